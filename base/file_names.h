@@ -1,0 +1,25 @@
+// File-name rules of the panes. A backslash, a colon and (on this platform) a
+// forward slash end a folder part.
+#pragma once
+
+#include <string>
+
+namespace pkb {
+
+// True for '\\', ':' and '/'.
+[[nodiscard]] bool IsFolderSeparator(char c);
+
+// From the last dot to the end, dot included, when no folder separator follows
+// that dot; otherwise empty. "C:\OLD.DIR\PARK" -> "".
+[[nodiscard]] std::string Extension(const std::string& name);
+
+// ASCII upper case; the words the rules compare (TD4, DECODED, ENCODED) are ASCII.
+[[nodiscard]] std::string UpperCase(std::string text);
+
+// The text after the last folder separator, or the whole name when there is none.
+[[nodiscard]] std::string NameWithoutFolder(const std::string& name);
+
+// A name counts as decoded when its upper-cased extension ends with "DECODED".
+[[nodiscard]] bool IsDecodedName(const std::string& name);
+
+}  // namespace pkb

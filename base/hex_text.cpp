@@ -1,0 +1,25 @@
+#include "base/hex_text.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace pkb {
+
+std::string HexByte(std::uint8_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
+std::string HexOffset(std::int64_t offset) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%06" PRIX64, static_cast<std::uint64_t>(offset));
+  return text;
+}
+
+std::string HexWord(std::uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08" PRIX32, value);
+  return text;
+}
+
+}  // namespace pkb

@@ -1,0 +1,16 @@
+// Hexadecimal texts as the program shows them: upper-case digits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pkb {
+
+// Two digits: 0x0A -> "0A".
+[[nodiscard]] std::string HexByte(std::uint8_t value);
+// At least six digits, more from 16 MiB on: 0x12A -> "00012A", 0x1000000 -> "1000000".
+[[nodiscard]] std::string HexOffset(std::int64_t offset);
+// Exactly eight digits: a 32-bit value such as a checksum.
+[[nodiscard]] std::string HexWord(std::uint32_t value);
+
+}  // namespace pkb

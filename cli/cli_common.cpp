@@ -1,0 +1,49 @@
+#include "cli/cli_common.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+namespace pkb::cli {
+
+void PrintError(std::string_view message) { std::cerr << "pkbrle-cli: " << message << '\n'; }
+
+std::int64_t ParseOffset(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* first = text.data() + (hex ? 2 : 0);
+  const char* last = text.data() + text.size();
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
+  if (text.empty() || error != std::errc() || end != last || value < 0)
+    throw UsageError("invalid offset '" + text + "'");
+  return value;
+}
+
+ByteBuffer ReadInput(const std::string& path) {
+  ByteBuffer bytes;
+  if (path == "-")
+    bytes.LoadFromDescriptor(STDIN_FILENO, "-");
+  else
+    bytes.LoadFromFile(path);
+  return bytes;
+}
+
+void WriteOutput(const ByteBuffer& bytes, const std::string& path) {
+  if (path == "-")
+    bytes.SaveToDescriptor(STDOUT_FILENO);
+  else
+    bytes.SaveToFile(path);
+}
+
+ProgressFn TerminalProgress() {
+  if (!::isatty(STDERR_FILENO)) return {};
+  return [](int percent) {
+    std::fprintf(stderr, percent == 0 ? "\r    \r" : "\r%3d%%", percent);
+    std::fflush(stderr);
+  };
+}
+
+}  // namespace pkb::cli

@@ -1,0 +1,43 @@
+// The page: 16 rows of 16 bytes of both panes from one page base, as the data
+// grids show them, and the rule that paints a cell yellow.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/byte_buffer.h"
+
+namespace pkb {
+
+constexpr int kPageRows = 16;
+constexpr int kPageColumns = 16;
+constexpr std::int64_t kRowBytes = 16;
+constexpr std::int64_t kPageBytes = kPageRows * kRowBytes;
+
+// The texts of one data grid, cell (column c, row r) at index 16 * r + c.
+using PaneGridTexts = std::array<std::string, kPageRows * kPageColumns>;
+// The texts of the address column, row r at index r.
+using AddressTexts = std::array<std::string, kPageRows>;
+
+// The offset with its low four bits cleared.
+[[nodiscard]] constexpr std::int64_t PageBase(std::int64_t offset) { return offset & ~std::int64_t{15}; }
+
+// The address that cell (column, row) shows on the page of `offset`.
+[[nodiscard]] constexpr std::int64_t CellAddress(std::int64_t offset, int column, int row) {
+  return PageBase(offset) + kRowBytes * row + column;
+}
+
+// Every cell's text for the page of `offset`: the byte as two hex digits, or
+// empty at and past the end of the buffer.
+void FillPaneGrid(PaneGridTexts& texts, const ByteBuffer& buffer, std::int64_t offset);
+
+// Row r: the address of page base + 16 r, at least six hex digits.
+[[nodiscard]] AddressTexts PageAddressTexts(std::int64_t offset);
+
+// A cell is yellow when its address lies inside both panes and the two grids'
+// texts differ (the texts, not the bytes: a typed, uncommitted text counts).
+[[nodiscard]] bool IsCellHighlighted(const std::string& left_text, const std::string& right_text,
+                                     std::int64_t address, std::int64_t left_size, std::int64_t right_size);
+
+}  // namespace pkb

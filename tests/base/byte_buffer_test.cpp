@@ -1,0 +1,154 @@
+#include "base/byte_buffer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "base/errors.h"
+#include "support/temp_folder.h"
+
+namespace pkb {
+namespace {
+
+using testing::TempFolder;
+
+ByteBuffer Bytes(std::initializer_list<std::uint8_t> bytes) { return ByteBuffer(bytes.begin(), std::ssize(bytes)); }
+
+TEST(ByteBuffer, ReadAtOrPastTheEndDeliversNothingAndKeepsPositionAndVariable) {
+  ByteBuffer buffer = Bytes({0x11, 0x22});
+  std::uint8_t value = 0x77;
+  buffer.Seek(1);
+  EXPECT_TRUE(buffer.ReadByte(value));
+  EXPECT_EQ(value, 0x22);
+  EXPECT_EQ(buffer.position(), 2);
+  EXPECT_FALSE(buffer.ReadByte(value));
+  EXPECT_EQ(value, 0x22);
+  EXPECT_EQ(buffer.position(), 2);
+  buffer.Seek(9);
+  EXPECT_FALSE(buffer.ReadByte(value));
+  EXPECT_EQ(buffer.position(), 9);
+}
+
+TEST(ByteBuffer, ReadStopsAtTheEnd) {
+  ByteBuffer buffer = Bytes({1, 2, 3});
+  std::uint8_t into[5] = {9, 9, 9, 9, 9};
+  buffer.Seek(1);
+  EXPECT_EQ(buffer.Read(into, 5), 2);
+  EXPECT_EQ(into[0], 2);
+  EXPECT_EQ(into[1], 3);
+  EXPECT_EQ(into[2], 9);
+  EXPECT_EQ(buffer.position(), 3);
+}
+
+TEST(ByteBuffer, WritePastTheEndExtendsWithZeroGap) {
+  ByteBuffer buffer = Bytes({0xAA});
+  buffer.Seek(4);
+  buffer.WriteByte(0xBB);
+  EXPECT_EQ(buffer, Bytes({0xAA, 0, 0, 0, 0xBB}));
+  EXPECT_EQ(buffer.position(), 5);
+  buffer.Seek(0);
+  buffer.WriteByte(0xCC);
+  EXPECT_EQ(buffer, Bytes({0xCC, 0, 0, 0, 0xBB}));
+}
+
+TEST(ByteBuffer, ClearKeepsMemoryForReuseAndReleaseGivesItBack) {
+  ByteBuffer buffer;
+  std::uint8_t* block = buffer.ResizeForOverwrite(1 << 20);
+  buffer.Clear();
+  EXPECT_EQ(buffer.size(), 0);
+  EXPECT_EQ(buffer.ResizeForOverwrite(1000), block);
+  buffer.Release();
+  EXPECT_EQ(buffer.capacity(), 0);
+  EXPECT_EQ(buffer.data(), nullptr);
+}
+
+TEST(ByteBuffer, LoadsAWholeFileAndAnEmptyOne) {
+  TempFolder folder;
+  ByteBuffer buffer = Bytes({7});
+  buffer.LoadFromFile(folder.Write("PARK.SV4", {1, 2, 3, 0}));
+  EXPECT_EQ(buffer, Bytes({1, 2, 3, 0}));
+  EXPECT_EQ(buffer.position(), 0);
+  buffer.LoadFromFile(folder.Write("EMPTY", {}));
+  EXPECT_TRUE(buffer.empty());
+}
+
+TEST(ByteBuffer, FailedLoadNamesThePathAndLeavesTheBufferAsItWas) {
+  TempFolder folder;
+  ByteBuffer buffer = Bytes({5, 6});
+  for (const std::string& path : {folder.File("missing.SV4"), folder.path().string()}) {
+    try {
+      buffer.LoadFromFile(path);
+      FAIL() << "loaded " << path;
+    } catch (const PlatformError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot open file " + path);
+    }
+    EXPECT_EQ(buffer, Bytes({5, 6}));
+  }
+}
+
+TEST(ByteBuffer, SaveReplacesAnExistingFileAndWritesEmptyFiles) {
+  TempFolder folder;
+  const std::string path = folder.Write("out.bin", {9, 9, 9, 9, 9, 9});
+  Bytes({1, 2}).SaveToFile(path);
+  EXPECT_EQ(TempFolder::Read(path), (std::vector<unsigned char>{1, 2}));
+  ByteBuffer().SaveToFile(path);
+  EXPECT_TRUE(TempFolder::Read(path).empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "temporary file left behind";
+}
+
+// The failure to write is made with a file-size limit, which binds root as
+// well; the child process that runs the save tells the outcome by its exit code.
+TEST(ByteBuffer, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  TempFolder folder;
+  const std::string path = folder.Write("keep.bin", {4, 5, 6});
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{2, 2};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      Bytes({1, 2, 3, 4}).SaveToFile(path);
+    } catch (const PlatformError& error) {
+      ::_exit(std::string(error.what()) == "Stream write error" ? 0 : 3);
+    }
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: wrong message, 4: no error";
+  EXPECT_EQ(TempFolder::Read(path), (std::vector<unsigned char>{4, 5, 6}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(ByteBuffer, SaveIntoAMissingFolderCannotCreateTheFile) {
+  TempFolder folder;
+  const std::string path = folder.File("no/such/folder/x.bin");
+  try {
+    Bytes({1}).SaveToFile(path);
+    FAIL();
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot create file " + path);
+  }
+}
+
+TEST(ByteBuffer, WriteToAFullDeviceIsAStreamWriteError) {
+  const int fd = ::open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  try {
+    Bytes({1, 2, 3}).SaveToDescriptor(fd);
+    ADD_FAILURE() << "wrote to /dev/full";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(std::string(error.what()), "Stream write error");
+  }
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace pkb

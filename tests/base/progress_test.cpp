@@ -1,0 +1,49 @@
+#include "base/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace pkb {
+namespace {
+
+TEST(Progress, ReportsEvery51StepsAndBackToZeroAtTheEnd) {
+  std::vector<int> seen;
+  ProgressCounter counter([&](int percent) { seen.push_back(percent); });
+  for (std::int64_t position = 1; position <= 200; ++position) counter.Step(position, 200);
+  counter.Finish();
+  // Positions 51, 102 and 153: 25, 51 and 76 per cent.
+  EXPECT_EQ(seen, (std::vector<int>{25, 51, 76, 0}));
+}
+
+TEST(Progress, SkipsReportsForAnEmptyBufferButStillRestartsTheCount) {
+  std::vector<int> seen;
+  ProgressCounter counter([&](int percent) { seen.push_back(percent); });
+  for (int step = 0; step < 51; ++step) counter.Step(0, 0);
+  for (int step = 0; step < 50; ++step) counter.Step(50, 100);
+  EXPECT_TRUE(seen.empty());
+  counter.Step(50, 100);
+  EXPECT_EQ(seen, (std::vector<int>{50}));
+}
+
+TEST(Progress, BatchesReportWhatSingleStepsReportLast) {
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::int64_t size = 1 + random() % 5000;
+    std::vector<int> single, batched;
+    ProgressCounter one([&](int p) { single.push_back(p); });
+    ProgressCounter many([&](int p) { batched.push_back(p); });
+    std::int64_t position = 0;
+    while (position < size) {
+      const std::int64_t count = std::min<std::int64_t>(size - position, 1 + random() % 300);
+      for (std::int64_t k = 1; k <= count; ++k) one.Step(position + k, size);
+      many.StepBytes(count, position + count, size);
+      position += count;
+      ASSERT_EQ(single.empty() ? -1 : single.back(), batched.empty() ? -1 : batched.back()) << "at " << position;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pkb
