@@ -1,5 +1,7 @@
 #include "base/progress.h"
 
+#include <algorithm>
+
 namespace pkb {
 
 namespace {
@@ -16,6 +18,13 @@ void ProgressCounter::StepBytes(std::int64_t count, std::int64_t last_position, 
   Report((last_position - count + reporting_step) * 100 / size);
 }
 
+void ProgressCounter::StepsAt(std::int64_t count, std::int64_t position, std::int64_t size) {
+  if (count <= 0) return;
+  const std::int64_t total = steps_ + count;
+  steps_ = total % kReportEvery;
+  if (total >= kReportEvery && size != 0) Report(position * 100 / size);
+}
+
 void ProgressCounter::Finish() {
   steps_ = 0;
   last_reported_ = 0;
@@ -23,6 +32,7 @@ void ProgressCounter::Finish() {
 }
 
 void ProgressCounter::Report(std::int64_t percent) {
+  percent = std::clamp<std::int64_t>(percent, 0, 100);
   if (percent == last_reported_) return;
   last_reported_ = percent;
   if (report_) report_(static_cast<int>(percent));

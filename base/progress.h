@@ -9,7 +9,8 @@
 
 namespace pkb {
 
-// Receives a percentage from 0 to 100.
+// Receives a percentage from 0 to 100. A read position past the end of its
+// buffer (left there by an earlier command) shows as 100, as a full bar.
 using ProgressFn = std::function<void(int percent)>;
 
 class ProgressCounter {
@@ -28,6 +29,10 @@ class ProgressCounter {
   // them at `last_position`. Reports what the single steps would have reported
   // last, so a bulk loop moves the bar as a byte loop would.
   void StepBytes(std::int64_t count, std::int64_t last_position, std::int64_t size);
+
+  // `count` steps at once, all at `position`: a loop that goes on while its
+  // read position stands still.
+  void StepsAt(std::int64_t count, std::int64_t position, std::int64_t size);
 
   // The loop has ended: the bar goes back to 0.
   void Finish();

@@ -45,5 +45,26 @@ TEST(Progress, BatchesReportWhatSingleStepsReportLast) {
   }
 }
 
+TEST(Progress, StepsAtOnePositionReportWhatSingleStepsReport) {
+  std::vector<int> single, batched;
+  ProgressCounter one([&](int p) { single.push_back(p); });
+  ProgressCounter many([&](int p) { batched.push_back(p); });
+  const std::int64_t positions[] = {10, 40, 40, 75, 200};
+  const std::int64_t counts[] = {30, 60, 1, 130, 51};
+  for (int i = 0; i < 5; ++i) {
+    for (std::int64_t k = 0; k < counts[i]; ++k) one.Step(positions[i], 200);
+    many.StepsAt(counts[i], positions[i], 200);
+  }
+  EXPECT_EQ(batched, single);
+  EXPECT_EQ(batched, (std::vector<int>{20, 37, 100}));
+}
+
+TEST(Progress, PositionPastTheEndShowsAsAFullBar) {
+  std::vector<int> seen;
+  ProgressCounter counter([&](int percent) { seen.push_back(percent); });
+  counter.StepsAt(51, 0x20010, 100);
+  EXPECT_EQ(seen, (std::vector<int>{100}));
+}
+
 }  // namespace
 }  // namespace pkb
