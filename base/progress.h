@@ -26,8 +26,9 @@ class ProgressCounter {
   }
 
   // `count` steps at once whose positions climb by one per step, the last of
-  // them at `last_position`. Reports what the single steps would have reported
-  // last, so a bulk loop moves the bar as a byte loop would.
+  // them at `last_position`. Reports every value the single steps would have
+  // reported (each once), in order, so a bulk loop moves the bar as a byte loop
+  // would, at the cost of one report per value rather than one per 51 steps.
   void StepBytes(std::int64_t count, std::int64_t last_position, std::int64_t size);
 
   // `count` steps at once, all at `position`: a loop that goes on while its

@@ -27,20 +27,20 @@ TEST(Progress, SkipsReportsForAnEmptyBufferButStillRestartsTheCount) {
   EXPECT_EQ(seen, (std::vector<int>{50}));
 }
 
-TEST(Progress, BatchesReportWhatSingleStepsReportLast) {
+TEST(Progress, BatchesReportEveryValueSingleStepsReport) {
   std::mt19937 random(7);
   for (int trial = 0; trial < 200; ++trial) {
-    const std::int64_t size = 1 + random() % 5000;
+    const std::int64_t size = 1 + random() % (trial % 2 == 0 ? 5000 : 200000);
     std::vector<int> single, batched;
     ProgressCounter one([&](int p) { single.push_back(p); });
     ProgressCounter many([&](int p) { batched.push_back(p); });
     std::int64_t position = 0;
     while (position < size) {
-      const std::int64_t count = std::min<std::int64_t>(size - position, 1 + random() % 300);
+      const std::int64_t count = std::min<std::int64_t>(size - position, 1 + random() % (trial % 3 == 0 ? 20000 : 300));
       for (std::int64_t k = 1; k <= count; ++k) one.Step(position + k, size);
       many.StepBytes(count, position + count, size);
       position += count;
-      ASSERT_EQ(single.empty() ? -1 : single.back(), batched.empty() ? -1 : batched.back()) << "at " << position;
+      ASSERT_EQ(single, batched) << "at " << position;
     }
   }
 }

@@ -128,26 +128,17 @@ std::vector<int> ByteLoopProgress(std::int64_t first, std::int64_t last, std::in
 }
 
 TEST(Scans, SkipOverZerosMovesTheBarAsAByteLoopWouldAndResetsIt) {
-  constexpr std::int64_t kSize = 2 << 20;  // every percent spans several blocks
-  for (const std::int64_t non_zero_at : {kSize * 3 / 4, std::int64_t{-1}}) {
-    const auto bytes = LeftPane(kSize, non_zero_at);
-    const ByteBuffer left(bytes.data(), kSize);
-    std::vector<int> seen;
-    (void)SkipOverZeros(left, 0, [&](int percent) { seen.push_back(percent); });
-    std::vector<int> expected = ByteLoopProgress(256, non_zero_at < 0 ? kSize : non_zero_at + 1, kSize);
-    expected.push_back(0);
-    EXPECT_EQ(seen, expected);
+  for (const std::int64_t size : {std::int64_t{10000}, std::int64_t{2} << 20}) {
+    for (const std::int64_t non_zero_at : {size * 3 / 4, std::int64_t{-1}}) {
+      const auto bytes = LeftPane(size, non_zero_at);
+      const ByteBuffer left(bytes.data(), size);
+      std::vector<int> seen;
+      (void)SkipOverZeros(left, 0, [&](int percent) { seen.push_back(percent); });
+      std::vector<int> expected = ByteLoopProgress(256, non_zero_at < 0 ? size : non_zero_at + 1, size);
+      expected.push_back(0);
+      EXPECT_EQ(seen, expected) << size << " " << non_zero_at;
+    }
   }
-}
-
-TEST(Scans, SkipOverZerosOnASmallPaneShowsTheByteLoopsLastValue) {
-  const auto bytes = LeftPane(10000, 9000);
-  const ByteBuffer left(bytes.data(), 10000);
-  std::vector<int> seen;
-  (void)SkipOverZeros(left, 0, [&](int percent) { seen.push_back(percent); });
-  ASSERT_GE(seen.size(), 2u);
-  EXPECT_EQ(seen[seen.size() - 2], ByteLoopProgress(256, 9001, 10000).back());
-  EXPECT_EQ(seen.back(), 0);
 }
 
 }  // namespace
