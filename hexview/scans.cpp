@@ -22,7 +22,7 @@ bool BlocksEqual(const std::uint8_t* a, const std::uint8_t* b, std::int64_t coun
 }
 
 // The first address in [from, to) where the two differ.
-std::int64_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::int64_t from, std::int64_t to) {
+std::int64_t FirstDifferingByte(const std::uint8_t* a, const std::uint8_t* b, std::int64_t from, std::int64_t to) {
   for (std::int64_t block = from; block < to; block += kBlockBytes) {
     const std::int64_t count = std::min(kBlockBytes, to - block);
     if (BlocksEqual(a + block, b + block, count)) continue;
@@ -45,11 +45,16 @@ std::int64_t LastDifference(const std::uint8_t* a, const std::uint8_t* b, std::i
 
 }  // namespace
 
+std::int64_t FirstDifference(const ByteBuffer& left, const ByteBuffer& right, std::int64_t from, std::int64_t to) {
+  const std::int64_t found = FirstDifferingByte(left.data(), right.data(), from, to);
+  return found == kNotFound ? to : found;
+}
+
 std::int64_t ScanDown(const ByteBuffer& left, const ByteBuffer& right, std::int64_t view_offset) {
   const std::int64_t start = PageBase(view_offset) + kPageBytes;
   const std::int64_t common = std::min(left.size(), right.size());
   if (start >= common) return view_offset;
-  const std::int64_t found = FirstDifference(left.data(), right.data(), start, common);
+  const std::int64_t found = FirstDifferingByte(left.data(), right.data(), start, common);
   return PageBase(found == kNotFound ? common - 1 : found);
 }
 

@@ -12,6 +12,11 @@
 
 namespace pkb {
 
+// The first address in [from, to) at which the panes hold different bytes,
+// or `to` when there is none; `to` must lie inside both panes.
+[[nodiscard]] std::int64_t FirstDifference(const ByteBuffer& left, const ByteBuffer& right, std::int64_t from,
+                                           std::int64_t to);
+
 // From the first address below the page (page base + 256) through the common
 // range of both panes: the row of the first differing byte, or the row of the
 // common range's last byte when there is none. When no pair can be compared

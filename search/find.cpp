@@ -92,6 +92,13 @@ std::optional<std::int64_t> FindInPanes(ByteBuffer& left, ByteBuffer& right, std
   return std::nullopt;
 }
 
+std::optional<std::int64_t> FirstMatchInPane(const ByteBuffer& pane, std::span<const std::uint8_t> pattern,
+                                             std::int64_t from) {
+  if (pattern.empty()) return std::nullopt;
+  const std::int64_t found = FirstWindowMatch(pane, pattern, std::max<std::int64_t>(from, 0), pane.size());
+  return found == kNoMatch ? std::nullopt : std::optional<std::int64_t>(found);
+}
+
 std::string SearchFoundMessage(std::int64_t match) { return "Search string found staring at " + HexOffset(match); }
 
 int SearchThumb(std::int64_t match, std::int64_t left_size, std::int64_t right_size) {

@@ -30,6 +30,12 @@ namespace pkb {
                                                       std::span<const std::uint8_t> pattern, std::int64_t start,
                                                       const ProgressFn& progress = {});
 
+// The lowest offset from `from` at which the pattern lies wholly inside
+// `pane` (a fast substring search; the read position is not touched).
+// Nothing for an empty pattern.
+[[nodiscard]] std::optional<std::int64_t> FirstMatchInPane(const ByteBuffer& pane,
+                                                           std::span<const std::uint8_t> pattern, std::int64_t from);
+
 // "Search string found staring at " and the offset in at least six hex digits.
 [[nodiscard]] std::string SearchFoundMessage(std::int64_t match);
 
