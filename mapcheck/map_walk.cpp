@@ -9,36 +9,29 @@ namespace {
 constexpr std::uint32_t kSurfaceGridWidthBits = 7;
 constexpr std::uint32_t kSurfaceGridColumnMask = 127;
 
+// Each kind's counter and its words in the report, in the report's order.
+struct KindCount {
+  MapElementKind kind;
+  std::int64_t MapInspectionResult::*count;
+  const char* report_words;
+};
+
+constexpr KindCount kKindCounts[] = {
+    {MapElementKind::Surface, &MapInspectionResult::surface_count, " surface elements"},
+    {MapElementKind::Path, &MapInspectionResult::path_count, " path elements"},
+    {MapElementKind::Track, &MapInspectionResult::track_count, " track elements"},
+    {MapElementKind::Scenery, &MapInspectionResult::scenery_count, " scenery (single) elements"},
+    {MapElementKind::EntryExit, &MapInspectionResult::entry_exit_count, " entry/exit elements"},
+    {MapElementKind::FenceWall, &MapInspectionResult::fence_wall_count, " fence/wall elements"},
+    {MapElementKind::MultiTileScenery, &MapInspectionResult::multi_tile_scenery_count, " scenery (multiple) elements"},
+    {MapElementKind::Banner, &MapInspectionResult::banner_count, " banner elements"},
+};
+
+// Unknown elements count only in the total.
 void Count(MapInspectionResult& result, MapElementKind kind) {
   ++result.total_count;
-  switch (kind) {
-    case MapElementKind::Surface:
-      ++result.surface_count;
-      break;
-    case MapElementKind::Path:
-      ++result.path_count;
-      break;
-    case MapElementKind::Track:
-      ++result.track_count;
-      break;
-    case MapElementKind::Scenery:
-      ++result.scenery_count;
-      break;
-    case MapElementKind::EntryExit:
-      ++result.entry_exit_count;
-      break;
-    case MapElementKind::FenceWall:
-      ++result.fence_wall_count;
-      break;
-    case MapElementKind::MultiTileScenery:
-      ++result.multi_tile_scenery_count;
-      break;
-    case MapElementKind::Banner:
-      ++result.banner_count;
-      break;
-    case MapElementKind::Unknown:
-      break;
-  }
+  for (const KindCount& row : kKindCounts)
+    if (row.kind == kind) ++(result.*row.count);
 }
 
 }  // namespace
@@ -59,22 +52,16 @@ MapInspectionResult WalkMapElements(ByteBuffer& buffer, const MapFaultHandler& r
 }
 
 std::array<std::string, kMapReportLines> MapReportLines(const MapInspectionResult& result) {
+  std::array<std::string, kMapReportLines> lines;
+  auto line = lines.begin();
+  *line++ = std::to_string(result.total_count) + " map elements";
+  for (const KindCount& row : kKindCounts) *line++ = std::to_string(result.*row.count) + row.report_words;
+  *line++ = "End of map elements: " + HexOffset(result.end_offset);
   // Wraps to 0xFFFFFFFF for no surface element at all.
   const auto last_surface = static_cast<std::uint32_t>(result.surface_count - 1);
-  return {
-      std::to_string(result.total_count) + " map elements",
-      std::to_string(result.surface_count) + " surface elements",
-      std::to_string(result.path_count) + " path elements",
-      std::to_string(result.track_count) + " track elements",
-      std::to_string(result.scenery_count) + " scenery (single) elements",
-      std::to_string(result.entry_exit_count) + " entry/exit elements",
-      std::to_string(result.fence_wall_count) + " fence/wall elements",
-      std::to_string(result.multi_tile_scenery_count) + " scenery (multiple) elements",
-      std::to_string(result.banner_count) + " banner elements",
-      "End of map elements: " + HexOffset(result.end_offset),
-      "Last row = " + std::to_string(last_surface >> kSurfaceGridWidthBits),
-      "Last col = " + std::to_string(last_surface & kSurfaceGridColumnMask),
-  };
+  *line++ = "Last row = " + std::to_string(last_surface >> kSurfaceGridWidthBits);
+  *line++ = "Last col = " + std::to_string(last_surface & kSurfaceGridColumnMask);
+  return lines;
 }
 
 }  // namespace pkb
