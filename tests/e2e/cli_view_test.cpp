@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/run_cli.h"
+#include "support/cli_run.h"
 #include "support/temp_folder.h"
 
 namespace pkb {
@@ -17,11 +17,21 @@ using testing::CliResult;
 using testing::TempFolder;
 using Bytes = std::vector<unsigned char>;
 
-CliResult Cli(const std::vector<std::string>& arguments, const std::string& input = {}) {
-  return testing::RunCli(PKBRLE_CLI_PATH, arguments, input);
+struct Output {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Output Cli(const std::vector<std::string>& arguments, const std::vector<unsigned char>& input = {}) {
+  const TempFolder folder;
+  testing::CliOptions options;
+  options.input = input;
+  const CliResult result = testing::RunCli(folder.path().string(), arguments, options);
+  return {result.status, std::string(result.out.begin(), result.out.end()), result.err};
 }
 
-void ExpectTriple(const CliResult& result, int status, const std::string& out, const std::string& err) {
+void ExpectTriple(const Output& result, int status, const std::string& out, const std::string& err) {
   EXPECT_EQ(result.status, status);
   EXPECT_EQ(result.out, out);
   EXPECT_EQ(result.err, err);
@@ -41,7 +51,7 @@ TEST(CliInspect, ACleanMapPrintsTheReportAndSucceeds) {
   const TempFolder folder;
   const std::string map = folder.Write("park.sv4", Bytes(16 + 16384 * 8, 0));
   ExpectTriple(Cli({"inspect", map}), 0, kCleanReport, "");
-  ExpectTriple(Cli({"inspect", "-"}, map), 0, kCleanReport, "");
+  ExpectTriple(Cli({"inspect", "-"}, TempFolder::Read(map)), 0, kCleanReport, "");
 }
 
 TEST(CliInspect, AFaultyElementPrintsItsMessagesBeforeTheReport) {
@@ -148,7 +158,7 @@ TEST(CliFind, EveryMatchThatAllPrintsReallyMatchesAndNoneIsLeftOut) {
       if (HoldsAt(left, pattern, offset)) expected += SixHexDigits(offset) + " " + panes.left + "\n";
       if (HoldsAt(right, pattern, offset)) expected += SixHexDigits(offset) + " " + panes.right + "\n";
     }
-    const CliResult result =
+    const Output result =
         Cli({"find", "--all", "--text", std::string(pattern.begin(), pattern.end()), panes.left, panes.right});
     ExpectTriple(result, expected.empty() ? 1 : 0, expected, "");
   }
