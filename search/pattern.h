@@ -24,7 +24,9 @@ extern const std::string_view kInvalidSearchString;
 [[nodiscard]] std::string TextToPatternText(std::string_view typed);
 
 // The bytes of a PatternText: each pair of digits from the start is one byte;
-// a digit left over at the end is ignored. The text must hold hex digits only.
+// a digit left over at the end is ignored, so a text of fewer than two digits
+// gives no bytes and the Find command searches nothing. The text must hold
+// hex digits only.
 [[nodiscard]] std::vector<std::uint8_t> PatternTextToBytes(std::string_view pattern_text);
 
 }  // namespace pkb
