@@ -3,6 +3,7 @@
 #include <string.h>  // memmem
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "base/hex_text.h"
@@ -71,6 +72,7 @@ void LeaveReadPositions(Search& search, std::int64_t last_tried, MatchedPane mat
 
 std::optional<std::int64_t> FindInPanes(ByteBuffer& left, ByteBuffer& right, std::span<const std::uint8_t> pattern,
                                         std::int64_t start, const ProgressFn& progress) {
+  assert(start >= 0);
   const std::int64_t end = std::max(left.size(), right.size());
   if (pattern.empty() || start >= end) return std::nullopt;
   Search search{left, right, pattern, start, left.position(), ProgressCounter(progress)};

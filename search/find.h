@@ -14,7 +14,7 @@ namespace pkb {
 
 // The lowest offset from `start` at which the window of `pattern.size()`
 // bytes of the left or the right pane equals the pattern; a window must lie
-// wholly inside its pane. An empty pattern finds nothing.
+// wholly inside its pane. `start` is 0 or more. An empty pattern finds nothing.
 //
 // It behaves as a loop over the offsets that tries the left pane first at each
 // offset, reading the window there, then (without a left match) the right one,
