@@ -12,13 +12,17 @@ namespace {
 
 // Blocks are compared whole with memcmp; only the block that holds the byte
 // sought is looked at byte by byte.
-constexpr std::int64_t kBlockBytes = 4096;
+constexpr std::int64_t kBlockBytes = 64 * 1024;
 constexpr std::int64_t kNotFound = -1;
-
-constexpr std::uint8_t kZeroBlock[kBlockBytes] = {};
 
 bool BlocksEqual(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count) {
   return std::memcmp(a, b, static_cast<std::size_t>(count)) == 0;
+}
+
+// Every byte equal to the first, and the first zero: one stream through
+// memory, as fast as a memchr over the block.
+bool AllZero(const std::uint8_t* bytes, std::int64_t count) {
+  return bytes[0] == 0 && BlocksEqual(bytes, bytes + 1, count - 1);
 }
 
 // The first address in [from, to) where the two differ.
@@ -73,7 +77,7 @@ std::int64_t SkipOverZeros(const ByteBuffer& left, std::int64_t view_offset, con
   std::int64_t landing = PageBase(size);
   for (std::int64_t block = std::min(PageBase(view_offset) + kPageBytes, size); block < size; block += kBlockBytes) {
     const std::int64_t count = std::min(kBlockBytes, size - block);
-    if (BlocksEqual(bytes + block, kZeroBlock, count)) {
+    if (AllZero(bytes + block, count)) {
       counter.StepBytes(count, block + count, size);
       continue;
     }

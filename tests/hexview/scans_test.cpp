@@ -95,6 +95,24 @@ TEST(Scans, BlockScansAgreeWithAByteLoopOnRandomPanes) {
   }
 }
 
+std::int64_t ReferenceSkip(const ByteBuffer& left, std::int64_t view_offset) {
+  std::int64_t p = std::min((view_offset & ~15) + 256, left.size());
+  while (p < left.size())
+    if (left.data()[p++] != 0) return (p - 1) & ~15;
+  return left.size() & ~15;
+}
+
+TEST(Scans, SkipOverZerosAgreesWithAByteLoopAcrossBlocks) {
+  std::mt19937 random(5);
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::int64_t size = random() % 300000;
+    ByteBuffer left = Zeros(size);
+    if (size > 0 && random() % 4 != 0) left.data()[random() % size] = static_cast<std::uint8_t>(1 + random() % 255);
+    const std::int64_t offset = random() % (size + 1000);
+    ASSERT_EQ(SkipOverZeros(left, offset), ReferenceSkip(left, offset)) << trial << " " << size << " " << offset;
+  }
+}
+
 std::vector<std::uint8_t> LeftPane(std::int64_t size, std::int64_t non_zero_at) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (non_zero_at >= 0) bytes[static_cast<std::size_t>(non_zero_at)] = 0x05;
