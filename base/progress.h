@@ -9,7 +9,8 @@
 
 namespace pkb {
 
-// Receives a percentage from 0 to 100.
+// Receives a percentage from 0 to 100. A read position past the end of its
+// buffer (left there by an earlier command) shows as 100, as a full bar.
 using ProgressFn = std::function<void(int percent)>;
 
 class ProgressCounter {
@@ -25,9 +26,14 @@ class ProgressCounter {
   }
 
   // `count` steps at once whose positions climb by one per step, the last of
-  // them at `last_position`. Reports what the single steps would have reported
-  // last, so a bulk loop moves the bar as a byte loop would.
+  // them at `last_position`. Reports every value the single steps would have
+  // reported (each once), in order, so a bulk loop moves the bar as a byte loop
+  // would, at the cost of one report per value rather than one per 51 steps.
   void StepBytes(std::int64_t count, std::int64_t last_position, std::int64_t size);
+
+  // `count` steps at once, all at `position`: a loop that goes on while its
+  // read position stands still.
+  void StepsAt(std::int64_t count, std::int64_t position, std::int64_t size);
 
   // The loop has ended: the bar goes back to 0.
   void Finish();

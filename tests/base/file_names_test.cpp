@@ -21,19 +21,18 @@ TEST_P(FileNames, FollowTheNameRules) {
   EXPECT_EQ(IsDecodedName(c.name), c.decoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FileNames,
-    ::testing::Values(NameCase{"PARK.SV4", ".SV4", "PARK.SV4", false},
-                      NameCase{"C:\\GAMES\\PARK.SV4DECODED", ".SV4DECODED", "PARK.SV4DECODED", true},
-                      NameCase{"park.sv4decoded", ".sv4decoded", "park.sv4decoded", true},
-                      NameCase{"PARK.DECODED", ".DECODED", "PARK.DECODED", true},
-                      NameCase{"PARK.SV4ENCODED", ".SV4ENCODED", "PARK.SV4ENCODED", false},
-                      NameCase{"C:\\OLD.DIR\\PARKDECODED", "", "PARKDECODED", false},
-                      NameCase{"C:PARK.TD4", ".TD4", "PARK.TD4", false},
-                      NameCase{"/home/me/old.dir/PARK", "", "PARK", false},
-                      NameCase{"/home/me/Park.td4DECODED", ".td4DECODED", "Park.td4DECODED", true},
-                      NameCase{"folder/", "", "", false},
-                      NameCase{"", "", "", false}));
+INSTANTIATE_TEST_SUITE_P(Table, FileNames,
+                         ::testing::Values(NameCase{"PARK.SV4", ".SV4", "PARK.SV4", false},
+                                           NameCase{"C:\\GAMES\\PARK.SV4DECODED", ".SV4DECODED", "PARK.SV4DECODED",
+                                                    true},
+                                           NameCase{"park.sv4decoded", ".sv4decoded", "park.sv4decoded", true},
+                                           NameCase{"PARK.DECODED", ".DECODED", "PARK.DECODED", true},
+                                           NameCase{"PARK.SV4ENCODED", ".SV4ENCODED", "PARK.SV4ENCODED", false},
+                                           NameCase{"C:\\OLD.DIR\\PARKDECODED", "", "PARKDECODED", false},
+                                           NameCase{"C:PARK.TD4", ".TD4", "PARK.TD4", false},
+                                           NameCase{"/home/me/old.dir/PARK", "", "PARK", false},
+                                           NameCase{"/home/me/Park.td4DECODED", ".td4DECODED", "Park.td4DECODED", true},
+                                           NameCase{"folder/", "", "", false}, NameCase{"", "", "", false}));
 
 }  // namespace
 }  // namespace pkb

@@ -27,22 +27,43 @@ TEST(Progress, SkipsReportsForAnEmptyBufferButStillRestartsTheCount) {
   EXPECT_EQ(seen, (std::vector<int>{50}));
 }
 
-TEST(Progress, BatchesReportWhatSingleStepsReportLast) {
+TEST(Progress, BatchesReportEveryValueSingleStepsReport) {
   std::mt19937 random(7);
   for (int trial = 0; trial < 200; ++trial) {
-    const std::int64_t size = 1 + random() % 5000;
+    const std::int64_t size = 1 + random() % (trial % 2 == 0 ? 5000 : 200000);
     std::vector<int> single, batched;
     ProgressCounter one([&](int p) { single.push_back(p); });
     ProgressCounter many([&](int p) { batched.push_back(p); });
     std::int64_t position = 0;
     while (position < size) {
-      const std::int64_t count = std::min<std::int64_t>(size - position, 1 + random() % 300);
+      const std::int64_t count = std::min<std::int64_t>(size - position, 1 + random() % (trial % 3 == 0 ? 20000 : 300));
       for (std::int64_t k = 1; k <= count; ++k) one.Step(position + k, size);
       many.StepBytes(count, position + count, size);
       position += count;
-      ASSERT_EQ(single.empty() ? -1 : single.back(), batched.empty() ? -1 : batched.back()) << "at " << position;
+      ASSERT_EQ(single, batched) << "at " << position;
     }
   }
+}
+
+TEST(Progress, StepsAtOnePositionReportWhatSingleStepsReport) {
+  std::vector<int> single, batched;
+  ProgressCounter one([&](int p) { single.push_back(p); });
+  ProgressCounter many([&](int p) { batched.push_back(p); });
+  const std::int64_t positions[] = {10, 40, 40, 75, 200};
+  const std::int64_t counts[] = {30, 60, 1, 130, 51};
+  for (int i = 0; i < 5; ++i) {
+    for (std::int64_t k = 0; k < counts[i]; ++k) one.Step(positions[i], 200);
+    many.StepsAt(counts[i], positions[i], 200);
+  }
+  EXPECT_EQ(batched, single);
+  EXPECT_EQ(batched, (std::vector<int>{20, 37, 100}));
+}
+
+TEST(Progress, PositionPastTheEndShowsAsAFullBar) {
+  std::vector<int> seen;
+  ProgressCounter counter([&](int percent) { seen.push_back(percent); });
+  counter.StepsAt(51, 0x20010, 100);
+  EXPECT_EQ(seen, (std::vector<int>{100}));
 }
 
 }  // namespace

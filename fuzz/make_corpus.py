@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets, each file named for the edge it pins."""
+import pathlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+HEADER = bytes(16)
+
+
+def element(*values):
+    return bytes(values) + bytes(8 - len(values))
+
+
+MAPWALK = {
+    "empty": b"",
+    "header-only": HEADER,
+    "unknown-first": HEADER + element(0x20),
+    "surface-byte1": HEADER + element(0x00, 0x01),
+    "surface-slope-and-owner": HEADER + element(0x00, 0x80, 0, 0, 0x1F, 0, 0, 0x60),
+    "path-three-faults": HEADER + element(0x04, 0, 0, 0, 0x61, 0x04),
+    "path-runs-out-after-byte4": HEADER + bytes([0x04, 0, 0, 0, 0x0C]),
+    "fence-all-edges": HEADER + element(0x14, 0, 0, 0, 0x0F, 0xFF, 0xFF, 0xFF),
+    "fence-runs-out-after-byte5": HEADER + element(0x14, 0, 0, 0, 0, 0, 0x99) + bytes([0x14, 0, 0, 0, 0, 0x04]),
+    "each-kind-once": HEADER + b"".join(element(k) for k in (0x00, 0x04, 0x08, 0x0C, 0x10, 0x14, 0x18, 0x1C, 0x3C)),
+    "track-and-scenery-bounds": HEADER + element(0x08, 0x8F, 0, 0, 212) + element(0x0C, 0, 0, 0, 178)
+    + element(0x18, 0, 0, 0, 14) + element(0x0C, 0, 0, 0, 179),
+    "banners-then-end": HEADER + element(0x1C) * 64,
+}
+
+HEXPATTERN = {
+    "spaces": b"41 42 43",
+    "no-separators": b"414243",
+    "mixed": b"4142 43",
+    "tabs": b"41\t42\t43",
+    "leading-and-trailing-blanks": b" \t 41 42\t  ",
+    "lower-case": b"a0 ff",
+    "empty": b"",
+    "blank": b" \t  ",
+    "separator-inside-byte": b"4 1",
+    "digit-left-over": b"414",
+    "comma": b"41,42",
+    "x-prefix": b"0x41",
+    "not-a-digit": b"4G",
+    "minus": b"-1",
+    "newline": b"41\n42",
+    "high-byte": b"41 \xe9",
+}
+
+
+def write(name, files):
+    folder = HERE / "corpus" / name
+    folder.mkdir(parents=True, exist_ok=True)
+    for file_name, content in files.items():
+        (folder / file_name).write_bytes(content)
+
+
+if __name__ == "__main__":
+    write("mapwalk_fuzz", MAPWALK)
+    write("hexpattern_fuzz", HEXPATTERN)

@@ -1,0 +1,94 @@
+#include "hexview/scans.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "hexview/page_model.h"
+
+namespace pkb {
+
+namespace {
+
+// Blocks are compared whole with memcmp; only the block that holds the byte
+// sought is looked at byte by byte.
+constexpr std::int64_t kBlockBytes = 64 * 1024;
+constexpr std::int64_t kNotFound = -1;
+
+bool BlocksEqual(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count) {
+  return std::memcmp(a, b, static_cast<std::size_t>(count)) == 0;
+}
+
+// Every byte equal to the first, and the first zero: one stream through
+// memory, as fast as a memchr over the block.
+bool AllZero(const std::uint8_t* bytes, std::int64_t count) {
+  return bytes[0] == 0 && BlocksEqual(bytes, bytes + 1, count - 1);
+}
+
+// The first address in [from, to) where the two differ.
+std::int64_t FirstDifferingByte(const std::uint8_t* a, const std::uint8_t* b, std::int64_t from, std::int64_t to) {
+  for (std::int64_t block = from; block < to; block += kBlockBytes) {
+    const std::int64_t count = std::min(kBlockBytes, to - block);
+    if (BlocksEqual(a + block, b + block, count)) continue;
+    return std::mismatch(a + block, a + block + count, b + block).first - a;
+  }
+  return kNotFound;
+}
+
+// The last address in [0, to) where the two differ.
+std::int64_t LastDifference(const std::uint8_t* a, const std::uint8_t* b, std::int64_t to) {
+  for (std::int64_t end = to; end > 0; end -= kBlockBytes) {
+    const std::int64_t block = std::max<std::int64_t>(end - kBlockBytes, 0);
+    if (BlocksEqual(a + block, b + block, end - block)) continue;
+    const auto reversed = std::mismatch(std::make_reverse_iterator(a + end), std::make_reverse_iterator(a + block),
+                                        std::make_reverse_iterator(b + end));
+    return reversed.first.base() - a - 1;
+  }
+  return kNotFound;
+}
+
+}  // namespace
+
+std::int64_t FirstDifference(const ByteBuffer& left, const ByteBuffer& right, std::int64_t from, std::int64_t to) {
+  const std::int64_t found = FirstDifferingByte(left.data(), right.data(), from, to);
+  return found == kNotFound ? to : found;
+}
+
+std::int64_t ScanDown(const ByteBuffer& left, const ByteBuffer& right, std::int64_t view_offset) {
+  const std::int64_t start = PageBase(view_offset) + kPageBytes;
+  const std::int64_t common = std::min(left.size(), right.size());
+  if (start >= common) return view_offset;
+  const std::int64_t found = FirstDifferingByte(left.data(), right.data(), start, common);
+  return PageBase(found == kNotFound ? common - 1 : found);
+}
+
+std::int64_t ScanUp(const ByteBuffer& left, const ByteBuffer& right, std::int64_t view_offset) {
+  const std::int64_t common = std::min(left.size(), right.size());
+  const std::int64_t end = std::min(PageBase(view_offset), common);
+  if (end <= 0) return view_offset;
+  const std::int64_t found = LastDifference(left.data(), right.data(), end);
+  return found == kNotFound ? 0 : PageBase(found);
+}
+
+std::int64_t SkipOverZeros(const ByteBuffer& left, std::int64_t view_offset, const ProgressFn& progress) {
+  const std::int64_t size = left.size();
+  const std::uint8_t* bytes = left.data();
+  ProgressCounter counter(progress);
+  std::int64_t landing = PageBase(size);
+  for (std::int64_t block = std::min(PageBase(view_offset) + kPageBytes, size); block < size; block += kBlockBytes) {
+    const std::int64_t count = std::min(kBlockBytes, size - block);
+    if (AllZero(bytes + block, count)) {
+      counter.StepBytes(count, block + count, size);
+      continue;
+    }
+    const std::int64_t found =
+        std::find_if(bytes + block, bytes + block + count, [](std::uint8_t b) { return b != 0; }) - bytes;
+    counter.StepBytes(found - block + 1, found + 1, size);
+    landing = PageBase(found);
+    break;
+  }
+  counter.Finish();
+  return landing;
+}
+
+}  // namespace pkb

@@ -1,0 +1,67 @@
+#include "mapcheck/map_walk.h"
+
+#include "base/hex_text.h"
+
+namespace pkb {
+
+namespace {
+
+constexpr std::uint32_t kSurfaceGridWidthBits = 7;
+constexpr std::uint32_t kSurfaceGridColumnMask = 127;
+
+// Each kind's counter and its words in the report, in the report's order.
+struct KindCount {
+  MapElementKind kind;
+  std::int64_t MapInspectionResult::*count;
+  const char* report_words;
+};
+
+constexpr KindCount kKindCounts[] = {
+    {MapElementKind::Surface, &MapInspectionResult::surface_count, " surface elements"},
+    {MapElementKind::Path, &MapInspectionResult::path_count, " path elements"},
+    {MapElementKind::Track, &MapInspectionResult::track_count, " track elements"},
+    {MapElementKind::Scenery, &MapInspectionResult::scenery_count, " scenery (single) elements"},
+    {MapElementKind::EntryExit, &MapInspectionResult::entry_exit_count, " entry/exit elements"},
+    {MapElementKind::FenceWall, &MapInspectionResult::fence_wall_count, " fence/wall elements"},
+    {MapElementKind::MultiTileScenery, &MapInspectionResult::multi_tile_scenery_count, " scenery (multiple) elements"},
+    {MapElementKind::Banner, &MapInspectionResult::banner_count, " banner elements"},
+};
+
+// Unknown elements count only in the total.
+void Count(MapInspectionResult& result, MapElementKind kind) {
+  ++result.total_count;
+  for (const KindCount& row : kKindCounts)
+    if (row.kind == kind) ++(result.*row.count);
+}
+
+}  // namespace
+
+MapInspectionResult WalkMapElements(ByteBuffer& buffer, const MapFaultHandler& report) {
+  MapInspectionResult result;
+  MapReadBytes bytes;
+  for (;;) {
+    const MapElementCheck check = CheckMapElement(buffer, result.end_offset, report, bytes);
+    Count(result, check.kind);
+    if (check.fault == ElementFault::kFaulty) {
+      result.end = WalkEnd::kFault;
+      return result;
+    }
+    result.end_offset += kMapElementBytes;
+    if (result.surface_count == kSurfaceLimit || result.end_offset >= kMapOffsetLimit) return result;
+  }
+}
+
+std::array<std::string, kMapReportLines> MapReportLines(const MapInspectionResult& result) {
+  std::array<std::string, kMapReportLines> lines;
+  auto line = lines.begin();
+  *line++ = std::to_string(result.total_count) + " map elements";
+  for (const KindCount& row : kKindCounts) *line++ = std::to_string(result.*row.count) + row.report_words;
+  *line++ = "End of map elements: " + HexOffset(result.end_offset);
+  // Wraps to 0xFFFFFFFF for no surface element at all.
+  const auto last_surface = static_cast<std::uint32_t>(result.surface_count - 1);
+  *line++ = "Last row = " + std::to_string(last_surface >> kSurfaceGridWidthBits);
+  *line++ = "Last col = " + std::to_string(last_surface & kSurfaceGridColumnMask);
+  return lines;
+}
+
+}  // namespace pkb

@@ -1,0 +1,113 @@
+#include "search/find.h"
+
+#include <string.h>  // memmem
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "base/hex_text.h"
+#include "hexview/scrolling.h"
+
+namespace pkb {
+
+namespace {
+
+// Offsets are searched in chunks of this many, so progress arrives as the
+// search goes on rather than at its end.
+constexpr std::int64_t kChunkOffsets = std::int64_t{1} << 20;
+constexpr std::int64_t kNoMatch = -1;
+
+enum class MatchedPane { kNone, kLeft, kRight };
+
+struct Search {
+  ByteBuffer& left;
+  ByteBuffer& right;
+  std::span<const std::uint8_t> pattern;
+  std::int64_t start;
+  std::int64_t left_position_before;  // reported once the search has passed the left pane's end
+  ProgressCounter counter;
+
+  [[nodiscard]] std::int64_t length() const { return static_cast<std::int64_t>(pattern.size()); }
+};
+
+// The first offset in [from, to) at which the pattern lies wholly inside `pane`.
+std::int64_t FirstWindowMatch(const ByteBuffer& pane, std::span<const std::uint8_t> pattern, std::int64_t from,
+                              std::int64_t to) {
+  const auto length = static_cast<std::int64_t>(pattern.size());
+  const std::int64_t end = std::min(to, pane.size() - length + 1);
+  if (from >= end) return kNoMatch;
+  const auto* haystack = pane.data() + from;
+  const void* found =
+      ::memmem(haystack, static_cast<std::size_t>(end - from + length - 1), pattern.data(), pattern.size());
+  return found == nullptr ? kNoMatch : static_cast<const std::uint8_t*>(found) - pane.data();
+}
+
+// Progress for the offsets [from, to), each one step at the left pane's read
+// position after that offset: past the window read there while a window
+// fits, the pane's end while a partial window is read, and unchanged beyond.
+void CountOffsets(Search& search, std::int64_t from, std::int64_t to) {
+  const std::int64_t size = search.left.size();
+  const std::int64_t windows_end = std::clamp(size - search.length() + 1, from, to);
+  const std::int64_t pane_end = std::clamp(size, windows_end, to);
+  search.counter.StepBytes(windows_end - from, windows_end - 1 + search.length(), size);
+  search.counter.StepsAt(pane_end - windows_end, size, size);
+  const std::int64_t beyond = search.start < size ? size : search.left_position_before;
+  search.counter.StepsAt(to - pane_end, beyond, size);
+}
+
+// Leaves each pane's read position just past the last window read in it, the
+// offsets from the start up to `last_tried` having been tried.
+void LeaveReadPositions(Search& search, std::int64_t last_tried, MatchedPane matched) {
+  const std::int64_t left_size = search.left.size();
+  const std::int64_t right_size = search.right.size();
+  if (search.start < left_size)
+    search.left.Seek(std::min(std::min(last_tried, left_size - 1) + search.length(), left_size));
+  // At a left match the right pane was not read at that offset.
+  const std::int64_t right_last = std::min(matched == MatchedPane::kLeft ? last_tried - 1 : last_tried, right_size - 1);
+  if (right_last >= search.start) search.right.Seek(std::min(right_last + search.length(), right_size));
+}
+
+}  // namespace
+
+std::optional<std::int64_t> FindInPanes(ByteBuffer& left, ByteBuffer& right, std::span<const std::uint8_t> pattern,
+                                        std::int64_t start, const ProgressFn& progress) {
+  assert(start >= 0);
+  const std::int64_t end = std::max(left.size(), right.size());
+  if (pattern.empty() || start >= end) return std::nullopt;
+  Search search{left, right, pattern, start, left.position(), ProgressCounter(progress)};
+  for (std::int64_t from = start; from < end; from += kChunkOffsets) {
+    const std::int64_t to = std::min(end, from + kChunkOffsets);
+    const std::int64_t in_left = FirstWindowMatch(left, pattern, from, to);
+    const std::int64_t in_right = FirstWindowMatch(right, pattern, from, in_left == kNoMatch ? to : in_left);
+    if (in_left == kNoMatch && in_right == kNoMatch) {
+      CountOffsets(search, from, to);
+      continue;
+    }
+    const bool left_first = in_right == kNoMatch;
+    const std::int64_t match = left_first ? in_left : in_right;
+    CountOffsets(search, from, match + 1);
+    LeaveReadPositions(search, match, left_first ? MatchedPane::kLeft : MatchedPane::kRight);
+    return match;
+  }
+  LeaveReadPositions(search, end - 1, MatchedPane::kNone);
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> FirstMatchInPane(const ByteBuffer& pane, std::span<const std::uint8_t> pattern,
+                                             std::int64_t from) {
+  if (pattern.empty()) return std::nullopt;
+  const std::int64_t found = FirstWindowMatch(pane, pattern, std::max<std::int64_t>(from, 0), pane.size());
+  return found == kNoMatch ? std::nullopt : std::optional<std::int64_t>(found);
+}
+
+std::string SearchFoundMessage(std::int64_t match) { return "Search string found staring at " + HexOffset(match); }
+
+int SearchThumb(std::int64_t match, std::int64_t left_size, std::int64_t right_size) {
+  const std::int64_t larger = std::max(left_size, right_size);
+  if (larger <= 0) return 0;
+  const auto thumb = static_cast<float>(static_cast<long double>(match) / larger * kThumbMax);
+  return static_cast<int>(std::trunc(thumb));
+}
+
+}  // namespace pkb

@@ -1,0 +1,202 @@
+// pkbrle-cli inspect, find and diff, run as a script would run them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/cli_run.h"
+#include "support/temp_folder.h"
+
+namespace pkb {
+namespace {
+
+using testing::CliResult;
+using testing::TempFolder;
+using Bytes = std::vector<unsigned char>;
+
+struct Output {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Output Cli(const std::vector<std::string>& arguments, const std::vector<unsigned char>& input = {}) {
+  const TempFolder folder;
+  testing::CliOptions options;
+  options.input = input;
+  const CliResult result = testing::RunCli(folder.path().string(), arguments, options);
+  return {result.status, std::string(result.out.begin(), result.out.end()), result.err};
+}
+
+void ExpectTriple(const Output& result, int status, const std::string& out, const std::string& err) {
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(result.out, out);
+  EXPECT_EQ(result.err, err);
+}
+
+Bytes Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+// --- inspect ---
+
+const std::string kCleanReport =
+    "16384 map elements\n16384 surface elements\n0 path elements\n0 track elements\n"
+    "0 scenery (single) elements\n0 entry/exit elements\n0 fence/wall elements\n"
+    "0 scenery (multiple) elements\n0 banner elements\nEnd of map elements: 020010\n"
+    "Last row = 127\nLast col = 127\n";
+
+TEST(CliInspect, ACleanMapPrintsTheReportAndSucceeds) {
+  const TempFolder folder;
+  const std::string map = folder.Write("park.sv4", Bytes(16 + 16384 * 8, 0));
+  ExpectTriple(Cli({"inspect", map}), 0, kCleanReport, "");
+  ExpectTriple(Cli({"inspect", "-"}, TempFolder::Read(map)), 0, kCleanReport, "");
+}
+
+TEST(CliInspect, AFaultyElementPrintsItsMessagesBeforeTheReport) {
+  const TempFolder folder;
+  Bytes bytes(16 + 24, 0);
+  const Bytes faulty{0x00, 0x80, 0, 0, 0x1F, 0, 0, 0x60};
+  std::copy(faulty.begin(), faulty.end(), bytes.begin() + 24);
+  const std::string map = folder.Write("park.sv4", bytes);
+  ExpectTriple(Cli({"inspect", map}), 1,
+               "Surface Tile - slope Error at: 00001C\nSurface tile - owner Error at: 00001F\n"
+               "2 map elements\n2 surface elements\n0 path elements\n0 track elements\n"
+               "0 scenery (single) elements\n0 entry/exit elements\n0 fence/wall elements\n"
+               "0 scenery (multiple) elements\n0 banner elements\nEnd of map elements: 000018\n"
+               "Last row = 0\nLast col = 1\n",
+               "");
+}
+
+TEST(CliInspect, BadUsageAndMissingFilesExitWith2) {
+  const TempFolder folder;
+  const std::string missing = folder.File("missing.sv4");
+  ExpectTriple(Cli({"inspect", missing}), 2, "", "pkbrle-cli: Cannot open file " + missing + "\n");
+  ExpectTriple(Cli({"inspect"}), 2, "", "pkbrle-cli: missing file\nusage: pkbrle-cli inspect FILE\n");
+  ExpectTriple(Cli({"inspect", "--fast", missing}), 2, "",
+               "pkbrle-cli: unknown option '--fast'\nusage: pkbrle-cli inspect FILE\n");
+}
+
+// --- find ---
+
+struct Panes {
+  TempFolder folder;
+  std::string left, right;
+  Panes(const Bytes& left_bytes, const Bytes& right_bytes)
+      : left(folder.Write("left.bin", left_bytes)), right(folder.Write("right.bin", right_bytes)) {}
+};
+
+TEST(CliFind, PrintsTheFirstMatchAndTheFileThatHoldsIt) {
+  const Panes panes(Text("ABC"), Bytes{0x00, 0x41, 0x42});
+  const std::string left = panes.left, right = panes.right;
+  ExpectTriple(Cli({"find", "--hex", "41 42", left, right}), 0, "000000 " + left + "\n", "");
+  ExpectTriple(Cli({"find", "--hex", "0041", left, right}), 0, "000000 " + right + "\n", "");
+  ExpectTriple(Cli({"find", "--text", "B", left, right}), 0, "000001 " + left + "\n", "");
+  ExpectTriple(Cli({"find", "--hex", "4142", "--from", "1", left, right}), 0, "000001 " + right + "\n", "");
+  ExpectTriple(Cli({"find", "--from", "0x1", "--text", "BC", left}), 0, "000001 " + left + "\n", "");
+}
+
+TEST(CliFind, NothingFoundOrAnEmptyPatternExitsWith1) {
+  const Panes panes(Text("ABC"), Text("xyz"));
+  ExpectTriple(Cli({"find", "--hex", "43 43", panes.left, panes.right}), 1, "", "");
+  ExpectTriple(Cli({"find", "--text", "ab", panes.left, panes.right}), 1, "", "");
+  ExpectTriple(Cli({"find", "--hex", " \t ", panes.left}), 1, "", "");
+  ExpectTriple(Cli({"find", "--text", "", panes.left}), 1, "", "");
+  ExpectTriple(Cli({"find", "--text", "A", "--from", "3", panes.left, panes.right}), 1, "", "");
+}
+
+TEST(CliFind, AnInvalidHexPatternExitsWith2) {
+  const Panes panes(Text("ABC"), Text("xyz"));
+  for (const char* pattern : {"4 1", "414", "0x41", "41,42"})
+    ExpectTriple(Cli({"find", "--hex", pattern, panes.left}), 2, "",
+                 "pkbrle-cli: Invalid search string, please try again.\n");
+}
+
+TEST(CliFind, BadUsageExitsWith2) {
+  const Panes panes(Text("ABC"), Text("xyz"));
+  const std::string usage =
+      "usage: pkbrle-cli find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] FILE [FILE2]\n";
+  ExpectTriple(Cli({"find", panes.left}), 2, "", "pkbrle-cli: give one of --hex and --text\n" + usage);
+  ExpectTriple(Cli({"find", "--hex", "41", "--text", "A", panes.left}), 2, "",
+               "pkbrle-cli: give one of --hex and --text\n" + usage);
+  ExpectTriple(Cli({"find", "--hex", "41", "--from", "-5", panes.left}), 2, "",
+               "pkbrle-cli: invalid offset '-5'\n" + usage);
+  ExpectTriple(Cli({"find", "--hex", "41", panes.left, panes.right, panes.left}), 2, "",
+               "pkbrle-cli: too many files\n" + usage);
+  ExpectTriple(Cli({"find", "--hex"}), 2, "", "pkbrle-cli: option --hex needs a value\n" + usage);
+}
+
+TEST(CliFind, AllListsEveryMatchInOffsetOrderLeftFirst) {
+  const Panes panes(Text("ABAB"), Text("xBAB"));
+  ExpectTriple(Cli({"find", "--all", "--text", "AB", panes.left, panes.right}), 0,
+               "000000 " + panes.left + "\n000002 " + panes.left + "\n000002 " + panes.right + "\n", "");
+  const Panes overlapping(Text("AAAA"), {});
+  ExpectTriple(Cli({"find", "--all", "--text", "AA", "--from", "1", overlapping.left}), 0,
+               "000001 " + overlapping.left + "\n000002 " + overlapping.left + "\n", "");
+}
+
+std::string SixHexDigits(std::size_t offset) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%06zX", offset);
+  return text;
+}
+
+bool HoldsAt(const Bytes& bytes, const Bytes& pattern, std::size_t offset) {
+  return offset + pattern.size() <= bytes.size() && std::equal(pattern.begin(), pattern.end(), bytes.begin() + offset);
+}
+
+TEST(CliFind, EveryMatchThatAllPrintsReallyMatchesAndNoneIsLeftOut) {
+  std::mt19937 random(31337);
+  for (int trial = 0; trial < 20; ++trial) {
+    Bytes left(random() % 3000), right(random() % 3000), pattern(1 + random() % 3);
+    for (auto* bytes : {&left, &right, &pattern})
+      for (auto& b : *bytes) b = static_cast<unsigned char>('a' + random() % 3);
+    const Panes panes(left, right);
+    std::string expected;
+    for (std::size_t offset = 0; offset < std::max(left.size(), right.size()); ++offset) {
+      if (HoldsAt(left, pattern, offset)) expected += SixHexDigits(offset) + " " + panes.left + "\n";
+      if (HoldsAt(right, pattern, offset)) expected += SixHexDigits(offset) + " " + panes.right + "\n";
+    }
+    const Output result =
+        Cli({"find", "--all", "--text", std::string(pattern.begin(), pattern.end()), panes.left, panes.right});
+    ExpectTriple(result, expected.empty() ? 1 : 0, expected, "");
+  }
+}
+
+// --- diff ---
+
+TEST(CliDiff, PrintsEachRunOfDifferingBytes) {
+  const Panes panes(Bytes{0, 0, 1, 1, 0, 1}, Bytes{0, 0, 2, 2, 0, 3});
+  ExpectTriple(Cli({"diff", panes.left, panes.right}), 1, "000002 000003\n000005 000005\n", "");
+  ExpectTriple(Cli({"diff", "--from", "3", panes.left, panes.right}), 1, "000003 000003\n000005 000005\n", "");
+  ExpectTriple(Cli({"diff", "--from", "0x6", panes.left, panes.right}), 0, "", "");
+  ExpectTriple(Cli({"diff", panes.left, panes.left}), 0, "", "");
+}
+
+TEST(CliDiff, ReportsDifferentSizesWithTheNamesAsGiven) {
+  const Panes panes(Bytes(10, 7), Bytes(12, 7));
+  ExpectTriple(Cli({"diff", panes.left, panes.right}), 1,
+               "size: " + panes.left + " has 10 bytes, " + panes.right + " has 12 bytes\n", "");
+  const Panes empty(Bytes{}, Bytes{1, 2, 3});
+  ExpectTriple(Cli({"diff", empty.right, empty.left}), 1,
+               "size: " + empty.right + " has 3 bytes, " + empty.left + " has 0 bytes\n", "");
+}
+
+TEST(CliDiff, FindsARunInTheLastByteOfLargeFiles) {
+  Bytes a(5 << 20, 0), b(5 << 20, 0);
+  b.back() = 1;
+  b[4096] = 9;
+  b[4097] = 9;
+  const Panes panes(a, b);
+  ExpectTriple(Cli({"diff", panes.left, panes.right}), 1, "001000 001001\n4FFFFF 4FFFFF\n", "");
+}
+
+TEST(CliDiff, BadUsageExitsWith2) {
+  const Panes panes(Text("A"), Text("B"));
+  ExpectTriple(Cli({"diff", panes.left}), 2, "",
+               "pkbrle-cli: missing file\nusage: pkbrle-cli diff [--from OFFSET] FILE1 FILE2\n");
+}
+
+}  // namespace
+}  // namespace pkb

@@ -1,0 +1,71 @@
+#include "hexview/byte_editing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pkb {
+namespace {
+
+TEST(ByteEditing, KeyFilterPassesHexDigitsAndTurnsEverythingElseIntoZero) {
+  struct Case {
+    char32_t key;
+    FilteredKey expected;
+  } const cases[] = {
+      {U'0', {U'0', KeyAction::kType}}, {U'9', {U'9', KeyAction::kType}}, {U'A', {U'A', KeyAction::kType}},
+      {U'F', {U'F', KeyAction::kType}}, {U'a', {U'A', KeyAction::kType}}, {U'f', {U'F', KeyAction::kType}},
+      {U'g', {U'0', KeyAction::kType}}, {U'G', {U'0', KeyAction::kType}}, {U' ', {U'0', KeyAction::kType}},
+      {U'@', {U'0', KeyAction::kType}}, {U'`', {U'0', KeyAction::kType}}, {8, {U'0', KeyAction::kType}},
+      {27, {U'0', KeyAction::kType}},   {3, {U'0', KeyAction::kType}},    {22, {U'0', KeyAction::kType}},
+      {U'é', {U'0', KeyAction::kType}}, {13, {13, KeyAction::kCommit}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FilterCellKey(c.key), c.expected) << static_cast<int>(c.key);
+}
+
+TEST(ByteEditing, CellTextIsAByteOnlyWhenItIsAllHexDigits) {
+  EXPECT_EQ(CellTextByte("3F"), 0x3F);
+  EXPECT_EQ(CellTextByte("3f"), 0x3F);
+  EXPECT_EQ(CellTextByte("7"), 0x07);
+  EXPECT_EQ(CellTextByte("00"), 0x00);
+  EXPECT_EQ(CellTextByte("1FF"), 0xFF);  // the low 8 bits
+  for (const char* text : {"", "7 ", " 7", "  ", "G1", "$1", "-1", "0x", "100", "123456789"})
+    EXPECT_EQ(CellTextByte(text), std::nullopt) << '"' << text << '"';
+}
+
+ByteBuffer Zeros(std::int64_t size) {
+  const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  return ByteBuffer(bytes.data(), size);
+}
+
+TEST(ByteEditing, CommitWritesAtTheSelectedCellOfThePage) {
+  for (const std::int64_t view_offset : {0x40, 0x45}) {  // the same page
+    ByteBuffer pane = Zeros(0x100);
+    EXPECT_EQ(CommitCellText(pane, "3F", view_offset, 2, 5), CommitResult::kWritten);
+    EXPECT_EQ(pane.data()[0x65], 0x3F);
+    EXPECT_EQ(pane.size(), 0x100);
+    pane.data()[0x65] = 0;
+    EXPECT_EQ(pane, Zeros(0x100)) << "only one byte written";
+  }
+}
+
+TEST(ByteEditing, AFailedConversionWritesNothing) {
+  ByteBuffer pane = Zeros(16);
+  for (const char* text : {"7 ", "", "  "})
+    EXPECT_EQ(CommitCellText(pane, text, 0, 0, 1), CommitResult::kNothingWritten);
+  EXPECT_EQ(pane, Zeros(16));
+  EXPECT_EQ(CommitCellText(pane, "", 0, 15, 15), CommitResult::kNothingWritten);
+  EXPECT_EQ(pane.size(), 16) << "an empty cell past the end does not grow the pane";
+}
+
+TEST(ByteEditing, ACommitPastTheEndGrowsThePaneWithAZeroGap) {
+  std::vector<std::uint8_t> bytes(100, 0xEE);
+  ByteBuffer pane(bytes.data(), 100);
+  EXPECT_EQ(CommitCellText(pane, "AB", 0x60, 0, 5), CommitResult::kWritten);  // address 101
+  ASSERT_EQ(pane.size(), 102);
+  EXPECT_EQ(pane.data()[99], 0xEE);
+  EXPECT_EQ(pane.data()[100], 0x00);
+  EXPECT_EQ(pane.data()[101], 0xAB);
+}
+
+}  // namespace
+}  // namespace pkb

@@ -1,0 +1,166 @@
+#include "mapcheck/map_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pkb {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Messages = std::vector<std::string>;
+using Lines = std::array<std::string, kMapReportLines>;
+
+struct Walked {
+  MapInspectionResult result;
+  Messages messages;
+};
+
+Walked Walk(ByteBuffer& buffer) {
+  Walked walked;
+  walked.result = WalkMapElements(buffer, [&](const std::string& m) { walked.messages.push_back(m); });
+  return walked;
+}
+
+Walked Walk(const Bytes& bytes) {
+  ByteBuffer buffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  return Walk(buffer);
+}
+
+// 16 bytes of header followed by the elements.
+Bytes MapOf(const std::vector<Bytes>& elements) {
+  Bytes bytes(16, 0xAB);
+  for (const Bytes& element : elements) bytes.insert(bytes.end(), element.begin(), element.end());
+  return bytes;
+}
+
+Lines ReportOf(std::int64_t total, std::int64_t surface, const std::string& end, const std::string& row,
+               const std::string& col) {
+  return {std::to_string(total) + " map elements",
+          std::to_string(surface) + " surface elements",
+          "0 path elements",
+          "0 track elements",
+          "0 scenery (single) elements",
+          "0 entry/exit elements",
+          "0 fence/wall elements",
+          "0 scenery (multiple) elements",
+          "0 banner elements",
+          "End of map elements: " + end,
+          "Last row = " + row,
+          "Last col = " + col};
+}
+
+TEST(MapWalk, StopsAfterThe16384thSurfaceElement) {
+  const Bytes bytes = MapOf(std::vector<Bytes>(16384, Bytes(8, 0)));
+  const Walked walked = Walk(bytes);
+  EXPECT_TRUE(walked.messages.empty());
+  EXPECT_EQ(walked.result.end, WalkEnd::kNoFault);
+  EXPECT_EQ(walked.result.end_offset, 16 + 16384 * 8);
+  EXPECT_EQ(MapReportLines(walked.result), ReportOf(16384, 16384, "020010", "127", "127"));
+}
+
+TEST(MapWalk, AnEmptyPaneReadsAsZeroBytesFromTheStart) {
+  ByteBuffer empty;
+  const Walked walked = Walk(empty);
+  EXPECT_TRUE(walked.messages.empty());
+  EXPECT_EQ(MapReportLines(walked.result), ReportOf(16384, 16384, "020010", "127", "127"));
+  EXPECT_EQ(empty.position(), 0x20008) << "left at the last element's offset, nothing read";
+}
+
+TEST(MapWalk, AnUnknownFirstElementEndsTheWalkAtIt) {
+  const Walked walked = Walk(MapOf({{0x20, 0, 0, 0, 0, 0, 0, 0}}));
+  EXPECT_EQ(walked.messages, Messages{"unknown map element encountered at $000010"});
+  EXPECT_EQ(walked.result.end, WalkEnd::kFault);
+  EXPECT_EQ(MapReportLines(walked.result), ReportOf(1, 0, "000010", "33554431", "127"));
+}
+
+TEST(MapWalk, AFaultyElementCountsAndIsWhereTheWalkEnds) {
+  const Walked walked = Walk(MapOf({Bytes(8, 0), {0x00, 0x80, 0, 0, 0x1F, 0, 0, 0x60}, Bytes(8, 0)}));
+  EXPECT_EQ(walked.messages.size(), 2u);
+  EXPECT_EQ(walked.result.end, WalkEnd::kFault);
+  EXPECT_EQ(walked.result.end_offset, 24);
+  EXPECT_EQ(walked.result.surface_count, 2);
+  EXPECT_EQ(walked.result.total_count, 2);
+}
+
+TEST(MapWalk, TheFaultWinsOverTheSurfaceLimitOnTheSameElement) {
+  std::vector<Bytes> elements(16383, Bytes(8, 0));
+  elements.push_back({0x00, 0x01, 0, 0, 0, 0, 0, 0});
+  const Walked walked = Walk(MapOf(elements));
+  EXPECT_EQ(walked.result.end, WalkEnd::kFault);
+  EXPECT_EQ(walked.result.surface_count, 16384);
+  EXPECT_EQ(walked.result.end_offset, 16 + 16383 * 8);
+}
+
+TEST(MapWalk, BannersAllTheWayStopAtTheOffsetLimit) {
+  Bytes bytes(kMapOffsetLimit, 0);
+  for (std::int64_t offset = 16; offset < kMapOffsetLimit; offset += 8) bytes[static_cast<std::size_t>(offset)] = 0x1C;
+  const Walked walked = Walk(bytes);
+  EXPECT_TRUE(walked.messages.empty());
+  EXPECT_EQ(walked.result.banner_count, 234182);
+  const Lines lines = MapReportLines(walked.result);
+  EXPECT_EQ(lines[0], "234182 map elements");
+  EXPECT_EQ(lines[8], "234182 banner elements");
+  EXPECT_EQ(lines[9], "End of map elements: 1C9640");
+  EXPECT_EQ(lines[10], "Last row = 33554431");
+  EXPECT_EQ(lines[11], "Last col = 127");
+}
+
+TEST(MapWalk, CountsEachKindAndRestartsOnEveryRun) {
+  const Bytes bytes = MapOf({{0x00, 0, 0, 0, 0, 0, 0, 0},
+                             {0x04, 0, 0, 0, 0, 0, 0, 0},
+                             {0x08, 0, 0, 0, 0, 0, 0, 0},
+                             {0x0C, 0, 0, 0, 0, 0, 0, 0},
+                             {0x10, 0, 0, 0, 0, 0, 0, 0},
+                             {0x14, 0, 0, 0, 0, 0, 0, 0},
+                             {0x18, 0, 0, 0, 0, 0, 0, 0},
+                             {0x1C, 0, 0, 0, 0, 0, 0, 0},
+                             {0x3C, 0, 0, 0, 0, 0, 0, 0}});
+  ByteBuffer buffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  const Lines expected{"9 map elements",
+                       "1 surface elements",
+                       "1 path elements",
+                       "1 track elements",
+                       "1 scenery (single) elements",
+                       "1 entry/exit elements",
+                       "1 fence/wall elements",
+                       "1 scenery (multiple) elements",
+                       "1 banner elements",
+                       "End of map elements: 000050",
+                       "Last row = 0",
+                       "Last col = 0"};
+  EXPECT_EQ(MapReportLines(Walk(buffer).result), expected);
+  EXPECT_EQ(buffer.position(), 0x51);
+  EXPECT_EQ(MapReportLines(Walk(buffer).result), expected);
+}
+
+TEST(MapWalk, FenceBytes6And7KeepTheirOwnValuesPastTheEnd) {
+  // The second fence ends after its byte 5: its bytes 6 and 7 are the first
+  // fence's, not its own byte 5.
+  const Walked walked = Walk(MapOf({{0x14, 0, 0, 0, 0, 0x00, 0x99, 0x00}, {0x14, 0, 0, 0, 0, 0x04}}));
+  EXPECT_EQ(walked.messages, Messages{"Fence/wall North code [19] Error at: 00001D"});
+  EXPECT_EQ(walked.result.end_offset, 0x18);
+  EXPECT_EQ(walked.result.fence_wall_count, 2);
+}
+
+TEST(MapWalk, LastRowAndColumnTakeSurfacesAsAGrid128Wide) {
+  struct Case {
+    std::int64_t surfaces;
+    const char* row;
+    const char* col;
+  } const cases[] = {{200, "Last row = 1", "Last col = 71"},
+                     {128, "Last row = 0", "Last col = 127"},
+                     {129, "Last row = 1", "Last col = 0"},
+                     {0, "Last row = 33554431", "Last col = 127"}};
+  for (const Case& c : cases) {
+    MapInspectionResult result;
+    result.surface_count = c.surfaces;
+    const Lines lines = MapReportLines(result);
+    EXPECT_EQ(lines[10], c.row);
+    EXPECT_EQ(lines[11], c.col);
+  }
+}
+
+}  // namespace
+}  // namespace pkb
