@@ -37,7 +37,7 @@ void FillPaneGrid(PaneGridTexts& texts, const ByteBuffer& buffer, std::int64_t o
 
 // A cell is yellow when its address lies inside both panes and the two grids'
 // texts differ (the texts, not the bytes: a typed, uncommitted text counts).
-[[nodiscard]] bool IsCellHighlighted(const std::string& left_text, const std::string& right_text,
-                                     std::int64_t address, std::int64_t left_size, std::int64_t right_size);
+[[nodiscard]] bool IsCellHighlighted(const std::string& left_text, const std::string& right_text, std::int64_t address,
+                                     std::int64_t left_size, std::int64_t right_size);
 
 }  // namespace pkb
