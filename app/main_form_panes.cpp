@@ -55,8 +55,9 @@ void TMainForm::SetCodecOffer(const PaneParts& parts, CodecOffer offer) {
 }
 
 void TMainForm::SetProgress(int percent) {
+  // The bar repaints itself at once when the drawn part changes, although the
+  // event loop does not run until the command ends.
   ProgressBar1->setValue(percent);
-  ProgressBar1->repaint();  // the event loop does not run until the command ends
 }
 
 void TMainForm::SetScrollThumb(int position) {
