@@ -19,8 +19,11 @@ constexpr int kClientHeight = 227;
 QLabel* BoldLabel(QWidget* panel, const char* name, const QRect& place, const char* text) {
   auto* label = new QLabel(QString::fromLatin1(text), panel);
   label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(place);
   label->setFont(SystemFont(FontWeight::kBold));
+  label->setGeometry(place);
+  // Sized to its text from its place, as the face standing in for "System" is wider.
+  label->adjustSize();
+  label->move(place.topLeft());
   return label;
 }
 

@@ -30,6 +30,7 @@ constexpr int kProgressHeight = 16;
 constexpr int kScrollRange = 1000;
 constexpr int kScrollLargeStep = 16;
 constexpr int kProgressMaximum = 100;
+const QColor kNameBoxText(72, 72, 72);
 
 // The part of a hint before the vertical bar is the tooltip.
 QString TooltipOfHint(const char* hint) { return QString::fromLatin1(hint).section(QLatin1Char('|'), 0, 0); }
@@ -57,7 +58,11 @@ QLineEdit* NameBox(QWidget* client, const char* name, const QRect& place) {
   auto* box = new QLineEdit(client);
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(place);
-  box->setEnabled(false);
+  box->setEnabled(false);  // it only shows the name
+  // The style's disabled text is too faint for the one thing the box is for.
+  QPalette colours = box->palette();
+  colours.setColor(QPalette::Disabled, QPalette::Text, kNameBoxText);
+  box->setPalette(colours);
   return box;
 }
 
