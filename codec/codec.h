@@ -47,21 +47,28 @@ constexpr std::int64_t kTrailerSize = 4;
 // Encoder's renaming: a trailing DECODED of the extension becomes ENCODED.
 [[nodiscard]] std::string EncodedName(const std::string& name);
 
-// Replaces the packed bytes of `pane` with the plain image and renames `name`.
-// Every byte sequence decodes: packets are read while the read offset is below
-// size - 4, the bytes behind the last packet (the trailer) are skipped
-// unchecked, and a literal that runs past the end of the buffer is completed
-// with copies of the buffer's last byte.
-// `work` is scratch space: the image is built there and handed to `pane`, whose
-// old memory `work` keeps (empty) for the next command. Progress: one step per
-// packet at the read offset after it, then back to 0. Throws OutOfMemory with
-// `pane` and `name` exactly as they were.
+// Replaces the packed bytes in `packed` with the plain image. Every byte
+// sequence decodes: packets are read while the read offset is below size - 4,
+// the bytes behind the last packet (the trailer) are skipped unchecked, and a
+// literal that runs past the end of the buffer is completed with copies of the
+// buffer's last byte.
+// `work` is scratch space: the image is built there and handed over, and
+// `work` keeps the old memory (empty) for the next command. Progress: one step
+// per packet at the read offset after it, then back to 0. Throws OutOfMemory
+// with `packed` exactly as it was.
+void DecodeImage(ByteBuffer& packed, ByteBuffer& work, const ProgressFn& progress = {});
+
+// Replaces the plain image in `image` with the packed file: packets, then the
+// trailer for `kind`. `work` as for DecodeImage. Progress: one step per image
+// byte, then back to 0. Throws OutOfMemory with `image` exactly as it was.
+void EncodeImage(ByteBuffer& image, PackedKind kind, ByteBuffer& work, const ProgressFn& progress = {});
+
+// DecodeImage on a pane, renamed by DecodedName. On OutOfMemory `pane` and
+// `name` are exactly as they were.
 void DecodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress = {});
 
-// Replaces the plain image in `pane` with the packed file (packets and the
-// trailer for the kind `name` tells before the renaming) and renames `name`.
-// `work` as for DecodePane. Progress: one step per image byte, then back to 0.
-// Throws OutOfMemory with `pane` and `name` exactly as they were.
+// EncodeImage on a pane, of the kind its name tells before it is renamed by
+// EncodedName. On OutOfMemory `pane` and `name` are exactly as they were.
 void EncodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress = {});
 
 }  // namespace pkb

@@ -87,15 +87,19 @@ void DecodePackets(const std::uint8_t* packed, std::int64_t size, ImageWriter& i
 
 }  // namespace
 
-void DecodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress) {
-  std::string decoded_name = DecodedName(name);
-  const std::int64_t image_size = DecodedSize(pane.data(), pane.size());
+void DecodeImage(ByteBuffer& packed, ByteBuffer& work, const ProgressFn& progress) {
+  const std::int64_t image_size = DecodedSize(packed.data(), packed.size());
   ImageWriter image(work.ResizeForOverwrite(image_size), image_size);
   ProgressCounter counter(progress);
-  DecodePackets(pane.data(), pane.size(), image, counter);
+  DecodePackets(packed.data(), packed.size(), image, counter);
   counter.Finish();
-  pane.Swap(work);
+  packed.Swap(work);
   work.Clear();
+}
+
+void DecodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress) {
+  std::string decoded_name = DecodedName(name);
+  DecodeImage(pane, work, progress);
   name = std::move(decoded_name);
 }
 

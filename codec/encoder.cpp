@@ -120,24 +120,26 @@ std::int64_t EmitPacket(const std::uint8_t* image, std::int64_t size, std::int64
 
 }  // namespace
 
-void EncodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress) {
-  std::string encoded_name = EncodedName(name);
-  const PackedKind kind = KindOfName(name);
-  const std::uint8_t* image = pane.data();
-  const std::int64_t size = pane.size();
+void EncodeImage(ByteBuffer& image, PackedKind kind, ByteBuffer& work, const ProgressFn& progress) {
+  const std::int64_t size = image.size();
   const std::int64_t capacity = MaxPackedSize(size);
   PacketWriter packets(work.ResizeForOverwrite(capacity), capacity);
   ProgressCounter counter(progress);
   for (std::int64_t read = 0; read < size;) {
-    const std::int64_t length = EmitPacket(image, size, read, packets);
+    const std::int64_t length = EmitPacket(image.data(), size, read, packets);
     read += length;
     counter.StepBytes(length, read, size);
   }
   counter.Finish();
   packets.EmitTrailer(kind);
   work.Resize(packets.written());
-  pane.Swap(work);
+  image.Swap(work);
   work.Clear();
+}
+
+void EncodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress) {
+  std::string encoded_name = EncodedName(name);
+  EncodeImage(pane, KindOfName(name), work, progress);
   name = std::move(encoded_name);
 }
 

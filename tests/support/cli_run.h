@@ -1,0 +1,62 @@
+// Runs the real pkbrle-cli in a folder and captures what it prints. Standard
+// input, output and error go through files, so nothing can block on a pipe.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace pkb::testing {
+
+struct CliResult {
+  int status = -1;  // the exit status, or 128 + the signal that ended it
+  std::vector<unsigned char> out;
+  std::string err;
+};
+
+struct CliOptions {
+  std::vector<unsigned char> input;  // standard input
+  std::string output_path;           // standard output goes here when given (/dev/full, say)
+  rlim_t file_size_limit = RLIM_INFINITY;
+};
+
+// `folder` is the working folder; `arguments` follow the program name.
+inline CliResult RunCli(const std::string& folder, const std::vector<std::string>& arguments,
+                        const CliOptions& options = {}) {
+  const TempFolder streams;
+  const std::string input = streams.Write("stdin", options.input);
+  const std::string output = options.output_path.empty() ? streams.File("stdout") : options.output_path;
+  const std::string error = streams.File("stderr");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::vector<char*> argv{const_cast<char*>(PKBRLE_CLI_PATH)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const rlimit limit{options.file_size_limit, options.file_size_limit};
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing the program
+    if (::chdir(folder.c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+        ::dup2(::open(input.c_str(), O_RDONLY), STDIN_FILENO) < 0 ||
+        ::dup2(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO) < 0 ||
+        ::dup2(::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO) < 0)
+      ::_exit(127);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  CliResult result;
+  int status = 0;
+  if (::waitpid(child, &status, 0) == child)
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (options.output_path.empty()) result.out = TempFolder::Read(output);
+  const std::vector<unsigned char> error_bytes = TempFolder::Read(error);
+  result.err.assign(error_bytes.begin(), error_bytes.end());
+  return result;
+}
+
+}  // namespace pkb::testing
