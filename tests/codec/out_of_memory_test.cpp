@@ -5,19 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
 
 #include "base/errors.h"
 #include "codec/codec.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PKBRLE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PKBRLE_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "support/address_space.h"
 
 namespace pkb {
 namespace {
@@ -26,11 +18,7 @@ using Command = std::function<void(ByteBuffer&, std::string&, ByteBuffer&)>;
 
 constexpr std::int64_t kHeadroom = 64 << 20;
 
-std::int64_t AddressSpaceInUse() {
-  std::int64_t pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  return pages * ::sysconf(_SC_PAGESIZE);
-}
+using pkb::testing::AddressSpaceInUse;
 
 enum ChildOutcome { kKeptEverything = 0, kNoError = 1, kWrongMessage = 2, kChangedPane = 3, kChangedName = 4 };
 constexpr const char* kOutcomes = "1: no error, 2: wrong message, 3: pane changed, 4: name changed, -1: crashed";

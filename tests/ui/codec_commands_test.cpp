@@ -1,24 +1,15 @@
 // Decode and Encode from the window: names, codec buttons, bytes, page,
 // progress, busy cursor, and a decode that runs out of memory.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCursor>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <fstream>
 
 #include "base/hex_text.h"
+#include "support/address_space.h"
 #include "ui_support.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PKBRLE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PKBRLE_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace pkb::ui::testing {
 namespace {
@@ -119,12 +110,6 @@ TEST_F(WindowTest, DecodeOfAnEmptyNamelessPaneNamesItDecoded) {
   EXPECT_FALSE(IsEnabled("SaveLeftBtn")) << "Decode does not touch the Save commands";
 }
 
-std::int64_t AddressSpaceInUse() {
-  std::int64_t pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  return pages * ::sysconf(_SC_PAGESIZE);
-}
-
 // Limits the address space of this process while it lives.
 class AddressSpaceLimit {
  public:
@@ -152,7 +137,7 @@ TEST_F(WindowTest, DecodeOutOfMemoryShowsTheErrorAndLeavesThePane) {
   const std::string path = OpenBytes(Pane::kLeft, "HUGE.SV4", packed);
   form.ViewOffset = 0x30;
   {
-    const AddressSpaceLimit limit(AddressSpaceInUse() + (16 << 20));
+    const AddressSpaceLimit limit(pkb::testing::AddressSpaceInUse() + (16 << 20));
     Click("DecodeLeftBtn");
   }
   EXPECT_EQ(modal.errors, std::vector<std::string>{"Out of memory while expanding memory stream."});
