@@ -1,6 +1,7 @@
 #include "base/file_names.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace pkb {
 
@@ -25,5 +26,40 @@ std::string NameWithoutFolder(const std::string& name) {
 }
 
 bool IsDecodedName(const std::string& name) { return UpperCase(Extension(name)).ends_with("DECODED"); }
+
+namespace {
+
+// Wildcard match with backtracking to the last '*'; linear for masks with one star.
+bool MatchesUpperCase(std::string_view name, std::string_view mask) {
+  std::size_t n = 0, m = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      star = m++;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      m = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+}  // namespace
+
+bool MatchesFileMask(const std::string& name, const std::string& mask) {
+  const std::string upper_name = UpperCase(name);
+  const std::string upper_mask = UpperCase(mask);
+  if (MatchesUpperCase(upper_name, upper_mask)) return true;
+  const bool dotless = upper_name.find('.') == std::string::npos;
+  return dotless && upper_mask.ends_with(".*") &&
+         MatchesUpperCase(upper_name, std::string_view(upper_mask).substr(0, upper_mask.size() - 2));
+}
 
 }  // namespace pkb

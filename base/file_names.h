@@ -22,4 +22,9 @@ namespace pkb {
 // A name counts as decoded when its upper-cased extension ends with "DECODED".
 [[nodiscard]] bool IsDecodedName(const std::string& name);
 
+// Whether a file name (no folder) fits a dialog's mask, ignoring case: '*' is
+// any run of characters, '?' any one. As on the desktop the masks come from,
+// a mask ending in ".*" also fits a name without a dot ("*.*" fits "PARK").
+[[nodiscard]] bool MatchesFileMask(const std::string& name, const std::string& mask);
+
 }  // namespace pkb

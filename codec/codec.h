@@ -1,8 +1,14 @@
 // The packed file format of track designs (TD4) and saved games (SV4): a
 // stream of run-length packets followed by a 4-byte checksum trailer.
+//
+// Packets: a control byte c. 0x00..0x7F: a literal, the next c + 1 bytes are
+// image bytes. 0x80..0xFF: a repeat, the next byte is an image byte 257 - c
+// times (2 for 0xFF up to 129 for 0x80). The encoder writes literals of 1 to
+// 125 bytes and repeats of 2 to 125 copies only.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/byte_buffer.h"
@@ -15,6 +21,7 @@ enum class PackedKind { kTrackDesign, kSavedGame };
 // The trailer holds the checksum of the packet stream minus this constant for
 // a track design and plus it for a saved game, modulo 2^32.
 constexpr std::uint32_t kTrailerAdjustment = 0x1A67C;
+constexpr std::int64_t kTrailerSize = 4;
 
 // Per byte: add it to the low 8 bits only (the carry is dropped), then rotate
 // the 32-bit value left by 3. Empty -> 0; "abc" -> 0xDD98; FF FF -> 0x3FB8.
@@ -27,20 +34,41 @@ constexpr std::uint32_t kTrailerAdjustment = 0x1A67C;
 // The trailer a packet stream with checksum `checksum` carries for `kind`.
 [[nodiscard]] std::uint32_t TrailerFor(std::uint32_t checksum, PackedKind kind);
 
+// The last four bytes of a packed file, least significant first; nothing when
+// the file is shorter than that.
+[[nodiscard]] std::optional<std::uint32_t> StoredTrailer(const ByteBuffer& packed);
+
+// The kind whose trailer rule gives `trailer` for a stream with `checksum`;
+// nothing when neither does.
+[[nodiscard]] std::optional<PackedKind> KindOfTrailer(std::uint32_t trailer, std::uint32_t checksum);
+
 // Decoder's renaming: a trailing ENCODED of the extension goes, DECODED is appended.
 [[nodiscard]] std::string DecodedName(const std::string& name);
 // Encoder's renaming: a trailing DECODED of the extension becomes ENCODED.
 [[nodiscard]] std::string EncodedName(const std::string& name);
 
-// Replaces the packed bytes of `pane` with the plain image and renames `name`.
-// `work` is scratch space; its memory is kept for the next command. Progress:
-// one step per packet, then back to 0. Every byte sequence decodes. On
-// PlatformError (out of memory) `pane` and `name` are exactly as they were.
+// Replaces the packed bytes in `packed` with the plain image. Every byte
+// sequence decodes: packets are read while the read offset is below size - 4,
+// the bytes behind the last packet (the trailer) are skipped unchecked, and a
+// literal that runs past the end of the buffer is completed with copies of the
+// buffer's last byte.
+// `work` is scratch space: the image is built there and handed over, and
+// `work` keeps the old memory (empty) for the next command. Progress: one step
+// per packet at the read offset after it, then back to 0. Throws OutOfMemory
+// with `packed` exactly as it was.
+void DecodeImage(ByteBuffer& packed, ByteBuffer& work, const ProgressFn& progress = {});
+
+// Replaces the plain image in `image` with the packed file: packets, then the
+// trailer for `kind`. `work` as for DecodeImage. Progress: one step per image
+// byte, then back to 0. Throws OutOfMemory with `image` exactly as it was.
+void EncodeImage(ByteBuffer& image, PackedKind kind, ByteBuffer& work, const ProgressFn& progress = {});
+
+// DecodeImage on a pane, renamed by DecodedName. On OutOfMemory `pane` and
+// `name` are exactly as they were.
 void DecodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress = {});
 
-// Replaces the plain image in `pane` with the packed file (packets and the
-// trailer for the kind `name` tells) and renames `name`. Progress: one step per
-// image byte, then back to 0. On PlatformError `pane` and `name` are unchanged.
+// EncodeImage on a pane, of the kind its name tells before it is renamed by
+// EncodedName. On OutOfMemory `pane` and `name` are exactly as they were.
 void EncodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress = {});
 
 }  // namespace pkb

@@ -34,5 +34,29 @@ INSTANTIATE_TEST_SUITE_P(Table, FileNames,
                                            NameCase{"/home/me/Park.td4DECODED", ".td4DECODED", "Park.td4DECODED", true},
                                            NameCase{"folder/", "", "", false}, NameCase{"", "", "", false}));
 
+struct MaskCase {
+  const char* name;
+  const char* mask;
+  bool matches;
+};
+
+class FileMasks : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(FileMasks, MatchIgnoringCase) {
+  const MaskCase& c = GetParam();
+  EXPECT_EQ(MatchesFileMask(c.name, c.mask), c.matches) << c.name << " against " << c.mask;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileMasks,
+                         ::testing::Values(MaskCase{"PARK.SV4", "*.SV4*", true},
+                                           MaskCase{"park.sv4decoded", "*.SV4*", true},
+                                           MaskCase{"PARK.SV4ENCODED", "*.SV4*", true},
+                                           MaskCase{"PARK.TD4", "*.SV4*", false}, MaskCase{"SV4", "*.SV4*", false},
+                                           MaskCase{"old.sv4.bak", "*.SV4*", true},
+                                           MaskCase{"Ride.td4", "*.TD4*", true}, MaskCase{"PARK", "*.*", true},
+                                           MaskCase{"readme.txt", "*.*", true}, MaskCase{"", "*.*", true},
+                                           MaskCase{"A1.TD4", "A?.TD4", true}, MaskCase{"A12.TD4", "A?.TD4", false},
+                                           MaskCase{"abab.x", "*ab.x", true}, MaskCase{"abac.x", "*ab.x", false}));
+
 }  // namespace
 }  // namespace pkb

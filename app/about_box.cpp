@@ -1,0 +1,95 @@
+#include "app/about_box.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "app/fonts.h"
+#include "app/modal_interaction.h"
+
+namespace pkb::ui {
+
+namespace {
+
+constexpr int kClientWidth = 362;
+constexpr int kClientHeight = 227;
+
+QLabel* BoldLabel(QWidget* panel, const char* name, const QRect& place, const char* text) {
+  auto* label = new QLabel(QString::fromLatin1(text), panel);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setFont(SystemFont(FontWeight::kBold));
+  label->setGeometry(place);
+  // Sized to its text from its place, as the face standing in for "System" is wider.
+  label->adjustSize();
+  label->move(place.topLeft());
+  return label;
+}
+
+}  // namespace
+
+QStringList AboutNoticeLines() {
+  return {
+      QStringLiteral("WARNING: This is not a \"release\" version. "),
+      QStringLiteral("This program does not contain error checking "),
+      QStringLiteral("and some functions have undocumented "),
+      QStringLiteral("requirements. This program is subject to "),
+      QStringLiteral("crashing."),
+      QString(),
+      QStringLiteral("This program will read the game's "),
+      QStringLiteral("TD4 or SV4 file and decode it using RLE "),
+      QStringLiteral("format. A decoded file can also be re-encoded. "),
+      QStringLiteral("Note that the checksum method is different for "),
+      QStringLiteral("TD4 and SV4 files. The file extension should "),
+      QStringLiteral("begin with TD4 for track files to be encoded "),
+      QStringLiteral("with the correct checksum. There is no error "),
+      QStringLiteral("checking whatsoever in this program."),
+      QStringLiteral("This program is not endorsed by the makers or "),
+      QStringLiteral("distributors of the game."),
+      QString(),
+      QStringLiteral("The game and its name are trademarks of their "),
+      QStringLiteral("owners. This program only reads and writes "),
+      QStringLiteral("the game's files and contains none of its parts."),
+      QString(),
+  };
+}
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("AboutBox"));
+  setWindowTitle(QStringLiteral("About"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  setFont(DialogFont());
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel1->setGeometry(7, 8, 348, 169);
+  ProductName = BoldLabel(Panel1, "ProductName", {87, 8, 173, 16}, "PKB RLE Decoder/Encoder");
+  Version = BoldLabel(Panel1, "Version", {70, 32, 206, 16}, "Version [Not for Public Release]");
+  Memo1 = new QPlainTextEdit(Panel1);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setGeometry(11, 56, 326, 105);
+  Memo1->setFont(SystemFont(FontWeight::kBold));
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setPlainText(AboutNoticeLines().join(QLatin1Char('\n')));
+
+  OKButton = new QPushButton(QStringLiteral("OK"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setGeometry(148, 186, 65, 33);
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, [this] { done(kModalResultOk); });
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Centred on the screen the first time; later showings leave it where it was.
+  setAttribute(Qt::WA_Moved, true);
+  OKButton->setFocus(Qt::OtherFocusReason);
+}
+
+void TAboutBox::reject() { done(kModalResultCancel); }
+
+}  // namespace pkb::ui

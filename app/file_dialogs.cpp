@@ -1,0 +1,76 @@
+#include "app/file_dialogs.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
+
+#include "base/file_names.h"
+
+namespace pkb::ui {
+
+// Lists folders and the files whose names fit the chosen mask, ignoring case.
+class MaskProxy : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  void SetMask(const QString& mask) {
+    mask_ = mask.toStdString();
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    const QModelIndex index = sourceModel()->index(row, 0, parent);
+    if (files == nullptr || files->isDir(index)) return true;
+    return MatchesFileMask(files->fileName(index).toStdString(), mask_);
+  }
+
+ private:
+  std::string mask_ = "*";
+};
+
+std::vector<FileFilter> OpenFileFilters() {
+  return {{QStringLiteral("Track Files (*.TD4)"), QStringLiteral("*.TD4*")},
+          {QStringLiteral("Save Files (*.SV4)"), QStringLiteral("*.SV4*")},
+          {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
+}
+
+FilteredFileDialog::FilteredFileDialog(QFileDialog::AcceptMode mode, std::vector<FileFilter> filters, int first_filter)
+    : filters_(std::move(filters)), proxy_(new MaskProxy(this)) {
+  setOption(QFileDialog::DontUseNativeDialog);
+  setOption(QFileDialog::DontConfirmOverwrite);
+  setAcceptMode(mode);
+  setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file is accepted
+  setDirectory(QDir::homePath());
+  setProxyModel(proxy_);
+  QStringList descriptions;
+  for (const FileFilter& filter : filters_) descriptions << filter.description;
+  setNameFilters(descriptions);
+  selectNameFilter(descriptions.at(first_filter));
+  UseFilter(first_filter);
+  // The dialog has just set its own filter from the shown text; ours replaces it.
+  connect(this, &QFileDialog::filterSelected, this, [this] { UseFilter(CurrentFilter()); });
+}
+
+int FilteredFileDialog::CurrentFilter() const {
+  const QString shown = selectedNameFilter();
+  for (std::size_t index = 0; index < filters_.size(); ++index)
+    if (filters_[index].description == shown) return static_cast<int>(index);
+  return 0;
+}
+
+void FilteredFileDialog::UseFilter(int index) {
+  if (auto* files = qobject_cast<QFileSystemModel*>(proxy_->sourceModel())) files->setNameFilters({});
+  proxy_->SetMask(filters_.at(static_cast<std::size_t>(index)).mask);
+}
+
+std::optional<std::string> FilteredFileDialog::Choose(const QString& proposed) {
+  selectFile(proposed);
+  if (exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.front().toStdString();
+}
+
+}  // namespace pkb::ui

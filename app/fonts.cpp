@@ -1,0 +1,25 @@
+#include "app/fonts.h"
+
+namespace pkb::ui {
+
+namespace {
+
+QFont Face(const char* family, QFont::StyleHint hint, int pixels, FontWeight weight) {
+  QFont font(QString::fromLatin1(family));
+  font.setStyleHint(hint);
+  font.setPixelSize(pixels);
+  font.setBold(weight == FontWeight::kBold);
+  return font;
+}
+
+}  // namespace
+
+QFont SystemFont(FontWeight weight) { return Face("DejaVu Sans", QFont::SansSerif, 13, weight); }
+
+QFont DialogFont() { return Face("DejaVu Sans", QFont::SansSerif, 11, FontWeight::kRegular); }
+
+QFont FixedsysFont() { return Face("DejaVu Sans Mono", QFont::Monospace, 12, FontWeight::kRegular); }
+
+QFont CellNumberFont() { return Face("DejaVu Sans Mono", QFont::Monospace, 11, FontWeight::kRegular); }
+
+}  // namespace pkb::ui

@@ -1,0 +1,297 @@
+#include "app/main_form.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QToolButton>
+#include <new>
+
+#include "app/about_box.h"
+#include "app/bevel.h"
+#include "app/fonts.h"
+#include "app/glyphs.h"
+#include "app/modal_interaction.h"
+#include "base/errors.h"
+
+namespace pkb::ui {
+
+namespace {
+
+constexpr int kClientWidth = 783;
+constexpr int kClientHeight = 474;
+constexpr int kProgressHeight = 16;
+constexpr int kScrollRange = 1000;
+constexpr int kScrollLargeStep = 16;
+constexpr int kProgressMaximum = 100;
+const QColor kNameBoxText(72, 72, 72);
+
+// The part of a hint before the vertical bar is the tooltip.
+QString TooltipOfHint(const char* hint) { return QString::fromLatin1(hint).section(QLatin1Char('|'), 0, 0); }
+
+QToolButton* GlyphButton(QWidget* client, const char* name, const QRect& place, Glyph glyph, const char* hint) {
+  auto* button = new QToolButton(client);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(place);
+  button->setIcon(GlyphIcon(glyph));
+  button->setIconSize(QSize(16, 16));
+  button->setFocusPolicy(Qt::NoFocus);  // glyph buttons take no focus
+  if (hint != nullptr) button->setToolTip(TooltipOfHint(hint));
+  return button;
+}
+
+QPushButton* PushButton(QWidget* client, const char* name, const QRect& place, const char* caption) {
+  auto* button = new QPushButton(QString::fromLatin1(caption), client);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(place);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLineEdit* NameBox(QWidget* client, const char* name, const QRect& place) {
+  auto* box = new QLineEdit(client);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setGeometry(place);
+  box->setEnabled(false);  // it only shows the name
+  // The style's disabled text is too faint for the one thing the box is for.
+  QPalette colours = box->palette();
+  colours.setColor(QPalette::Disabled, QPalette::Text, kNameBoxText);
+  box->setPalette(colours);
+  return box;
+}
+
+QAction* MenuItem(QMenu* menu, const char* name, const char* caption, const char* hint) {
+  QAction* item = menu->addAction(QString::fromLatin1(caption));
+  item->setObjectName(QString::fromLatin1(name));
+  if (hint != nullptr) item->setStatusTip(QString::fromLatin1(hint));  // the window has no status line
+  return item;
+}
+
+QAction* Separator(QMenu* menu, const char* name) {
+  QAction* separator = menu->addSeparator();
+  separator->setObjectName(QString::fromLatin1(name));
+  return separator;
+}
+
+// The client area: the progress bar stays docked to its bottom edge.
+class ClientArea : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QProgressBar* docked = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (docked != nullptr) docked->setGeometry(0, height() - kProgressHeight, width(), kProgressHeight);
+  }
+};
+
+}  // namespace
+
+TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
+  setObjectName(QStringLiteral("MainForm"));
+  setFont(SystemFont());
+  setWindowIcon(GlyphIcon(Glyph::kWindowIcon));
+  auto* client = new ClientArea(this);
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+  CreateControls(client);
+  CreateGrids(client);
+  client->docked = ProgressBar1;
+  CreateMenu();
+  BindHandlers();
+  SetFocusOrder();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // the user cannot drag the window's size
+  FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::AttachDialogs(TAboutBox& about_box, TSearchDlg& search_dlg, TMapInspectionReportDlg& map_report_dlg) {
+  AboutBox = &about_box;
+  SearchDlg = &search_dlg;
+  MapInspectionReportDlg = &map_report_dlg;
+}
+
+void TMainForm::CreateControls(QWidget* client) {
+  Bevel1 = new Bevel(client);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setGeometry(0, 0, 785, 9);
+  SpeedButton3 = GlyphButton(client, "SpeedButton3", {24, 24, 25, 25}, Glyph::kDoor, "Exit|");
+  EditLeftFileName = NameBox(client, "EditLeftFileName", {112, 8, 257, 24});
+  EditRightFileName = NameBox(client, "EditRightFileName", {464, 8, 257, 24});
+  OpenLeftBtn = GlyphButton(client, "OpenLeftBtn", {112, 40, 25, 25}, Glyph::kOpenFolder, "Open|");
+  SaveLeftBtn = GlyphButton(client, "SaveLeftBtn", {152, 40, 25, 25}, Glyph::kDiskette, "Save|");
+  DecodeLeftBtn = PushButton(client, "DecodeLeftBtn", {200, 40, 75, 25}, "Decode");
+  EncodeLeftBtn = PushButton(client, "EncodeLeftBtn", {296, 40, 75, 25}, "Encode");
+  SpeedButton1 = GlyphButton(client, "SpeedButton1", {415, 39, 24, 25}, Glyph::kSearch, "Search|");
+  OpenRightBtn = GlyphButton(client, "OpenRightBtn", {464, 40, 25, 25}, Glyph::kOpenFolder, "Open|");
+  SaveRightBtn = GlyphButton(client, "SaveRightBtn", {504, 40, 25, 25}, Glyph::kDiskette, "Save|");
+  DecodeRightBtn = PushButton(client, "DecodeRightBtn", {552, 40, 75, 25}, "Decode");
+  EncodeRightBtn = PushButton(client, "EncodeRightBtn", {648, 40, 75, 25}, "Encode");
+  ScanUpBtn = GlyphButton(client, "ScanUpBtn", {417, 72, 20, 24}, Glyph::kScanUp, "Scan Up|");
+  SpeedButton4 = GlyphButton(client, "SpeedButton4", {417, 96, 20, 24}, Glyph::kArrowUp, nullptr);
+  HexViewScrollBar = new QScrollBar(Qt::Vertical, client);
+  HexViewScrollBar->setObjectName(QStringLiteral("HexViewScrollBar"));
+  HexViewScrollBar->setGeometry(417, 120, 20, 275);
+  HexViewScrollBar->setRange(0, kScrollRange);
+  HexViewScrollBar->setPageStep(kScrollLargeStep);
+  HexViewScrollBar->setFocusPolicy(Qt::StrongFocus);
+  SpeedButton5 = GlyphButton(client, "SpeedButton5", {417, 394, 20, 24}, Glyph::kArrowDown, nullptr);
+  ScanDownBtn = GlyphButton(client, "ScanDownBtn", {417, 418, 20, 25}, Glyph::kScanDown, "Scan Down|");
+  InspectMapBtn = GlyphButton(client, "InspectMapBtn", {3, 144, 25, 25}, Glyph::kInspectMap, "Inspect Map Layout");
+  SkipBtn = PushButton(client, "SkipBtn", {512, 432, 120, 17}, "Skip Over Zero's");
+  ProgressBar1 = new QProgressBar(client);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setGeometry(0, kClientHeight - kProgressHeight, kClientWidth, kProgressHeight);
+  ProgressBar1->setRange(0, kProgressMaximum);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+  for (QWidget* disabled : {static_cast<QWidget*>(SaveLeftBtn), static_cast<QWidget*>(SaveRightBtn),
+                            static_cast<QWidget*>(DecodeLeftBtn), static_cast<QWidget*>(EncodeLeftBtn),
+                            static_cast<QWidget*>(DecodeRightBtn), static_cast<QWidget*>(EncodeRightBtn)})
+    disabled->setEnabled(false);
+}
+
+void TMainForm::CreateGrids(QWidget* client) {
+  const GridGeometry strip{16, 1, 21, 22, 0, GridBorder::kFlat};
+  LeftColumnsStringGrid = new StringGrid(QStringLiteral("LeftColumnsStringGrid"), strip, client);
+  LeftColumnsStringGrid->setGeometry(79, 72, 338, 24);
+  LeftColumnsStringGrid->setEnabled(false);  // takes no clicks
+  RightColumnsStringGrid = new StringGrid(QStringLiteral("RightColumnsStringGrid"), strip, client);
+  RightColumnsStringGrid->setGeometry(439, 72, 338, 24);
+  RowAddressStringGrid =
+      new StringGrid(QStringLiteral("RowAddressStringGrid"), {1, 16, 46, 20, 1, GridBorder::kSunken}, client);
+  RowAddressStringGrid->setGeometry(32, 93, 50, 337);
+  const GridGeometry page{16, 16, 20, 20, 1, GridBorder::kSunken};
+  LeftStringGrid = new StringGrid(QStringLiteral("LeftStringGrid"), page, client);
+  LeftStringGrid->setGeometry(78, 93, 338, 337);
+  RightStringGrid = new StringGrid(QStringLiteral("RightStringGrid"), page, client);
+  RightStringGrid->setGeometry(438, 93, 341, 337);
+
+  const QColor button_face = palette().color(QPalette::Button);
+  for (StringGrid* grid : {LeftColumnsStringGrid, RightColumnsStringGrid, RowAddressStringGrid}) {
+    grid->setFont(FixedsysFont());
+    grid->SetBackground(button_face);
+  }
+  LeftStringGrid->setFont(SystemFont(FontWeight::kBold));
+  for (StringGrid* grid : {LeftStringGrid, RightStringGrid}) grid->SetEditingEnabled(true);
+}
+
+void TMainForm::CreateMenu() {
+  menuBar()->setObjectName(QStringLiteral("MainMenu"));
+  FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+  FileMenu->setObjectName(QStringLiteral("FileMenu"));
+  OpenLeftItem = MenuItem(FileMenu, "OpenLeftItem", "Left &Open...", "Open a file");
+  SaveLeftItem = MenuItem(FileMenu, "SaveLeftItem", "Left &Save...", "Save current file");
+  ClearLeftItem = MenuItem(FileMenu, "ClearLeftItem", "Left &Clear", nullptr);
+  N1 = Separator(FileMenu, "N1");
+  OpenRightItem = MenuItem(FileMenu, "OpenRightItem", "Right Open...", nullptr);
+  SaveRightItem = MenuItem(FileMenu, "SaveRightItem", "Right Save...", nullptr);
+  ClearRightItem = MenuItem(FileMenu, "ClearRightItem", "Right Clear", nullptr);
+  N2 = Separator(FileMenu, "N2");
+  ExitItem = MenuItem(FileMenu, "ExitItem", "E&xit", "Exit application");
+  ExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  ToolsItem = menuBar()->addMenu(QStringLiteral("&Tools"));
+  ToolsItem->setObjectName(QStringLiteral("ToolsItem"));
+  FindItem = MenuItem(ToolsItem, "FindItem", "Find...", nullptr);
+  Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+  Help1->setObjectName(QStringLiteral("Help1"));
+  About1 = MenuItem(Help1, "About1", "&About...", nullptr);
+  SaveLeftItem->setEnabled(false);
+  SaveRightItem->setEnabled(false);
+}
+
+template <typename Sender, typename Signal>
+void TMainForm::Bind(Sender* sender, Signal signal, void (TMainForm::*handler)()) {
+  connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+}
+
+void TMainForm::BindHandlers() {
+  Bind(SpeedButton3, &QToolButton::clicked, &TMainForm::SpeedButton3Click);
+  Bind(ExitItem, &QAction::triggered, &TMainForm::ExitItemClick);
+  Bind(About1, &QAction::triggered, &TMainForm::About1Click);
+  Bind(OpenLeftBtn, &QToolButton::clicked, &TMainForm::OpenLeftFileClick);
+  Bind(OpenLeftItem, &QAction::triggered, &TMainForm::OpenLeftFileClick);
+  Bind(OpenRightBtn, &QToolButton::clicked, &TMainForm::OpenRightFileClick);
+  Bind(OpenRightItem, &QAction::triggered, &TMainForm::OpenRightFileClick);
+  Bind(SaveLeftBtn, &QToolButton::clicked, &TMainForm::SaveLeftItemClick);
+  Bind(SaveLeftItem, &QAction::triggered, &TMainForm::SaveLeftItemClick);
+  Bind(SaveRightBtn, &QToolButton::clicked, &TMainForm::SaveRightItemClick);
+  Bind(SaveRightItem, &QAction::triggered, &TMainForm::SaveRightItemClick);
+  Bind(ClearLeftItem, &QAction::triggered, &TMainForm::ClearLeftDataClick);
+  Bind(ClearRightItem, &QAction::triggered, &TMainForm::ClearRightDataClick);
+  Bind(DecodeLeftBtn, &QPushButton::clicked, &TMainForm::DecodeLeftBtnClick);
+  Bind(DecodeRightBtn, &QPushButton::clicked, &TMainForm::DecodeRightBtnClick);
+  Bind(EncodeLeftBtn, &QPushButton::clicked, &TMainForm::EncodeLeftBtnClick);
+  Bind(EncodeRightBtn, &QPushButton::clicked, &TMainForm::EncodeRightBtnClick);
+  Bind(SpeedButton1, &QToolButton::clicked, &TMainForm::SpeedButton1Click);
+  Bind(FindItem, &QAction::triggered, &TMainForm::FindItemClick);
+  Bind(InspectMapBtn, &QToolButton::clicked, &TMainForm::InspectMapBtnClick);
+  Bind(SpeedButton4, &QToolButton::clicked, &TMainForm::SpeedButton4Click);
+  Bind(SpeedButton5, &QToolButton::clicked, &TMainForm::SpeedButton5Click);
+  Bind(ScanUpBtn, &QToolButton::clicked, &TMainForm::ScanUpBtnClick);
+  Bind(ScanDownBtn, &QToolButton::clicked, &TMainForm::ScanDownBtnClick);
+  Bind(SkipBtn, &QPushButton::clicked, &TMainForm::SkipBtnClick);
+
+  const auto draw = [this](StringGrid* grid, auto handler) {
+    grid->SetDrawCell([this, handler](int column, int row, const CellRect& rect, QPainter& canvas) {
+      (this->*handler)(column, row, rect, canvas);
+    });
+  };
+  draw(LeftStringGrid, &TMainForm::LeftStringGridDrawCell);
+  draw(RightStringGrid, &TMainForm::RightStringGridDrawCell);
+  draw(LeftColumnsStringGrid, &TMainForm::LeftColumnsStringGridDrawCell);
+  draw(RightColumnsStringGrid, &TMainForm::RightColumnsStringGridDrawCell);
+  draw(RowAddressStringGrid, &TMainForm::RowAddressStringGridDrawCell);
+  LeftStringGrid->SetSelectCell([this](int column, int row) { return LeftStringGridSelectCell(column, row); });
+  RightStringGrid->SetSelectCell([this](int column, int row) { return RightStringGridSelectCell(column, row); });
+}
+
+void TMainForm::SetFocusOrder() {
+  QWidget* const order[] = {
+      DecodeLeftBtn,          EncodeLeftBtn,        LeftStringGrid,   HexViewScrollBar,  RightStringGrid,
+      DecodeRightBtn,         EncodeRightBtn,       EditLeftFileName, EditRightFileName, LeftColumnsStringGrid,
+      RightColumnsStringGrid, RowAddressStringGrid, SkipBtn};
+  for (std::size_t index = 1; index < std::size(order); ++index) setTabOrder(order[index - 1], order[index]);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (placed_ || event->spontaneous()) return;
+  placed_ = true;  // the centre of the screen at the first showing only
+  if (const QScreen* shown_on = screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(shown_on->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TMainForm::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    modal_.ShowError(std::string(OutOfMemory().what()) + ".");
+  } catch (const std::exception& error) {
+    modal_.ShowError(std::string(error.what()) + ".");
+  }
+}
+
+void TMainForm::FormCreate() {
+  setWindowTitle(QStringLiteral("PKB RLE"));
+  ViewOffset = 0;
+  RefreshPage(0);
+}
+
+void TMainForm::ExitItemClick() { close(); }
+
+void TMainForm::SpeedButton3Click() { ExitItemClick(); }
+
+void TMainForm::About1Click() { modal_.ShowModal(*AboutBox); }
+
+}  // namespace pkb::ui

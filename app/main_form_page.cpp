@@ -1,0 +1,84 @@
+// The hex page: filling the grids for an offset and drawing their cells.
+#include "app/fonts.h"
+#include "app/main_form.h"
+#include "base/hex_text.h"
+#include "hexview/page_model.h"
+
+namespace pkb::ui {
+
+namespace {
+
+constexpr int kByteTextInset = 2;     // byte text from the cell's top-left corner
+constexpr int kNumberTextInsetX = 3;  // column numbers and addresses
+constexpr int kNumberTextInsetY = 4;
+const QColor kWhite(255, 255, 255);
+const QColor kYellow(255, 255, 0);
+
+}  // namespace
+
+void TMainForm::RefreshPage(std::int64_t offset) {
+  PaneGridTexts texts;
+  FillPaneGrid(texts, LeftStream, offset);
+  LeftStringGrid->SetCells(texts);
+  FillPaneGrid(texts, RightStream, offset);
+  RightStringGrid->SetCells(texts);
+  RowAddressStringGrid->SetCells(PageAddressTexts(offset));
+}
+
+void TMainForm::DrawByteCell(const StringGrid& grid, int column, int row, const CellRect& rect,
+                             QPainter& painter) const {
+  GridCanvas canvas(painter);
+  canvas.Rectangle(rect, kWhite, kWhite);
+  const std::int64_t address = CellAddress(ViewOffset, column, row);
+  QColor fill = kWhite;
+  if (IsCellHighlighted(LeftStringGrid->Cell(column, row), RightStringGrid->Cell(column, row), address,
+                        LeftStream.size(), RightStream.size())) {
+    fill = kYellow;
+    canvas.Rectangle(rect, fill, fill);
+  }
+  // Both grids draw in the window's font, whatever font the grid's editor has.
+  canvas.TextOut(rect.left + kByteTextInset, rect.top + kByteTextInset, QString::fromStdString(grid.Cell(column, row)),
+                 font(), palette().color(QPalette::WindowText), fill);
+}
+
+void TMainForm::DrawRaisedCell(const CellRect& rect, const std::string& text, QPainter& painter) const {
+  GridCanvas canvas(painter);
+  const QColor face = palette().color(QPalette::Active, QPalette::Button);
+  const QColor shadow = palette().color(QPalette::Active, QPalette::Dark);
+  const QColor dark = palette().color(QPalette::Active, QPalette::ButtonText);
+  canvas.Rectangle(rect, palette().color(QPalette::Active, QPalette::Light), face);
+  canvas.MoveTo(rect.left, rect.bottom - 1);
+  canvas.LineTo(rect.right - 2, rect.bottom - 1, shadow);
+  canvas.LineTo(rect.right - 2, rect.top, shadow);
+  canvas.MoveTo(rect.left, rect.bottom);
+  canvas.LineTo(rect.right - 1, rect.bottom, dark);
+  canvas.LineTo(rect.right - 1, rect.top - 1, dark);
+  canvas.TextOut(rect.left + kNumberTextInsetX, rect.top + kNumberTextInsetY, QString::fromStdString(text),
+                 CellNumberFont(), palette().color(QPalette::WindowText), face);
+}
+
+void TMainForm::DrawHeaderCell(int column, const CellRect& rect, QPainter& canvas) const {
+  DrawRaisedCell(rect, HexByte(static_cast<std::uint8_t>(column)), canvas);
+}
+
+void TMainForm::LeftStringGridDrawCell(int column, int row, const CellRect& rect, QPainter& canvas) const {
+  DrawByteCell(*LeftStringGrid, column, row, rect, canvas);
+}
+
+void TMainForm::RightStringGridDrawCell(int column, int row, const CellRect& rect, QPainter& canvas) const {
+  DrawByteCell(*RightStringGrid, column, row, rect, canvas);
+}
+
+void TMainForm::LeftColumnsStringGridDrawCell(int column, int, const CellRect& rect, QPainter& canvas) const {
+  DrawHeaderCell(column, rect, canvas);
+}
+
+void TMainForm::RightColumnsStringGridDrawCell(int column, int, const CellRect& rect, QPainter& canvas) const {
+  DrawHeaderCell(column, rect, canvas);
+}
+
+void TMainForm::RowAddressStringGridDrawCell(int column, int row, const CellRect& rect, QPainter& canvas) const {
+  DrawRaisedCell(rect, RowAddressStringGrid->Cell(column, row), canvas);
+}
+
+}  // namespace pkb::ui

@@ -1,0 +1,42 @@
+#include "app/qt_modal_interaction.h"
+
+#include <QMessageBox>
+
+namespace pkb::ui {
+
+namespace {
+
+void ShowBox(QMessageBox::Icon icon, const std::string& text) {
+  QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), QString::fromStdString(text), QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace
+
+QtModalInteraction::QtModalInteraction() = default;
+QtModalInteraction::~QtModalInteraction() = default;
+
+std::optional<std::string> QtModalInteraction::ChooseFileToOpen() {
+  if (!open_dialog_)
+    open_dialog_ = std::make_unique<FilteredFileDialog>(QFileDialog::AcceptOpen, OpenFileFilters(), kFirstOpenFilter);
+  auto chosen = open_dialog_->Choose(last_opened_);
+  if (chosen) last_opened_ = QString::fromStdString(*chosen);
+  return chosen;
+}
+
+std::optional<std::string> QtModalInteraction::ChooseFileToSave(const std::string& proposed) {
+  if (!save_dialog_) {
+    save_dialog_ = std::make_unique<FilteredFileDialog>(
+        QFileDialog::AcceptSave, std::vector<FileFilter>{{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}},
+        0);
+  }
+  return save_dialog_->Choose(QString::fromStdString(proposed));
+}
+
+void QtModalInteraction::ShowMessage(const std::string& text) { ShowBox(QMessageBox::NoIcon, text); }
+
+void QtModalInteraction::ShowError(const std::string& text) { ShowBox(QMessageBox::Critical, text); }
+
+int QtModalInteraction::ShowModal(QDialog& dialog) { return dialog.exec(); }
+
+}  // namespace pkb::ui

@@ -1,0 +1,29 @@
+// The modal conversations of the program, through Qt's dialogs and boxes.
+#pragma once
+
+#include <memory>
+
+#include "app/file_dialogs.h"
+#include "app/modal_interaction.h"
+
+namespace pkb::ui {
+
+class QtModalInteraction : public ModalInteraction {
+ public:
+  QtModalInteraction();
+  ~QtModalInteraction() override;
+
+  std::optional<std::string> ChooseFileToOpen() override;
+  std::optional<std::string> ChooseFileToSave(const std::string& proposed) override;
+  void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  int ShowModal(QDialog& dialog) override;
+
+ private:
+  // Made at first use: building a file dialog takes longer than the whole start.
+  std::unique_ptr<FilteredFileDialog> open_dialog_;
+  std::unique_ptr<FilteredFileDialog> save_dialog_;
+  QString last_opened_;
+};
+
+}  // namespace pkb::ui

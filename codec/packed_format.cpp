@@ -1,0 +1,69 @@
+#include <bit>
+#include <string_view>
+
+#include "base/file_names.h"
+#include "codec/codec.h"
+
+namespace pkb {
+
+namespace {
+
+constexpr std::string_view kDecodedSuffix = "DECODED";
+constexpr std::string_view kEncodedSuffix = "ENCODED";
+constexpr std::string_view kTrackDesignExtension = "TD4";
+constexpr std::uint32_t kLowByte = 0xFF;
+constexpr int kChecksumRotation = 3;
+
+bool ExtensionEndsWith(const std::string& name, std::string_view suffix) {
+  return UpperCase(Extension(name)).ends_with(suffix);
+}
+
+}  // namespace
+
+std::uint32_t ComputeChecksum(const std::uint8_t* bytes, std::int64_t count) {
+  std::uint32_t checksum = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    checksum = (checksum & ~kLowByte) | ((checksum + bytes[i]) & kLowByte);
+    checksum = std::rotl(checksum, kChecksumRotation);
+  }
+  return checksum;
+}
+
+PackedKind KindOfName(const std::string& name) {
+  // The three characters right after the dot; "X.TD" is too short to be one.
+  const std::string extension = UpperCase(Extension(name));
+  const bool track_design = extension.size() > kTrackDesignExtension.size() &&
+                            extension.compare(1, kTrackDesignExtension.size(), kTrackDesignExtension) == 0;
+  return track_design ? PackedKind::kTrackDesign : PackedKind::kSavedGame;
+}
+
+std::uint32_t TrailerFor(std::uint32_t checksum, PackedKind kind) {
+  return kind == PackedKind::kTrackDesign ? checksum - kTrailerAdjustment : checksum + kTrailerAdjustment;
+}
+
+std::optional<std::uint32_t> StoredTrailer(const ByteBuffer& packed) {
+  if (packed.size() < kTrailerSize) return std::nullopt;
+  const std::uint8_t* trailer = packed.data() + packed.size() - kTrailerSize;
+  std::uint32_t value = 0;
+  for (std::int64_t i = kTrailerSize - 1; i >= 0; --i) value = value << 8 | trailer[i];
+  return value;
+}
+
+std::optional<PackedKind> KindOfTrailer(std::uint32_t trailer, std::uint32_t checksum) {
+  for (const PackedKind kind : {PackedKind::kSavedGame, PackedKind::kTrackDesign})
+    if (TrailerFor(checksum, kind) == trailer) return kind;
+  return std::nullopt;
+}
+
+std::string DecodedName(const std::string& name) {
+  std::string decoded = name;
+  if (ExtensionEndsWith(name, kEncodedSuffix)) decoded.resize(decoded.size() - kEncodedSuffix.size());
+  return decoded.append(kDecodedSuffix);
+}
+
+std::string EncodedName(const std::string& name) {
+  if (!ExtensionEndsWith(name, kDecodedSuffix)) return name;
+  return name.substr(0, name.size() - kDecodedSuffix.size()).append(kEncodedSuffix);
+}
+
+}  // namespace pkb

@@ -1,0 +1,150 @@
+#include "hexview/string_grid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cassert>
+
+namespace pkb::ui {
+
+namespace {
+constexpr int kSunkenBorder = 2;
+constexpr int kFlatBorder = 1;
+}  // namespace
+
+StringGrid::StringGrid(const QString& name, const GridGeometry& geometry, QWidget* parent)
+    : QWidget(parent),
+      geometry_(geometry),
+      cells_(static_cast<std::size_t>(geometry.columns) * static_cast<std::size_t>(geometry.rows)) {
+  setObjectName(name);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+std::size_t StringGrid::IndexOf(int column, int row) const {
+  assert(column >= 0 && column < geometry_.columns && row >= 0 && row < geometry_.rows);
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(geometry_.columns) + static_cast<std::size_t>(column);
+}
+
+const std::string& StringGrid::Cell(int column, int row) const { return cells_[IndexOf(column, row)]; }
+
+void StringGrid::SetCell(int column, int row, std::string text) {
+  cells_[IndexOf(column, row)] = std::move(text);
+  const CellRect rect = CellRectOf(column, row);
+  // One pixel more each way: a cell's drawing may reach its grid lines.
+  update(rect.left + BorderWidth(), rect.top + BorderWidth(), rect.width() + 1, rect.height() + 1);
+}
+
+void StringGrid::SetCells(std::span<const std::string> texts) {
+  assert(texts.size() == cells_.size());
+  std::copy(texts.begin(), texts.end(), cells_.begin());
+  update();
+}
+
+int StringGrid::BorderWidth() const { return geometry_.border == GridBorder::kSunken ? kSunkenBorder : kFlatBorder; }
+
+CellRect StringGrid::CellRectOf(int column, int row) const {
+  const int left = column * (geometry_.cell_width + geometry_.line_width);
+  const int top = row * (geometry_.cell_height + geometry_.line_width);
+  return {left, top, left + geometry_.cell_width, top + geometry_.cell_height};
+}
+
+std::optional<GridCell> StringGrid::CellAt(QPoint widget_point) const {
+  const int x = widget_point.x() - BorderWidth();
+  const int y = widget_point.y() - BorderWidth();
+  if (x < 0 || y < 0) return std::nullopt;
+  const int column = x / (geometry_.cell_width + geometry_.line_width);
+  const int row = y / (geometry_.cell_height + geometry_.line_width);
+  if (column >= geometry_.columns || row >= geometry_.rows) return std::nullopt;
+  return GridCell{column, row};
+}
+
+void StringGrid::SetCurrentCell(GridCell cell) {
+  if (select_cell_ && !select_cell_(cell.column, cell.row)) return;
+  current_ = cell;
+}
+
+void StringGrid::MoveCurrentCell(int column_step, int row_step) {
+  const int column = current_.column + column_step;
+  const int row = current_.row + row_step;
+  if (column < 0 || column >= geometry_.columns || row < 0 || row >= geometry_.rows) return;
+  SetCurrentCell({column, row});
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  if (const auto cell = CellAt(event->position().toPoint())) SetCurrentCell(*cell);
+  setFocus(Qt::MouseFocusReason);
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+      return MoveCurrentCell(-1, 0);
+    case Qt::Key_Right:
+      return MoveCurrentCell(1, 0);
+    case Qt::Key_Up:
+      return MoveCurrentCell(0, -1);
+    case Qt::Key_Down:
+      return MoveCurrentCell(0, 1);
+    default:
+      return QWidget::keyPressEvent(event);
+  }
+}
+
+void StringGrid::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  PaintBorder(painter);
+  const int border = BorderWidth();
+  const QRect client(border, border, width() - 2 * border, height() - 2 * border);
+  painter.setClipRect(client & event->rect());
+  painter.translate(border, border);
+  painter.fillRect(QRect(0, 0, client.width(), client.height()), background_);
+  PaintLines(painter);
+  if (!draw_cell_) return;
+  const QRect dirty = event->rect().translated(-border, -border);
+  for (int row = 0; row < geometry_.rows; ++row) {
+    for (int column = 0; column < geometry_.columns; ++column) {
+      const CellRect rect = CellRectOf(column, row);
+      // A cell may draw on its right and bottom grid lines.
+      if (!dirty.intersects(QRect(rect.left, rect.top, rect.width() + 1, rect.height() + 1))) continue;
+      painter.save();
+      draw_cell_(column, row, rect, painter);
+      painter.restore();
+    }
+  }
+}
+
+void StringGrid::PaintLines(QPainter& painter) const {
+  const int line = geometry_.line_width;
+  if (line <= 0) return;
+  const int total_width = geometry_.columns * (geometry_.cell_width + line);
+  const int total_height = geometry_.rows * (geometry_.cell_height + line);
+  for (int column = 0; column < geometry_.columns; ++column)
+    painter.fillRect(CellRectOf(column, 0).right, 0, line, total_height, line_colour_);
+  for (int row = 0; row < geometry_.rows; ++row)
+    painter.fillRect(0, CellRectOf(0, row).bottom, total_width, line, line_colour_);
+}
+
+void StringGrid::PaintBorder(QPainter& painter) const {
+  const QPalette& colours = palette();
+  const int w = width();
+  const int h = height();
+  if (geometry_.border == GridBorder::kFlat) {
+    painter.setPen(colours.color(QPalette::Active, QPalette::Shadow));
+    painter.drawRect(0, 0, w - 1, h - 1);
+    return;
+  }
+  // Outer ring: shadow top-left, highlight bottom-right; inner ring: dark top-left, face bottom-right.
+  const auto ring = [&](int inset, const QColor& top_left, const QColor& bottom_right) {
+    painter.fillRect(inset, inset, w - 2 * inset, 1, top_left);
+    painter.fillRect(inset, inset, 1, h - 2 * inset, top_left);
+    painter.fillRect(inset, h - 1 - inset, w - 2 * inset, 1, bottom_right);
+    painter.fillRect(w - 1 - inset, inset, 1, h - 2 * inset, bottom_right);
+  };
+  ring(0, colours.color(QPalette::Active, QPalette::Dark), colours.color(QPalette::Active, QPalette::Light));
+  ring(1, colours.color(QPalette::Active, QPalette::Shadow), colours.color(QPalette::Active, QPalette::Button));
+}
+
+}  // namespace pkb::ui

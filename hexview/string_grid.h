@@ -1,0 +1,92 @@
+// A grid of text cells that draws no cell itself: every cell is drawn by the
+// owner's draw-cell callback, after the grid lines. All cells are visible at
+// once and the grid never scrolls, so a cell's rectangle never changes.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hexview/grid_canvas.h"
+
+namespace pkb::ui {
+
+enum class GridBorder {
+  kSunken,  // the two-pixel sunken edge of an input field
+  kFlat,    // one dark pixel
+};
+
+struct GridGeometry {
+  int columns = 1;
+  int rows = 1;
+  int cell_width = 20;
+  int cell_height = 20;
+  int line_width = 1;  // 0: cells touch
+  GridBorder border = GridBorder::kSunken;
+};
+
+struct GridCell {
+  int column = 0;
+  int row = 0;
+  friend bool operator==(const GridCell&, const GridCell&) = default;
+};
+
+class StringGrid : public QWidget {
+  Q_OBJECT
+
+ public:
+  using DrawCellFn = std::function<void(int column, int row, const CellRect& rect, QPainter& canvas)>;
+  // Asked before a cell becomes the current one; false keeps the old one.
+  using SelectCellFn = std::function<bool(int column, int row)>;
+
+  StringGrid(const QString& name, const GridGeometry& geometry, QWidget* parent);
+
+  [[nodiscard]] const GridGeometry& geometry_of_cells() const { return geometry_; }
+  [[nodiscard]] const std::string& Cell(int column, int row) const;
+  // A changed text makes the cell be drawn again at the next paint.
+  void SetCell(int column, int row, std::string text);
+  // Every text, row by row; every cell is drawn again.
+  void SetCells(std::span<const std::string> texts);
+
+  [[nodiscard]] CellRect CellRectOf(int column, int row) const;
+  [[nodiscard]] std::optional<GridCell> CellAt(QPoint widget_point) const;
+  // Where client coordinates start inside the widget (the border's width).
+  [[nodiscard]] int BorderWidth() const;
+
+  [[nodiscard]] GridCell CurrentCell() const { return current_; }
+  void SetCurrentCell(GridCell cell);
+
+  void SetDrawCell(DrawCellFn draw) { draw_cell_ = std::move(draw); }
+  void SetSelectCell(SelectCellFn select) { select_cell_ = std::move(select); }
+  // Whether cells take typed text in place (the editor is bound by the owner).
+  void SetEditingEnabled(bool enabled) { editing_enabled_ = enabled; }
+  [[nodiscard]] bool EditingEnabled() const { return editing_enabled_; }
+
+  void SetBackground(const QColor& colour) { background_ = colour; }
+  void SetLineColour(const QColor& colour) { line_colour_ = colour; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  [[nodiscard]] std::size_t IndexOf(int column, int row) const;
+  void MoveCurrentCell(int column_step, int row_step);
+  void PaintLines(QPainter& painter) const;
+  void PaintBorder(QPainter& painter) const;
+
+  GridGeometry geometry_;
+  std::vector<std::string> cells_;
+  GridCell current_;
+  DrawCellFn draw_cell_;
+  SelectCellFn select_cell_;
+  bool editing_enabled_ = false;
+  QColor background_ = Qt::white;
+  QColor line_colour_ = QColor(192, 192, 192);
+};
+
+}  // namespace pkb::ui

@@ -1,0 +1,33 @@
+// Byte fixtures shared by the codec tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/byte_buffer.h"
+
+namespace pkb::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline ByteBuffer ToBuffer(const Bytes& bytes) { return ByteBuffer(bytes.data(), std::ssize(bytes)); }
+
+inline Bytes ToBytes(const ByteBuffer& buffer) { return Bytes(buffer.data(), buffer.data() + buffer.size()); }
+
+inline Bytes Repeated(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
+
+// `count` bytes with no two equal neighbours, starting at `first`.
+inline Bytes Distinct(std::size_t count, std::uint8_t first = 0) {
+  Bytes bytes(count);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
+  return bytes;
+}
+
+inline Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+}  // namespace pkb::testing

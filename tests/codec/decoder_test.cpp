@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "codec/codec.h"
+#include "codec_test_support.h"
+
+namespace pkb {
+namespace {
+
+using testing::Bytes;
+using testing::Concat;
+using testing::Distinct;
+using testing::Repeated;
+using testing::ToBuffer;
+using testing::ToBytes;
+
+const Bytes kTrailer = {0xAA, 0xBB, 0xCC, 0xDD};
+
+Bytes Decode(const Bytes& packed) {
+  ByteBuffer pane = ToBuffer(packed);
+  std::string name = "PARK.SV4";
+  ByteBuffer work;
+  DecodePane(pane, name, work);
+  return ToBytes(pane);
+}
+
+// The decoder loop read byte by byte, as the format describes it: a read at
+// the end of the buffer delivers nothing and leaves the last byte read in place.
+Bytes ReferenceDecode(const Bytes& packed) {
+  ByteBuffer in = ToBuffer(packed);
+  in.Seek(0);
+  Bytes image;
+  std::uint8_t byte = 0;
+  while (in.position() < std::ssize(packed) - 4) {
+    std::uint8_t control = 0;
+    in.ReadByte(control);
+    if (control < 0x80) {
+      for (int i = 0; i <= control; ++i) {
+        in.ReadByte(byte);
+        image.push_back(byte);
+      }
+    } else {
+      in.ReadByte(byte);
+      image.insert(image.end(), 1 - static_cast<std::int8_t>(control), byte);
+    }
+  }
+  return image;
+}
+
+struct DecodeCase {
+  const char* what;
+  Bytes packed;
+  Bytes image;
+};
+
+TEST(DecodePane, FollowsThePacketRules) {
+  const DecodeCase cases[] = {
+      {"empty", {}, {}},
+      {"four bytes hold no packet", {0x00, 0x41, 0x42, 0x43}, {}},
+      {"five bytes hold one", {0x00, 0x41, 0x42, 0x43, 0x44}, {0x41}},
+      {"example", {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0x9C, 0x16, 0x47, 0x01}, {0x41, 0x42, 0x43, 0x43, 0x44}},
+      {"7F gives 128 literal bytes", Concat({{0x7F}, Distinct(128), kTrailer}), Distinct(128)},
+      {"FF gives 2 copies", Concat({{0xFF, 0x07}, kTrailer}), Repeated(0x07, 2)},
+      {"82 gives 127 copies", Concat({{0x82, 0x07}, kTrailer}), Repeated(0x07, 127)},
+      {"81 gives 128 copies", Concat({{0x81, 0x07}, kTrailer}), Repeated(0x07, 128)},
+      {"80 gives 129 copies", Concat({{0x80, 0x07}, kTrailer}), Repeated(0x07, 129)},
+      {"zero trailer", {0x01, 0x41, 0x42, 0x00, 0x00, 0x00, 0x00}, {0x41, 0x42}},
+      {"literal reaching into the trailer", Concat({{0x02, 0x41, 0x42}, kTrailer}), {0x41, 0x42, 0xAA}},
+      {"literal past the end", {0x05, 0x41, 0x42, 0x43, 0x44}, {0x41, 0x42, 0x43, 0x44, 0x44, 0x44}},
+      {"long literal past the end after a run",
+       {0xFF, 0x11, 0x7F, 0x22, 0x33, 0x44, 0x55},
+       Concat({{0x11, 0x11, 0x22, 0x33, 0x44}, Repeated(0x55, 125)})},
+      {"repeat taking the trailer's first byte", Concat({{0x00, 0x41, 0xFE}, kTrailer}), {0x41, 0xAA, 0xAA, 0xAA}},
+  };
+  for (const DecodeCase& c : cases) EXPECT_EQ(Decode(c.packed), c.image) << c.what;
+}
+
+TEST(DecodePane, MatchesTheByteByByteLoopOnArbitraryBytes) {
+  std::mt19937 random(2024);
+  for (int trial = 0; trial < 20000; ++trial) {
+    Bytes packed(random() % 400);
+    // Mostly short packets, so neighbouring packets meet inside a word.
+    for (std::uint8_t& byte : packed)
+      byte = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : random() % 20 + 0xF0);
+    ASSERT_EQ(Decode(packed), ReferenceDecode(packed)) << ::testing::PrintToString(packed);
+  }
+}
+
+TEST(DecodePane, RenamesEvenAnEmptyPane) {
+  for (const Bytes& packed : {Bytes{}, Bytes{1, 2, 3, 4}}) {
+    ByteBuffer pane = ToBuffer(packed);
+    std::string name;
+    ByteBuffer work;
+    DecodePane(pane, name, work);
+    EXPECT_TRUE(pane.empty());
+    EXPECT_EQ(name, "DECODED");
+  }
+  ByteBuffer pane = ToBuffer({0x00, 0x41, 0, 0, 0, 0});
+  std::string name = "C:\\GAMES\\PARK.SV4ENCODED";
+  ByteBuffer work;
+  DecodePane(pane, name, work);
+  EXPECT_EQ(name, "C:\\GAMES\\PARK.SV4DECODED");
+}
+
+TEST(DecodePane, ReportsProgressEvery51PacketsAtTheReadOffsetThenZero) {
+  Bytes packed;
+  for (int packet = 0; packet < 102; ++packet) packed.insert(packed.end(), {0xFF, 0x01});
+  packed.insert(packed.end(), kTrailer.begin(), kTrailer.end());
+  ByteBuffer pane = ToBuffer(packed);
+  std::string name = "PARK.SV4";
+  ByteBuffer work;
+  std::vector<int> seen;
+  DecodePane(pane, name, work, [&](int percent) { seen.push_back(percent); });
+  // Packets 51 and 102 end at offsets 102 and 204 of 208 bytes.
+  EXPECT_EQ(seen, (std::vector<int>{49, 98, 0}));
+}
+
+TEST(DecodePane, BuildsTheImageInTheWorkMemoryAndKeepsThePaneMemoryForNextTime) {
+  ByteBuffer pane = ToBuffer(Concat({{0x80, 0x07}, kTrailer}));
+  const std::uint8_t* packed_memory = pane.data();
+  ByteBuffer work;
+  const std::uint8_t* work_memory = work.ResizeForOverwrite(1000);
+  std::string name = "PARK.SV4";
+  DecodePane(pane, name, work);
+  EXPECT_EQ(ToBytes(pane), Repeated(0x07, 129));
+  EXPECT_EQ(pane.data(), work_memory);
+  EXPECT_EQ(work.size(), 0);
+  EXPECT_EQ(work.data(), packed_memory);
+}
+
+}  // namespace
+}  // namespace pkb

@@ -1,0 +1,242 @@
+// pkbrle-cli decode, encode and verify, run as a user runs them.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/cli_run.h"
+#include "support/temp_folder.h"
+
+namespace pkb {
+namespace {
+
+using testing::CliOptions;
+using testing::CliResult;
+using testing::RunCli;
+using testing::TempFolder;
+using Bytes = std::vector<unsigned char>;
+
+const Bytes kImage = {0x41, 0x42, 0x43, 0x43, 0x44};
+const Bytes kSavedGame = {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0x9C, 0x16, 0x47, 0x01};
+const Bytes kTrackDesign = {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0xA4, 0xC9, 0x43, 0x01};
+const Bytes kWrongTrailer = {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0x00, 0x00, 0x00, 0x00};
+
+CliOptions StandardInput(const Bytes& bytes) {
+  CliOptions options;
+  options.input = bytes;
+  return options;
+}
+
+std::vector<std::string> FilesIn(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ExpectSuccessInSilence(const CliResult& result) {
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.empty());
+  EXPECT_EQ(result.err, "");
+}
+
+void ExpectFailure(const CliResult& result, const std::string& err) {
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(result.out.empty());
+  EXPECT_EQ(result.err, err);
+}
+
+TEST(CliDecode, WritesTheImageUnderTheDecodedName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"PARK.SV4", "PARK.SV4DECODED"}, {"park.sv4encoded", "park.sv4DECODED"}, {"PARK", "PARKDECODED"}};
+  for (const auto& [input, output] : cases) {
+    const TempFolder folder;
+    folder.Write(input, kSavedGame);
+    ExpectSuccessInSilence(RunCli(folder.File(""), {"decode", input}));
+    EXPECT_EQ(TempFolder::Read(folder.File(output)), kImage) << output;
+    EXPECT_EQ(TempFolder::Read(folder.File(input)), kSavedGame);
+  }
+}
+
+TEST(CliDecode, WritesWhereMinusOSays) {
+  const TempFolder folder;
+  folder.Write("PARK.SV4", kSavedGame);
+  folder.Write("old.bin", {9, 9, 9, 9, 9, 9, 9, 9, 9});
+  ExpectSuccessInSilence(RunCli(folder.File(""), {"decode", "-o", "old.bin", "PARK.SV4"}));
+  EXPECT_EQ(TempFolder::Read(folder.File("old.bin")), kImage);
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4", "old.bin"}));
+}
+
+TEST(CliEncode, TakesTheKindFromTheInputNameUnlessKindIsGiven) {
+  struct {
+    const char* input;
+    std::vector<std::string> options;
+    const char* output;
+    Bytes packed;
+  } const cases[] = {
+      {"PARK.SV4DECODED", {}, "PARK.SV4ENCODED", kSavedGame},
+      {"ride.td4decoded", {}, "ride.td4ENCODED", kTrackDesign},
+      {"RIDE.TD4DECODED", {"--kind", "sv4"}, "RIDE.TD4ENCODED", kSavedGame},
+      {"image.bin", {"--kind", "TD4", "-o", "RIDE.TD4"}, "RIDE.TD4", kTrackDesign},
+      {"image.bin", {"-o", "RIDE.TD4"}, "RIDE.TD4", kSavedGame},
+  };
+  for (const auto& c : cases) {
+    const TempFolder folder;
+    folder.Write(c.input, kImage);
+    std::vector<std::string> arguments{"encode"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(c.input);
+    ExpectSuccessInSilence(RunCli(folder.File(""), arguments));
+    EXPECT_EQ(TempFolder::Read(folder.File(c.output)), c.packed) << c.input << " to " << c.output;
+  }
+}
+
+TEST(CliEncode, RefusesToOverwriteItsInputUnlessMinusOSaysSo) {
+  const TempFolder folder;
+  folder.Write("PARK.SV4", kImage);
+  ExpectFailure(RunCli(folder.File(""), {"encode", "PARK.SV4"}),
+                "pkbrle-cli: will not overwrite the input PARK.SV4; name the output with -o\n"
+                "usage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN\n");
+  EXPECT_EQ(TempFolder::Read(folder.File("PARK.SV4")), kImage);
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4"}));
+
+  ExpectSuccessInSilence(RunCli(folder.File(""), {"encode", "-o", "PARK.SV4", "PARK.SV4"}));
+  EXPECT_EQ(TempFolder::Read(folder.File("PARK.SV4")), kSavedGame);
+}
+
+TEST(CliCodec, StandardInputGoesToStandardOutputUnlessMinusOIsGiven) {
+  const TempFolder folder;
+  folder.Write("PARK.SV4", kSavedGame);
+  const std::string here = folder.File("");
+  EXPECT_EQ(RunCli(here, {"decode", "-"}, StandardInput(kSavedGame)).out, kImage);
+  EXPECT_EQ(RunCli(here, {"encode", "-"}, StandardInput(kImage)).out, kSavedGame);
+  EXPECT_EQ(RunCli(here, {"encode", "--kind", "td4", "-"}, StandardInput(kImage)).out, kTrackDesign);
+  EXPECT_EQ(RunCli(here, {"decode", "-o", "-", "PARK.SV4"}).out, kImage);
+  ExpectSuccessInSilence(RunCli(here, {"decode", "-o", "image.bin", "-"}, StandardInput(kSavedGame)));
+  EXPECT_EQ(TempFolder::Read(folder.File("image.bin")), kImage);
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4", "image.bin"}));
+}
+
+TEST(CliCodec, AnUnreadableInputWritesNothing) {
+  const TempFolder folder;
+  std::filesystem::create_directory(folder.File("PARK.SV4"));
+  ExpectFailure(RunCli(folder.File(""), {"decode", "missing.SV4"}), "pkbrle-cli: Cannot open file missing.SV4\n");
+  ExpectFailure(RunCli(folder.File(""), {"decode", "PARK.SV4"}), "pkbrle-cli: Cannot open file PARK.SV4\n");
+  ExpectFailure(RunCli(folder.File(""), {"encode", "-o", "x", "missing"}), "pkbrle-cli: Cannot open file missing\n");
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4"}));
+}
+
+TEST(CliCodec, AnOutputThatCannotBeCreatedLeavesNothingHalfWritten) {
+  const TempFolder folder;
+  folder.Write("PARK.SV4", kSavedGame);
+  std::filesystem::create_directory(folder.File("PARK.SV4DECODED"));
+  const std::string here = folder.File("");
+  ExpectFailure(RunCli(here, {"decode", "-o", "no/such/folder/out", "PARK.SV4"}),
+                "pkbrle-cli: Cannot create file no/such/folder/out\n");
+  ExpectFailure(RunCli(here, {"decode", "PARK.SV4"}), "pkbrle-cli: Cannot create file PARK.SV4DECODED\n");
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4", "PARK.SV4DECODED"}));
+}
+
+// A file-size limit makes the write fail even for root.
+TEST(CliCodec, AFailedWriteKeepsTheOldFile) {
+  const TempFolder folder;
+  folder.Write("BIG.SV4", {0x80, 0x01, 0, 0, 0, 0});  // 129 bytes of image
+  folder.Write("BIG.SV4DECODED", {1, 2, 3});
+  CliOptions limited;
+  limited.file_size_limit = 100;
+  ExpectFailure(RunCli(folder.File(""), {"decode", "BIG.SV4"}, limited), "pkbrle-cli: Stream write error\n");
+  EXPECT_EQ(TempFolder::Read(folder.File("BIG.SV4DECODED")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"BIG.SV4", "BIG.SV4DECODED"}));
+  CliOptions full_device;
+  full_device.output_path = "/dev/full";
+  ExpectFailure(RunCli(folder.File(""), {"decode", "-o", "-", "BIG.SV4"}, full_device),
+                "pkbrle-cli: Stream write error\n");
+}
+
+TEST(CliCodec, BadUsageIsExplained) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"decode"}, "no input file\nusage: pkbrle-cli decode [-o OUT] IN\n"},
+      {{"decode", "a", "b"}, "one input file only\nusage: pkbrle-cli decode [-o OUT] IN\n"},
+      {{"decode", "--kind", "td4", "a"}, "unknown option '--kind'\nusage: pkbrle-cli decode [-o OUT] IN\n"},
+      {{"encode", "--kind", "td5", "a"},
+       "invalid kind 'td5' (td4 or sv4)\nusage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN\n"},
+      {{"encode", "a.SV4DECODED", "-o"},
+       "option -o needs a value\nusage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN\n"},
+      {{"verify"}, "no file to verify\nusage: pkbrle-cli verify FILE...\n"},
+      {{"verify", "a", "-x"}, "unknown option '-x'\nusage: pkbrle-cli verify FILE...\n"},
+  };
+  const TempFolder folder;
+  for (const auto& [arguments, message] : cases)
+    ExpectFailure(RunCli(folder.File(""), arguments), "pkbrle-cli: " + message);
+}
+
+TEST(CliVerify, PrintsALinePerFileAndExitsWithTheWorstResult) {
+  const TempFolder folder;
+  folder.Write("PARK.SV4", kSavedGame);
+  folder.Write("RIDE.TD4", kTrackDesign);
+  folder.Write("EMPTY.SV4", {0x7C, 0xA6, 0x01, 0x00});
+  folder.Write("BAD.SV4", kWrongTrailer);
+  folder.Write("TINY", {0x7C, 0xA6, 0x01});
+  const std::string here = folder.File("");
+  const auto lines = [](const CliResult& result) { return std::string(result.out.begin(), result.out.end()); };
+
+  const CliResult all_ok =
+      RunCli(here, {"verify", "PARK.SV4", "RIDE.TD4", "EMPTY.SV4", "-"}, StandardInput(kTrackDesign));
+  EXPECT_EQ(all_ok.status, 0);
+  EXPECT_EQ(lines(all_ok),
+            "PARK.SV4: saved game, checksum OK\nRIDE.TD4: track design, checksum OK\n"
+            "EMPTY.SV4: saved game, checksum OK\n-: track design, checksum OK\n");
+  EXPECT_EQ(all_ok.err, "");
+
+  const CliResult mismatch = RunCli(here, {"verify", "BAD.SV4", "PARK.SV4", "TINY"});
+  EXPECT_EQ(mismatch.status, 1);
+  EXPECT_EQ(lines(mismatch),
+            "BAD.SV4: checksum mismatch: trailer 00000000, saved game expects 0147169C, "
+            "track design expects 0143C9A4\nPARK.SV4: saved game, checksum OK\n"
+            "TINY: too short for a checksum trailer\n");
+  EXPECT_EQ(mismatch.err, "");
+
+  const CliResult unreadable = RunCli(here, {"verify", "BAD.SV4", "missing", "PARK.SV4"});
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_EQ(lines(unreadable),
+            "BAD.SV4: checksum mismatch: trailer 00000000, saved game expects 0147169C, "
+            "track design expects 0143C9A4\nPARK.SV4: saved game, checksum OK\n");
+  EXPECT_EQ(unreadable.err, "pkbrle-cli: Cannot open file missing\n");
+}
+
+// Everything a terminal shows, until the program ends; `folder` is the working folder.
+std::string RunOnATerminal(const std::string& folder, const std::vector<std::string>& arguments) {
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    std::vector<char*> argv{const_cast<char*>(PKBRLE_CLI_PATH)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    if (::chdir(folder.c_str()) == 0) ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  std::string shown;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(terminal, chunk, sizeof chunk)) > 0;)
+    shown.append(chunk, static_cast<std::size_t>(got));
+  ::close(terminal);
+  ::waitpid(child, nullptr, 0);
+  return shown;
+}
+
+TEST(CliCodec, ShowsProgressOnlyOnATerminal) {
+  const TempFolder folder;
+  Bytes packed;
+  for (int packet = 0; packet < 250; ++packet) packed.insert(packed.end(), {0xFF, 0x01});
+  packed.insert(packed.end(), {0, 0, 0, 0});
+  folder.Write("PARK.SV4", packed);
+  // Every 51 packets, at read offsets 102, 204, 306 and 408 of 504 bytes.
+  EXPECT_EQ(RunOnATerminal(folder.File(""), {"decode", "PARK.SV4"}), "\r 20%\r 40%\r 60%\r 80%\r    \r");
+  ExpectSuccessInSilence(RunCli(folder.File(""), {"decode", "PARK.SV4"}));
+}
+
+}  // namespace
+}  // namespace pkb

@@ -1,0 +1,75 @@
+// What the window tests share: the scripted fake of the modal dialogs, a
+// fixture holding the real forms, and ways to read what the window shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QColor>
+#include <QImage>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/forms.h"
+#include "app/modal_interaction.h"
+#include "support/temp_folder.h"
+
+namespace pkb::ui::testing {
+
+// Answers the dialogs from scripts, in order, and records what was shown.
+// A dialog with no answer left fails the test and counts as cancelled.
+class ScriptedModal : public ModalInteraction {
+ public:
+  std::deque<std::optional<std::string>> open_answers;
+  std::deque<std::optional<std::string>> save_answers;
+  std::deque<std::function<int(QDialog&)>> modal_answers;
+
+  std::vector<std::string> proposed_save_names;
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+  std::vector<std::string> shown_dialogs;  // object names
+
+  std::optional<std::string> ChooseFileToOpen() override;
+  std::optional<std::string> ChooseFileToSave(const std::string& proposed) override;
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  int ShowModal(QDialog& dialog) override;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest();
+
+  // A control or menu item by its name; fails the test when there is none.
+  template <typename Control>
+  Control* Find(const char* name) const {
+    auto* control = form.findChild<Control*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  // Clicks a button or chooses a menu item, as a user would: nothing happens when it is disabled.
+  void Click(const char* name) const;
+  [[nodiscard]] bool IsEnabled(const char* name) const;
+
+  // Open a file into a pane through the dialog, answering it with `path`.
+  void OpenAs(Pane pane, const std::string& path);
+  // A file of `bytes` in the test's folder, opened into the pane.
+  std::string OpenBytes(Pane pane, const std::string& name, const std::vector<unsigned char>& bytes);
+
+  [[nodiscard]] std::string NameBox(Pane pane) const;
+  [[nodiscard]] std::vector<unsigned char> PaneBytes(Pane pane) const;
+
+  ScriptedModal modal;
+  Forms forms;
+  TMainForm& form;
+  pkb::testing::TempFolder folder;
+};
+
+// The colour of a data cell as the grid draws it (a pixel no text reaches).
+[[nodiscard]] QColor DrawnCellColour(const QImage& grid_image, const StringGrid& grid, int column, int row);
+
+}  // namespace pkb::ui::testing
