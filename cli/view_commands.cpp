@@ -11,6 +11,7 @@
 
 #include "base/hex_text.h"
 #include "cli/cli_common.h"
+#include "codec/codec.h"
 #include "hexview/scans.h"
 #include "mapcheck/map_walk.h"
 #include "search/find.h"
@@ -58,12 +59,16 @@ std::int64_t StartOffset(const ParsedArguments& parsed) {
 
 // --- inspect ---------------------------------------------------------------
 
-constexpr std::string_view kInspectUsage = "inspect FILE";
+constexpr std::string_view kInspectUsage = "inspect [--decode] FILE";
 
 int Inspect(Arguments arguments) {
-  const ParsedArguments parsed = Parse(arguments, {}, {});
+  const ParsedArguments parsed = Parse(arguments, {"--decode"}, {});
   ExpectFiles(parsed, 1, 1);
   ByteBuffer map = ReadInput(parsed.positional[0]);
+  if (parsed.flags.contains("--decode")) {
+    ByteBuffer work;
+    DecodeImage(map, work, TerminalProgress());
+  }
   const MapInspectionResult result =
       WalkMapElements(map, [](const std::string& message) { std::cout << message << '\n'; });
   for (const std::string& line : MapReportLines(result)) std::cout << line << '\n';

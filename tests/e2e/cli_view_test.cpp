@@ -69,13 +69,23 @@ TEST(CliInspect, AFaultyElementPrintsItsMessagesBeforeTheReport) {
                "");
 }
 
+TEST(CliInspect, DecodeFirstInspectsThePlainImageOfAPackedFile) {
+  const TempFolder folder;
+  const std::string image = folder.Write("park.sv4", Bytes(16 + 16384 * 8, 0));
+  const std::string packed = folder.File("packed.sv4");
+  ASSERT_EQ(Cli({"encode", "-o", packed, image}).status, 0);
+  ASSERT_NE(TempFolder::Read(packed), TempFolder::Read(image));
+  ExpectTriple(Cli({"inspect", "--decode", packed}), 0, kCleanReport, "");
+  ExpectTriple(Cli({"inspect", "--decode", "-"}, TempFolder::Read(packed)), 0, kCleanReport, "");
+}
+
 TEST(CliInspect, BadUsageAndMissingFilesExitWith2) {
   const TempFolder folder;
   const std::string missing = folder.File("missing.sv4");
   ExpectTriple(Cli({"inspect", missing}), 2, "", "pkbrle-cli: Cannot open file " + missing + "\n");
-  ExpectTriple(Cli({"inspect"}), 2, "", "pkbrle-cli: missing file\nusage: pkbrle-cli inspect FILE\n");
+  ExpectTriple(Cli({"inspect"}), 2, "", "pkbrle-cli: missing file\nusage: pkbrle-cli inspect [--decode] FILE\n");
   ExpectTriple(Cli({"inspect", "--fast", missing}), 2, "",
-               "pkbrle-cli: unknown option '--fast'\nusage: pkbrle-cli inspect FILE\n");
+               "pkbrle-cli: unknown option '--fast'\nusage: pkbrle-cli inspect [--decode] FILE\n");
 }
 
 // --- find ---
