@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "support/codec_reference.h"
 
 namespace pkb::testing {
-
-using Bytes = std::vector<std::uint8_t>;
 
 inline ByteBuffer ToBuffer(const Bytes& bytes) { return ByteBuffer(bytes.data(), std::ssize(bytes)); }
 
