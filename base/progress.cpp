@@ -2,11 +2,7 @@
 
 namespace pkb {
 
-namespace {
-constexpr std::int64_t kReportEvery = 51;
-}
-
-void ProgressCounter::StepBytes(std::int64_t count, std::int64_t last_position, std::int64_t size) {
+void ProgressCounter::StepBytesAndReport(std::int64_t count, std::int64_t last_position, std::int64_t size) {
   if (count <= 0) return;
   const std::int64_t total = steps_ + count;
   steps_ = total % kReportEvery;

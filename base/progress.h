@@ -18,7 +18,7 @@ class ProgressCounter {
 
   // One step of the loop; `position` is the read position after the step.
   void Step(std::int64_t position, std::int64_t size) {
-    if (++steps_ > 50) {
+    if (++steps_ >= kReportEvery) {
       steps_ = 0;
       if (size != 0) Report(position * 100 / size);
     }
@@ -27,12 +27,22 @@ class ProgressCounter {
   // `count` steps at once whose positions climb by one per step, the last of
   // them at `last_position`. Reports what the single steps would have reported
   // last, so a bulk loop moves the bar as a byte loop would.
-  void StepBytes(std::int64_t count, std::int64_t last_position, std::int64_t size);
+  void StepBytes(std::int64_t count, std::int64_t last_position, std::int64_t size) {
+    // Most batches (a packet's bytes, say) end before the count passes 50.
+    if (count >= 0 && steps_ + count < kReportEvery) {
+      steps_ += count;
+      return;
+    }
+    StepBytesAndReport(count, last_position, size);
+  }
 
   // The loop has ended: the bar goes back to 0.
   void Finish();
 
  private:
+  static constexpr std::int64_t kReportEvery = 51;
+
+  void StepBytesAndReport(std::int64_t count, std::int64_t last_position, std::int64_t size);
   void Report(std::int64_t percent);
 
   ProgressFn report_;
