@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the fuzz targets, one file per edge it pins."""
+"""Writes the seed corpus of the fuzz targets, each file named for the edge it pins."""
 import pathlib
 
 HERE = pathlib.Path(__file__).resolve().parent
 TRAILER = bytes([0xAA, 0xBB, 0xCC, 0xDD])
-SAVED_GAME, TRACK_DESIGN = b"\x00", b"\x01"  # first byte of a roundtrip input
+SAVED_GAME, TRACK_DESIGN = b"\x00", b"\x01"  # the first byte of a roundtrip input picks the kind
 
 
-def distinct(count, first=0):
-    return bytes((first + i) % 256 for i in range(count))
+def distinct(count):
+    return bytes(i % 256 for i in range(count))
 
 
 DECODE = {
@@ -35,8 +35,14 @@ ROUNDTRIP = {
     "single-bytes-between-pairs": TRACK_DESIGN + bytes([1, 2, 2] * 50) + b"\x01",
 }
 
-for target, seeds in (("decode_fuzz", DECODE), ("roundtrip_fuzz", ROUNDTRIP)):
-    folder = HERE / "corpus" / target
+
+def write(name, files):
+    folder = HERE / "corpus" / name
     folder.mkdir(parents=True, exist_ok=True)
-    for name, data in seeds.items():
-        (folder / name).write_bytes(data)
+    for file_name, content in files.items():
+        (folder / file_name).write_bytes(content)
+
+
+if __name__ == "__main__":
+    write("decode_fuzz", DECODE)
+    write("roundtrip_fuzz", ROUNDTRIP)
