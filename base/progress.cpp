@@ -4,11 +4,7 @@
 
 namespace pkb {
 
-namespace {
-constexpr std::int64_t kReportEvery = 51;
-}
-
-void ProgressCounter::StepBytes(std::int64_t count, std::int64_t last_position, std::int64_t size) {
+void ProgressCounter::StepBytesAndReport(std::int64_t count, std::int64_t last_position, std::int64_t size) {
   if (count <= 0) return;
   // Step k of the batch (from 1) stands at first_position + k - 1.
   const std::int64_t first_position = last_position - count + 1;

@@ -19,7 +19,7 @@ class ProgressCounter {
 
   // One step of the loop; `position` is the read position after the step.
   void Step(std::int64_t position, std::int64_t size) {
-    if (++steps_ > 50) {
+    if (++steps_ >= kReportEvery) {
       steps_ = 0;
       if (size != 0) Report(position * 100 / size);
     }
@@ -29,7 +29,14 @@ class ProgressCounter {
   // them at `last_position`. Reports every value the single steps would have
   // reported (each once), in order, so a bulk loop moves the bar as a byte loop
   // would, at the cost of one report per value rather than one per 51 steps.
-  void StepBytes(std::int64_t count, std::int64_t last_position, std::int64_t size);
+  void StepBytes(std::int64_t count, std::int64_t last_position, std::int64_t size) {
+    // Most batches (a packet's bytes, say) end before the count passes 50.
+    if (count >= 0 && steps_ + count < kReportEvery) {
+      steps_ += count;
+      return;
+    }
+    StepBytesAndReport(count, last_position, size);
+  }
 
   // `count` steps at once, all at `position`: a loop that goes on while its
   // read position stands still.
@@ -39,6 +46,9 @@ class ProgressCounter {
   void Finish();
 
  private:
+  static constexpr std::int64_t kReportEvery = 51;
+
+  void StepBytesAndReport(std::int64_t count, std::int64_t last_position, std::int64_t size);
   void Report(std::int64_t percent);
 
   ProgressFn report_;

@@ -11,6 +11,7 @@
 
 #include "codec/codec.h"
 #include "codec/packets.h"
+#include "codec/words.h"
 
 namespace pkb {
 
@@ -18,18 +19,13 @@ namespace {
 
 using packets::kMaxEncodedLength;
 
-using Word = std::uint64_t;
-constexpr std::int64_t kWordBytes = sizeof(Word);
-constexpr Word kEveryByte = 0x0101010101010101;
-constexpr Word kHighBits = 0x8080808080808080;
+using words::Broadcast;
+using words::kEveryByte;
+using words::kWordBytes;
+using words::LoadWord;
+using words::Word;
 
-// Eight bytes, the first of them in the low bits.
-Word LoadWord(const std::uint8_t* bytes) {
-  Word word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
+constexpr Word kHighBits = 0x8080808080808080;
 
 std::int64_t FirstNonZeroByte(Word word) { return std::countr_zero(word) / 8; }
 
@@ -40,7 +36,7 @@ Word ZeroBytes(Word word) { return (word - kEveryByte) & ~word & kHighBits; }
 // The first offset from `from` below `limit` whose byte differs from the one
 // at `from`, or `limit`. Words may be read up to `readable`.
 std::int64_t RunEnd(const std::uint8_t* image, std::int64_t from, std::int64_t limit, std::int64_t readable) {
-  const Word pattern = kEveryByte * image[from];
+  const Word pattern = Broadcast(image[from]);
   std::int64_t offset = from;
   while (offset < limit && offset + kWordBytes <= readable) {
     const Word different = LoadWord(image + offset) ^ pattern;
@@ -99,7 +95,7 @@ class PacketWriter {
 
  private:
   std::uint8_t* packed_;
-  std::int64_t capacity_;
+  [[maybe_unused]] std::int64_t capacity_;  // for the assertions
   std::int64_t written_ = 0;
 };
 

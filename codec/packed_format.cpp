@@ -1,4 +1,5 @@
 #include <bit>
+#include <initializer_list>
 #include <string_view>
 
 #include "base/file_names.h"
@@ -18,13 +19,34 @@ bool ExtensionEndsWith(const std::string& name, std::string_view suffix) {
   return UpperCase(Extension(name)).ends_with(suffix);
 }
 
+constexpr std::uint32_t ChecksumStep(std::uint32_t checksum, std::uint8_t byte) {
+  checksum = (checksum & ~kLowByte) | ((checksum + byte) & kLowByte);
+  return std::rotl(checksum, kChecksumRotation);
+}
+
+// The step is compiled on every platform and checked here, even where the
+// loop does without it.
+constexpr std::uint32_t ChecksumOf(std::initializer_list<std::uint8_t> bytes) {
+  std::uint32_t checksum = 0;
+  for (const std::uint8_t byte : bytes) checksum = ChecksumStep(checksum, byte);
+  return checksum;
+}
+static_assert(ChecksumOf({0x61, 0x62, 0x63}) == 0xDD98);
+static_assert(ChecksumOf({0xFF, 0xFF}) == 0x3FB8);
+
 }  // namespace
 
 std::uint32_t ComputeChecksum(const std::uint8_t* bytes, std::int64_t count) {
   std::uint32_t checksum = 0;
   for (std::int64_t i = 0; i < count; ++i) {
-    checksum = (checksum & ~kLowByte) | ((checksum + bytes[i]) & kLowByte);
-    checksum = std::rotl(checksum, kChecksumRotation);
+#if defined(__x86_64__)
+    // An add into the low byte register is the add without the carry: two
+    // instructions per byte in the chain, half what compilers make of
+    // ChecksumStep.
+    asm("addb %b1, %b0\n\troll %2, %0" : "+r"(checksum) : "r"(bytes[i]), "I"(kChecksumRotation) : "cc");
+#else
+    checksum = ChecksumStep(checksum, bytes[i]);
+#endif
   }
   return checksum;
 }

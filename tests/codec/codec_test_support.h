@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "support/codec_reference.h"
 
 namespace pkb::testing {
-
-using Bytes = std::vector<std::uint8_t>;
 
 inline ByteBuffer ToBuffer(const Bytes& bytes) { return ByteBuffer(bytes.data(), std::ssize(bytes)); }
 
@@ -17,10 +16,10 @@ inline Bytes ToBytes(const ByteBuffer& buffer) { return Bytes(buffer.data(), buf
 
 inline Bytes Repeated(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
 
-// `count` bytes with no two equal neighbours, starting at `first`.
-inline Bytes Distinct(std::size_t count, std::uint8_t first = 0) {
+// 0, 1, 2, ...: `count` bytes with no two equal neighbours.
+inline Bytes Distinct(std::size_t count) {
   Bytes bytes(count);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(i);
   return bytes;
 }
 

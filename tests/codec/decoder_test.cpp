@@ -4,16 +4,10 @@
 
 #include "codec/codec.h"
 #include "codec_test_support.h"
+#include "support/codec_reference.h"
 
-namespace pkb {
+namespace pkb::testing {
 namespace {
-
-using testing::Bytes;
-using testing::Concat;
-using testing::Distinct;
-using testing::Repeated;
-using testing::ToBuffer;
-using testing::ToBytes;
 
 const Bytes kTrailer = {0xAA, 0xBB, 0xCC, 0xDD};
 
@@ -25,28 +19,7 @@ Bytes Decode(const Bytes& packed) {
   return ToBytes(pane);
 }
 
-// The decoder loop read byte by byte, as the format describes it: a read at
-// the end of the buffer delivers nothing and leaves the last byte read in place.
-Bytes ReferenceDecode(const Bytes& packed) {
-  ByteBuffer in = ToBuffer(packed);
-  in.Seek(0);
-  Bytes image;
-  std::uint8_t byte = 0;
-  while (in.position() < std::ssize(packed) - 4) {
-    std::uint8_t control = 0;
-    in.ReadByte(control);
-    if (control < 0x80) {
-      for (int i = 0; i <= control; ++i) {
-        in.ReadByte(byte);
-        image.push_back(byte);
-      }
-    } else {
-      in.ReadByte(byte);
-      image.insert(image.end(), 1 - static_cast<std::int8_t>(control), byte);
-    }
-  }
-  return image;
-}
+Bytes ReferenceDecode(const Bytes& packed) { return pkb::testing::ReferenceDecode(packed.data(), packed.size()); }
 
 struct DecodeCase {
   const char* what;
@@ -130,4 +103,4 @@ TEST(DecodePane, BuildsTheImageInTheWorkMemoryAndKeepsThePaneMemoryForNextTime) 
 }
 
 }  // namespace
-}  // namespace pkb
+}  // namespace pkb::testing

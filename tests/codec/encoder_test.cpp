@@ -4,16 +4,10 @@
 
 #include "codec/codec.h"
 #include "codec_test_support.h"
+#include "support/codec_reference.h"
 
-namespace pkb {
+namespace pkb::testing {
 namespace {
-
-using testing::Bytes;
-using testing::Concat;
-using testing::Distinct;
-using testing::Repeated;
-using testing::ToBuffer;
-using testing::ToBytes;
 
 constexpr std::uint8_t X = 0x58;
 
@@ -25,59 +19,6 @@ Bytes Encode(const Bytes& image, std::string name = "PARK.SV4DECODED") {
 }
 
 Bytes PacketsOf(const Bytes& packed) { return Bytes(packed.begin(), packed.end() - 4); }
-
-std::uint32_t ReferenceChecksum(const Bytes& bytes) {
-  std::uint32_t checksum = 0;
-  for (const std::uint8_t byte : bytes) {
-    checksum = (checksum & 0xFFFFFF00) | ((checksum + byte) & 0xFF);
-    checksum = checksum << 3 | checksum >> 29;
-  }
-  return checksum;
-}
-
-// The encoder's three-state table, one byte at a time, as the format describes it.
-Bytes ReferenceEncode(const Bytes& image, bool track_design) {
-  enum { kStart, kRun, kLiteral } state = kStart;
-  std::uint8_t pending[125];
-  int len = 0;
-  int count = 0;
-  Bytes out;
-  const auto emit = [&](int type, int n) {
-    if (type == 1) {
-      out.insert(out.end(), {static_cast<std::uint8_t>(1 - n), pending[0]});
-    } else {
-      out.push_back(static_cast<std::uint8_t>(n - 1));
-      out.insert(out.end(), pending, pending + n);
-    }
-  };
-  for (const std::uint8_t b : image) {
-    if (state == kStart && len == 0) {
-      pending[0] = b, len = 1, count = 1;
-    } else if (state == kStart && b == pending[0]) {
-      count += 1, state = kRun;
-    } else if (state == kStart) {
-      pending[len++] = b, state = kLiteral;
-    } else if (state == kRun && b == pending[0] && count + 1 < 125) {
-      count += 1;
-    } else if (state == kRun && b == pending[0]) {
-      emit(1, 125), len = 0, count = 0, state = kStart;
-    } else if (state == kRun) {
-      emit(1, count), pending[0] = b, len = 1, count = 1, state = kStart;
-    } else if (b == pending[len - 1]) {
-      len -= 1, emit(2, len), pending[0] = b, len = 1, count = 2, state = kRun;
-    } else if (len + 1 < 125) {
-      pending[len++] = b;
-    } else {
-      pending[len++] = b, emit(2, 125), len = 0, count = 0, state = kStart;
-    }
-  }
-  if (state == kRun) emit(1, count);
-  if (state == kLiteral) emit(2, len);
-  if (state == kStart && len == 1) emit(0, 1);
-  std::uint32_t trailer = ReferenceChecksum(out) + (track_design ? -0x1A67Cu : 0x1A67Cu);
-  for (int i = 0; i < 4; ++i, trailer >>= 8) out.push_back(static_cast<std::uint8_t>(trailer));
-  return out;
-}
 
 struct EncodeCase {
   const char* what;
@@ -190,7 +131,7 @@ TEST(EncodePane, GivesWhatTheByteByByteTableGivesAndDecodesBack) {
     const Bytes image = RandomImage(random);
     const bool track_design = random() % 2 == 0;
     const Bytes packed = Encode(image, track_design ? "R.TD4DECODED" : "P.SV4DECODED");
-    ASSERT_EQ(packed, ReferenceEncode(image, track_design)) << ::testing::PrintToString(image);
+    ASSERT_EQ(packed, ReferenceEncode(image.data(), image.size(), track_design)) << ::testing::PrintToString(image);
     ByteBuffer pane = ToBuffer(packed);
     std::string name;
     ByteBuffer work;
@@ -221,4 +162,4 @@ TEST(EncodePane, ReportsProgressEvery51ImageBytesThenZero) {
 }
 
 }  // namespace
-}  // namespace pkb
+}  // namespace pkb::testing

@@ -180,31 +180,35 @@ TEST(CliVerify, PrintsALinePerFileAndExitsWithTheWorstResult) {
   folder.Write("EMPTY.SV4", {0x7C, 0xA6, 0x01, 0x00});
   folder.Write("BAD.SV4", kWrongTrailer);
   folder.Write("TINY", {0x7C, 0xA6, 0x01});
-  const std::string here = folder.File("");
-  const auto lines = [](const CliResult& result) { return std::string(result.out.begin(), result.out.end()); };
-
-  const CliResult all_ok =
-      RunCli(here, {"verify", "PARK.SV4", "RIDE.TD4", "EMPTY.SV4", "-"}, StandardInput(kTrackDesign));
-  EXPECT_EQ(all_ok.status, 0);
-  EXPECT_EQ(lines(all_ok),
-            "PARK.SV4: saved game, checksum OK\nRIDE.TD4: track design, checksum OK\n"
-            "EMPTY.SV4: saved game, checksum OK\n-: track design, checksum OK\n");
-  EXPECT_EQ(all_ok.err, "");
-
-  const CliResult mismatch = RunCli(here, {"verify", "BAD.SV4", "PARK.SV4", "TINY"});
-  EXPECT_EQ(mismatch.status, 1);
-  EXPECT_EQ(lines(mismatch),
-            "BAD.SV4: checksum mismatch: trailer 00000000, saved game expects 0147169C, "
-            "track design expects 0143C9A4\nPARK.SV4: saved game, checksum OK\n"
-            "TINY: too short for a checksum trailer\n");
-  EXPECT_EQ(mismatch.err, "");
-
-  const CliResult unreadable = RunCli(here, {"verify", "BAD.SV4", "missing", "PARK.SV4"});
-  EXPECT_EQ(unreadable.status, 2);
-  EXPECT_EQ(lines(unreadable),
-            "BAD.SV4: checksum mismatch: trailer 00000000, saved game expects 0147169C, "
-            "track design expects 0143C9A4\nPARK.SV4: saved game, checksum OK\n");
-  EXPECT_EQ(unreadable.err, "pkbrle-cli: Cannot open file missing\n");
+  const struct {
+    std::vector<std::string> files;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"PARK.SV4", "RIDE.TD4", "EMPTY.SV4", "-"},
+       0,
+       "PARK.SV4: saved game, checksum OK\nRIDE.TD4: track design, checksum OK\n"
+       "EMPTY.SV4: saved game, checksum OK\n-: track design, checksum OK\n",
+       ""},
+      {{"BAD.SV4", "PARK.SV4", "TINY"},
+       1,
+       "BAD.SV4: checksum mismatch: trailer 00000000, saved game expects 0147169C, track design expects 0143C9A4\n"
+       "PARK.SV4: saved game, checksum OK\nTINY: too short for a checksum trailer\n",
+       ""},
+      {{"TINY", "missing", "PARK.SV4"},
+       2,
+       "TINY: too short for a checksum trailer\nPARK.SV4: saved game, checksum OK\n",
+       "pkbrle-cli: Cannot open file missing\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"verify"};
+    arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+    const CliResult result = RunCli(folder.File(""), arguments, StandardInput(kTrackDesign));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(std::string(result.out.begin(), result.out.end()), c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
 }
 
 // Everything a terminal shows, until the program ends; `folder` is the working folder.

@@ -1,0 +1,26 @@
+// Any bytes decode, to what the byte-by-byte decoder loop gives, whatever
+// memory the work buffer brings along.
+#include <string>
+
+#include "codec/codec.h"
+#include "fuzz/require.h"
+#include "support/codec_reference.h"
+
+using pkb::fuzz::Require;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const pkb::testing::Bytes expected = pkb::testing::ReferenceDecode(data, size);
+  pkb::ByteBuffer pane(data, static_cast<std::int64_t>(size));
+  std::string name = "FUZZ.SV4";
+  pkb::ByteBuffer work;
+  pkb::DecodePane(pane, name, work);
+  Require(pane == pkb::ByteBuffer(expected.data(), std::ssize(expected)), "image differs from the reference");
+  Require(name == "FUZZ.SV4DECODED", "wrong name");
+
+  // Again, with the first image's memory as work space.
+  pkb::ByteBuffer again(data, static_cast<std::int64_t>(size));
+  pane.Swap(work);
+  pkb::DecodeImage(again, work);
+  Require(again == pkb::ByteBuffer(expected.data(), std::ssize(expected)), "image differs with reused memory");
+  return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer and the sanitizers, and runs each
+# for SECONDS (default 60) from its committed corpus. New inputs go to a
+# scratch folder, crashes to build-fuzz/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+bash scripts/setup.sh
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DPKBRLE_FUZZ=ON -DPKBRLE_SANITIZE=ON \
+  -DPKBRLE_GUI=OFF -DPKBRLE_TESTS=OFF >/dev/null
+cmake --build build-fuzz
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for source in fuzz/*_fuzz.cpp; do
+  name=$(basename "$source" .cpp)
+  mkdir -p "$scratch/$name"
+  echo "fuzz: $name for ${seconds}s"
+  log="$scratch/$name.log"
+  if ! build-fuzz/fuzz/"$name" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/"$name"- "$scratch/$name" fuzz/corpus/"$name" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log"
+done
