@@ -1,6 +1,7 @@
 #include "base/byte_buffer.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,11 +18,25 @@ namespace pkb {
 
 namespace {
 
+// Large blocks ask for 2 MiB pages: the first touch of a fresh page costs far
+// more than copying it, and one large page takes the place of 512 small ones.
+constexpr std::int64_t kLargePage = std::int64_t{2} << 20;
+
+void AdviseLargePages(std::uint8_t* block, std::int64_t bytes) {
+  if (bytes < 2 * kLargePage) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(block) + static_cast<std::uintptr_t>(bytes)) & ~(page - 1);
+  // Only advice: where large pages are not to be had, small ones serve.
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // A block of at least `bytes`, or OutOfMemory.
 std::uint8_t* Allocate(std::int64_t bytes) {
   if (bytes < 0 || static_cast<std::uint64_t>(bytes) > PTRDIFF_MAX) throw OutOfMemory();
   auto* block = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(std::max<std::int64_t>(bytes, 1))));
   if (block == nullptr) throw OutOfMemory();
+  AdviseLargePages(block, bytes);
   return block;
 }
 
@@ -150,6 +165,7 @@ void ByteBuffer::Reserve(std::int64_t capacity) {
   if (capacity < 0 || static_cast<std::uint64_t>(capacity) > PTRDIFF_MAX) throw OutOfMemory();
   auto* block = static_cast<std::uint8_t*>(std::realloc(data_, static_cast<std::size_t>(capacity)));
   if (block == nullptr) throw OutOfMemory();
+  AdviseLargePages(block, capacity);
   data_ = block;
   capacity_ = capacity;
 }

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -82,6 +83,20 @@ void BM_CopyIntoFreshMemory(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * image.size());
 }
 
+// The plain anchor: malloc and memcpy, with no advice on page size.
+void BM_CopyIntoFreshMalloc(benchmark::State& state) {
+  const ByteBuffer& image = Image(state.range(0));
+  const auto size = static_cast<std::size_t>(image.size());
+  for (auto _ : state) {
+    void* copy = std::malloc(size);
+    std::memcpy(copy, image.data(), size);
+    benchmark::DoNotOptimize(copy);
+    benchmark::ClobberMemory();
+    std::free(copy);
+  }
+  state.SetBytesProcessed(state.iterations() * image.size());
+}
+
 void BM_CopyIntoReusedMemory(benchmark::State& state) {
   const ByteBuffer& image = Image(state.range(0));
   ByteBuffer copy;
@@ -129,6 +144,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Arg(2 * kMiB)->Arg(256 * kMiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+BENCHMARK(BM_CopyIntoFreshMalloc)->Apply(Sizes);
 BENCHMARK(BM_CopyIntoFreshMemory)->Apply(Sizes);
 BENCHMARK(BM_CopyIntoReusedMemory)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Decode, Fresh, WorkMemory::kFresh)->Apply(Sizes);
