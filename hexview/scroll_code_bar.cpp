@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <optional>
@@ -35,9 +37,25 @@ std::optional<QAbstractSlider::SliderAction> ActionOfKey(int key) {
   }
 }
 
+// A left click in the track pages, whatever the desktop's habit: some make it
+// put the thumb under the mouse instead.
+class TrackClickPages : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_ScrollBar_LeftClickAbsolutePosition) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
 }  // namespace
 
 ScrollCodeBar::ScrollCodeBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
+  auto* style = new TrackClickPages(QStyleFactory::create(QApplication::style()->name()));
+  style->setParent(this);
+  setStyle(style);
   connect(this, &QAbstractSlider::actionTriggered, this, &ScrollCodeBar::ActionTriggered);
   connect(this, &QAbstractSlider::sliderPressed, this, &ScrollCodeBar::ThumbPressed);
   connect(this, &QAbstractSlider::sliderReleased, this, &ScrollCodeBar::ThumbDropped);

@@ -1,6 +1,8 @@
 // The scroll bar and the jump buttons driven by real mouse, key and wheel
 // events: each event reaches the handler as its scroll code, the page moves by
 // that code's rule, and the thumb ends where the offset puts it.
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -187,6 +189,26 @@ TEST_F(Scrolling, EachActionReachesTheHandlerAsItsCodeThenEndOfScrolling) {
   QTest::mouseRelease(&Bar(), Qt::LeftButton, {}, {x, DragY(0, 600)});
   EXPECT_EQ(calls,
             (std::vector<Call>{{kThumbTrack, 500}, {kThumbTrack, 600}, {kThumbPosition, 600}, {kEndScroll, 599}}));
+}
+
+// The style of a desktop where a left click in a scroll bar's track puts the thumb under the mouse.
+class TrackClickPutsTheThumb : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_ScrollBar_LeftClickAbsolutePosition) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+TEST_F(Scrolling, ATrackClickPagesAlsoWhereTheDesktopWouldPutTheThumbThere) {
+  SetPanes(Filled(8192, 0x11), {});
+  const QString usual = QApplication::style()->name();
+  QApplication::setStyle(new TrackClickPutsTheThumb(QStyleFactory::create(usual)));
+  QTest::mouseClick(&Bar(), Qt::LeftButton, {}, ScrollBarPart(Bar(), QStyle::SC_ScrollBarAddPage).bottomLeft());
+  QApplication::setStyle(QStyleFactory::create(usual));
+  EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{256, 32}));
 }
 
 struct LeftOverCase {
