@@ -37,6 +37,26 @@ std::optional<QAbstractSlider::SliderAction> ActionOfKey(int key) {
   }
 }
 
+// The code of an arrow, a track click or a key: a step with no thumb to follow.
+std::optional<ScrollCode> CodeOfStep(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+      return ScrollCode::kLineUp;
+    case QAbstractSlider::SliderSingleStepAdd:
+      return ScrollCode::kLineDown;
+    case QAbstractSlider::SliderPageStepSub:
+      return ScrollCode::kPageUp;
+    case QAbstractSlider::SliderPageStepAdd:
+      return ScrollCode::kPageDown;
+    case QAbstractSlider::SliderToMinimum:
+      return ScrollCode::kTop;
+    case QAbstractSlider::SliderToMaximum:
+      return ScrollCode::kBottom;
+    default:
+      return std::nullopt;
+  }
+}
+
 // A left click in the track pages, whatever the desktop's habit: some make it
 // put the thumb under the mouse instead.
 class TrackClickPages : public QProxyStyle {
@@ -64,39 +84,17 @@ ScrollCodeBar::ScrollCodeBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent)
 void ScrollCodeBar::ActionTriggered(int action) {
   // Qt has put the slider where the action would take it; the value follows
   // the slider when this returns, so moving the slider here is what the bar takes.
-  ScrollCode code = ScrollCode::kEndScroll;
-  switch (action) {
-    case SliderSingleStepSub:
-      code = ScrollCode::kLineUp;
-      break;
-    case SliderSingleStepAdd:
-      code = ScrollCode::kLineDown;
-      break;
-    case SliderPageStepSub:
-      code = ScrollCode::kPageUp;
-      break;
-    case SliderPageStepAdd:
-      code = ScrollCode::kPageDown;
-      break;
-    case SliderToMinimum:
-      code = ScrollCode::kTop;
-      break;
-    case SliderToMaximum:
-      code = ScrollCode::kBottom;
-      break;
-    case SliderMove:
-      if (isSliderDown()) {
-        drag_step_seen_ = true;
-        drop_position_ = sliderPosition();
-        code = ScrollCode::kThumbTrack;
-      } else {
-        code = ScrollCode::kThumbPosition;  // the thumb put somewhere at once ("Scroll here")
-      }
-      break;
-    default:
-      return;
+  std::optional<ScrollCode> code = CodeOfStep(action);
+  if (action == SliderMove) {
+    if (isSliderDown()) {
+      drag_step_seen_ = true;
+      drop_position_ = sliderPosition();
+      code = ScrollCode::kThumbTrack;
+    } else {
+      code = ScrollCode::kThumbPosition;  // the thumb put somewhere at once ("Scroll here")
+    }
   }
-  setSliderPosition(Report(code, sliderPosition()));
+  if (code) setSliderPosition(Report(*code, sliderPosition()));
 }
 
 void ScrollCodeBar::ThumbPressed() {

@@ -22,7 +22,7 @@ constexpr char16_t kSpace = 32;
 constexpr char16_t kDelete = 127;
 
 // The character a key types, as the key-press handler receives it; none for
-// keys that only move (Delete included, which types nothing).
+// keys that only move or command (Delete included, which types nothing).
 std::optional<QChar> CharacterOf(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Return:
@@ -35,6 +35,9 @@ std::optional<QChar> CharacterOf(const QKeyEvent& event) {
     default:
       break;
   }
+  // Alt with a letter is a menu key, not a typed character.
+  if (event.modifiers().testFlag(Qt::AltModifier) && !event.modifiers().testFlag(Qt::ControlModifier))
+    return std::nullopt;
   const QString text = event.text();
   if (text.isEmpty() || text.front() == QChar(kDelete)) return std::nullopt;
   return text.front();

@@ -31,6 +31,7 @@ const Key kLeft{Qt::Key_Left, ""};
 const Key kRight{Qt::Key_Right, ""};
 const Key kDown{Qt::Key_Down, ""};
 const Key kCtrlC{Qt::Key_C, "\x03", Qt::ControlModifier};
+const Key kAltA{Qt::Key_A, "a", Qt::AltModifier};
 
 class ByteEditing : public ViewTest {
  protected:
@@ -127,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "AThirdDigitIsNotTaken", {{Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_3, "3"}}, "12", 0x12}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ByteEditing, EscapeOrACtrlKeyWithTheEditorClosedTypesNothing) {
+TEST_F(ByteEditing, EscapeACtrlKeyOrAnAltKeyWithTheEditorClosedTypesNothing) {
   SetPanes(Filled(0x100, 0x11), Filled(0x100, 0x11));
   ClickCell(Pane::kLeft, 1, 1);
-  for (const Key& key : {kEscape, kCtrlC}) {
+  for (const Key& key : {kEscape, kCtrlC, kAltA}) {
     Press(key);
     EXPECT_FALSE(form.LeftStringGrid->EditorMode());
     EXPECT_EQ(form.LeftStringGrid->Cell(1, 1), "11");
