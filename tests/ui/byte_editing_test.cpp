@@ -33,7 +33,7 @@ const Key kDown{Qt::Key_Down, ""};
 const Key kCtrlC{Qt::Key_C, "\x03", Qt::ControlModifier};
 const Key kAltA{Qt::Key_A, "a", Qt::AltModifier};
 
-class ByteEditing : public ViewTest {
+class GridTyping : public ViewTest {
  protected:
   void ClickCell(Pane pane, int column, int row) {
     QTest::mouseClick(&GridOf(pane), Qt::LeftButton, {}, CellCentre(GridOf(pane), column, row));
@@ -64,7 +64,7 @@ struct SelectedCellCase {
   std::int64_t offset;
 };
 
-class CommitAtTheSelectedCell : public ByteEditing, public ::testing::WithParamInterface<SelectedCellCase> {};
+class CommitAtTheSelectedCell : public GridTyping, public ::testing::WithParamInterface<SelectedCellCase> {};
 
 TEST_P(CommitAtTheSelectedCell, WritesTheTypedByteIntoTheGridsPane) {
   const auto [pane, offset] = GetParam();
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Panes, CommitAtTheSelectedCell,
                          ::testing::Values(SelectedCellCase{Pane::kLeft, 0x40}, SelectedCellCase{Pane::kLeft, 0x45},
                                            SelectedCellCase{Pane::kRight, 0x40}, SelectedCellCase{Pane::kRight, 0x45}));
 
-TEST_F(ByteEditing, OneTypedDigitShowsABlankAndCommitsNothing) {
+TEST_F(GridTyping, OneTypedDigitShowsABlankAndCommitsNothing) {
   SetPanes(Filled(0x100, 0x11), Filled(0x100, 0x11));
   ClickCell(Pane::kLeft, 0, 0);
   Type("7");
@@ -105,7 +105,7 @@ struct FilterCase {
   std::uint8_t written;
 };
 
-class TypedKeys : public ByteEditing, public ::testing::WithParamInterface<FilterCase> {};
+class TypedKeys : public GridTyping, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(TypedKeys, PassTheFilterIntoTheCell) {
   SetPanes(Filled(0x100, 0x11), Filled(0x100, 0x11));
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "AThirdDigitIsNotTaken", {{Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_3, "3"}}, "12", 0x12}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ByteEditing, EscapeACtrlKeyOrAnAltKeyWithTheEditorClosedTypesNothing) {
+TEST_F(GridTyping, EscapeACtrlKeyOrAnAltKeyWithTheEditorClosedTypesNothing) {
   SetPanes(Filled(0x100, 0x11), Filled(0x100, 0x11));
   ClickCell(Pane::kLeft, 1, 1);
   for (const Key& key : {kEscape, kCtrlC, kAltA}) {
@@ -138,7 +138,7 @@ TEST_F(ByteEditing, EscapeACtrlKeyOrAnAltKeyWithTheEditorClosedTypesNothing) {
   }
 }
 
-TEST_F(ByteEditing, EnterInAGridReachedByTabCommitsAtTheCellLastSelectedInTheOther) {
+TEST_F(GridTyping, EnterInAGridReachedByTabCommitsAtTheCellLastSelectedInTheOther) {
   SetPanes(Filled(0x100, 0), Filled(0x100, 0));
   ClickCell(Pane::kRight, 5, 2);
   Type("ab");                     // left there, not committed
@@ -155,7 +155,7 @@ TEST_F(ByteEditing, EnterInAGridReachedByTabCommitsAtTheCellLastSelectedInTheOth
   EXPECT_EQ((std::pair{form.SelectedCol, form.SelectedRow}), (std::pair{5, 2}));
 }
 
-TEST_F(ByteEditing, ACommitPastTheEndGrowsThePane) {
+TEST_F(GridTyping, ACommitPastTheEndGrowsThePane) {
   SetPanes(Filled(100, 0x11), Filled(0x200, 0x11));
   ClickCell(Pane::kLeft, 5, 6);  // address 101
   Type("ab");
@@ -166,7 +166,7 @@ TEST_F(ByteEditing, ACommitPastTheEndGrowsThePane) {
   EXPECT_EQ(form.LeftStream, expected);
 }
 
-TEST_F(ByteEditing, AnUncommittedTextStaysYellowAndEnterOnAClosedEditorCommitsIt) {
+TEST_F(GridTyping, AnUncommittedTextStaysYellowAndEnterOnAClosedEditorCommitsIt) {
   SetPanes(Filled(0x100, 0), Filled(0x100, 0));
   ClickCell(Pane::kLeft, 2, 1);
   Type("ab");
@@ -186,7 +186,7 @@ TEST_F(ByteEditing, AnUncommittedTextStaysYellowAndEnterOnAClosedEditorCommitsIt
   EXPECT_FALSE(form.LeftStringGrid->EditorMode());
 }
 
-TEST_F(ByteEditing, TypedDigitsAreGoneAfterAScroll) {
+TEST_F(GridTyping, TypedDigitsAreGoneAfterAScroll) {
   SetPanes(Filled(8192, 0), Filled(8192, 0));
   ClickCell(Pane::kLeft, 0, 0);
   Type("12");
@@ -200,7 +200,7 @@ TEST_F(ByteEditing, TypedDigitsAreGoneAfterAScroll) {
   EXPECT_EQ(form.LeftStream, Filled(8192, 0));
 }
 
-TEST_F(ByteEditing, AnOpenEditorShowsTheNewTextOfItsCellAfterARefresh) {
+TEST_F(GridTyping, AnOpenEditorShowsTheNewTextOfItsCellAfterARefresh) {
   ByteBuffer left = Filled(8192, 0);
   left.data()[2048] = 0x5A;
   SetPanes(left, Filled(8192, 0));
@@ -230,7 +230,7 @@ class PaintRecorder : public QObject {
   }
 };
 
-TEST_F(ByteEditing, TheCommitRedrawsNothingButTheCell) {
+TEST_F(GridTyping, TheCommitRedrawsNothingButTheCell) {
   SetPanes(Filled(0x100, 0), Filled(0x100, 0));
   ClickCell(Pane::kLeft, 5, 2);
   Type("3f");

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kNotch = 120;
 
-class Scrolling : public ViewTest {
+class ScrollBarEvents : public ViewTest {
  public:
   ScrollCodeBar& Bar() const { return *form.HexViewScrollBar; }
 
@@ -57,21 +57,21 @@ class Scrolling : public ViewTest {
 
 struct Event {
   const char* name;
-  std::function<void(Scrolling&)> send;
+  std::function<void(ScrollBarEvents&)> send;
 };
 
-const Event kUpArrow{"up arrow", [](Scrolling& t) { t.ClickPart(QStyle::SC_ScrollBarSubLine); }};
-const Event kDownArrow{"down arrow", [](Scrolling& t) { t.ClickPart(QStyle::SC_ScrollBarAddLine); }};
-const Event kTrackBelow{"track below the thumb", [](Scrolling& t) { t.ClickPart(QStyle::SC_ScrollBarAddPage); }};
-const Event kUpKey{"Up key", [](Scrolling& t) { t.Key(Qt::Key_Up); }};
-const Event kDownKey{"Down key", [](Scrolling& t) { t.Key(Qt::Key_Down); }};
-const Event kPageUpKey{"PageUp key", [](Scrolling& t) { t.Key(Qt::Key_PageUp); }};
-const Event kPageDownKey{"PageDown key", [](Scrolling& t) { t.Key(Qt::Key_PageDown); }};
-const Event kHomeKey{"Home key", [](Scrolling& t) { t.Key(Qt::Key_Home); }};
-const Event kEndKey{"End key", [](Scrolling& t) { t.Key(Qt::Key_End); }};
-const Event kWheelDown{"wheel one notch down", [](Scrolling& t) { t.Wheel(-kNotch); }};
-const Event kJumpUp{"jump up", [](Scrolling& t) { t.Jump("SpeedButton4"); }};
-const Event kJumpDown{"jump down", [](Scrolling& t) { t.Jump("SpeedButton5"); }};
+const Event kUpArrow{"up arrow", [](ScrollBarEvents& t) { t.ClickPart(QStyle::SC_ScrollBarSubLine); }};
+const Event kDownArrow{"down arrow", [](ScrollBarEvents& t) { t.ClickPart(QStyle::SC_ScrollBarAddLine); }};
+const Event kTrackBelow{"track below the thumb", [](ScrollBarEvents& t) { t.ClickPart(QStyle::SC_ScrollBarAddPage); }};
+const Event kUpKey{"Up key", [](ScrollBarEvents& t) { t.Key(Qt::Key_Up); }};
+const Event kDownKey{"Down key", [](ScrollBarEvents& t) { t.Key(Qt::Key_Down); }};
+const Event kPageUpKey{"PageUp key", [](ScrollBarEvents& t) { t.Key(Qt::Key_PageUp); }};
+const Event kPageDownKey{"PageDown key", [](ScrollBarEvents& t) { t.Key(Qt::Key_PageDown); }};
+const Event kHomeKey{"Home key", [](ScrollBarEvents& t) { t.Key(Qt::Key_Home); }};
+const Event kEndKey{"End key", [](ScrollBarEvents& t) { t.Key(Qt::Key_End); }};
+const Event kWheelDown{"wheel one notch down", [](ScrollBarEvents& t) { t.Wheel(-kNotch); }};
+const Event kJumpUp{"jump up", [](ScrollBarEvents& t) { t.Jump("SpeedButton4"); }};
+const Event kJumpDown{"jump down", [](ScrollBarEvents& t) { t.Jump("SpeedButton5"); }};
 
 struct Step {
   std::int64_t offset;
@@ -82,7 +82,7 @@ struct Step {
   }
 };
 
-TEST_F(Scrolling, PagingDownPanesOf1000And500BytesStopsAtTheLastPage) {
+TEST_F(ScrollBarEvents, PagingDownPanesOf1000And500BytesStopsAtTheLastPage) {
   SetPanes(Filled(1000, 0x11), Filled(500, 0x22));
   for (const Event& page_down : {kTrackBelow, kPageDownKey}) {
     SCOPED_TRACE(page_down.name);
@@ -105,7 +105,7 @@ TEST_F(Scrolling, PagingDownPanesOf1000And500BytesStopsAtTheLastPage) {
   EXPECT_EQ(form.LeftStringGrid->Cell(8, 15), "");
 }
 
-TEST_F(Scrolling, OneLineDownOnA200BytePaneIsAsFarAsItGoes) {
+TEST_F(ScrollBarEvents, OneLineDownOnA200BytePaneIsAsFarAsItGoes) {
   SetPanes(Filled(200, 0x11), {});
   for (const Event& line_down : {kDownArrow, kDownKey, kWheelDown}) {
     SCOPED_TRACE(line_down.name);
@@ -119,7 +119,7 @@ TEST_F(Scrolling, OneLineDownOnA200BytePaneIsAsFarAsItGoes) {
   }
 }
 
-TEST_F(Scrolling, TheDraggedThumbMovesThePageOnlyWhenDropped) {
+TEST_F(ScrollBarEvents, TheDraggedThumbMovesThePageOnlyWhenDropped) {
   SetPanes(Filled(4352, 0x11), {});  // M = 4096
   StretchBar();
   const int x = GripThumb();
@@ -134,7 +134,7 @@ TEST_F(Scrolling, TheDraggedThumbMovesThePageOnlyWhenDropped) {
   EXPECT_EQ(RowAddress(0), "000550");  // the page base of 1363
 }
 
-TEST_F(Scrolling, ADragBackOntoTheThumbDropsItWhereItStood) {
+TEST_F(ScrollBarEvents, ADragBackOntoTheThumbDropsItWhereItStood) {
   SetPanes(Filled(4352, 0x11), {}, 1359);
   StretchBar();
   Bar().setValue(331);  // the thumb of 1359
@@ -156,7 +156,7 @@ struct Call {
   }
 };
 
-TEST_F(Scrolling, EachActionReachesTheHandlerAsItsCodeThenEndOfScrolling) {
+TEST_F(ScrollBarEvents, EachActionReachesTheHandlerAsItsCodeThenEndOfScrolling) {
   SetPanes(Filled(4352, 0x11), {});
   std::vector<Call> calls;
   Bar().SetScroll([&](ScrollCode code, int& position) {
@@ -202,7 +202,7 @@ class TrackClickPutsTheThumb : public QProxyStyle {
   }
 };
 
-TEST_F(Scrolling, ATrackClickPagesAlsoWhereTheDesktopWouldPutTheThumbThere) {
+TEST_F(ScrollBarEvents, ATrackClickPagesAlsoWhereTheDesktopWouldPutTheThumbThere) {
   SetPanes(Filled(8192, 0x11), {});
   const QString usual = QApplication::style()->name();
   QApplication::setStyle(new TrackClickPutsTheThumb(QStyleFactory::create(usual)));
@@ -220,7 +220,7 @@ struct LeftOverCase {
   Step expected;
 };
 
-class OffsetLeftByAnotherCommand : public Scrolling, public ::testing::WithParamInterface<LeftOverCase> {};
+class OffsetLeftByAnotherCommand : public ScrollBarEvents, public ::testing::WithParamInterface<LeftOverCase> {};
 
 TEST_P(OffsetLeftByAnotherCommand, CountsFromWhereThePageStandsAndBringsTheThumbInLine) {
   const LeftOverCase& c = GetParam();
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftOverCase{"JumpDownBy2048", 1000, 8192, 16, kJumpDown, {2064, 260}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Scrolling, NothingMovesWhenBothPanesAreEmpty) {
+TEST_F(ScrollBarEvents, NothingMovesWhenBothPanesAreEmpty) {
   for (const Event& event : {kUpArrow, kDownArrow, kUpKey, kDownKey, kPageUpKey, kPageDownKey, kHomeKey, kEndKey,
                              kWheelDown, kJumpUp, kJumpDown}) {
     event.send(*this);
