@@ -19,6 +19,7 @@
 #include "app/glyphs.h"
 #include "app/modal_interaction.h"
 #include "base/errors.h"
+#include "hexview/scroll_code_bar.h"
 
 namespace pkb::ui {
 
@@ -136,7 +137,7 @@ void TMainForm::CreateControls(QWidget* client) {
   EncodeRightBtn = PushButton(client, "EncodeRightBtn", {648, 40, 75, 25}, "Encode");
   ScanUpBtn = GlyphButton(client, "ScanUpBtn", {417, 72, 20, 24}, Glyph::kScanUp, "Scan Up|");
   SpeedButton4 = GlyphButton(client, "SpeedButton4", {417, 96, 20, 24}, Glyph::kArrowUp, nullptr);
-  HexViewScrollBar = new QScrollBar(Qt::Vertical, client);
+  HexViewScrollBar = new ScrollCodeBar(client);
   HexViewScrollBar->setObjectName(QStringLiteral("HexViewScrollBar"));
   HexViewScrollBar->setGeometry(417, 120, 20, 275);
   HexViewScrollBar->setRange(0, kScrollRange);
@@ -251,6 +252,13 @@ void TMainForm::BindHandlers() {
   draw(RowAddressStringGrid, &TMainForm::RowAddressStringGridDrawCell);
   LeftStringGrid->SetSelectCell([this](int column, int row) { return LeftStringGridSelectCell(column, row); });
   RightStringGrid->SetSelectCell([this](int column, int row) { return RightStringGridSelectCell(column, row); });
+  LeftStringGrid->SetGetEditMask([this](int column, int row) { return LeftStringGridGetEditMask(column, row); });
+  RightStringGrid->SetGetEditMask([this](int column, int row) { return RightStringGridGetEditMask(column, row); });
+  LeftStringGrid->SetKeyPress([this](QChar& key) { Guarded([this, &key] { LeftStringGridKeyPress(key); }); });
+  RightStringGrid->SetKeyPress([this](QChar& key) { Guarded([this, &key] { RightStringGridKeyPress(key); }); });
+  HexViewScrollBar->SetScroll([this](ScrollCode code, int& position) {
+    Guarded([this, code, &position] { HexViewScrollBarScroll(code, position); });
+  });
 }
 
 void TMainForm::SetFocusOrder() {

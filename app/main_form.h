@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/byte_buffer.h"
+#include "hexview/scroll_code_bar.h"
 #include "hexview/string_grid.h"
 
 class QAction;
@@ -16,7 +17,6 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QScrollBar;
 class QToolButton;
 
 namespace pkb::ui {
@@ -77,7 +77,7 @@ class TMainForm : public QMainWindow {
   StringGrid* RowAddressStringGrid;
   StringGrid* LeftStringGrid;
   QToolButton* SpeedButton4;
-  QScrollBar* HexViewScrollBar;
+  ScrollCodeBar* HexViewScrollBar;
   QToolButton* SpeedButton5;
   QToolButton* ScanDownBtn;
   StringGrid* RightStringGrid;
@@ -133,7 +133,8 @@ class TMainForm : public QMainWindow {
   void RowAddressStringGridDrawCell(int column, int row, const CellRect& rect, QPainter& canvas) const;
 
   // Scrolling, the jumps, the scans, the zero skip and cell editing (main_form_view.cpp).
-  void HexViewScrollBarScroll(int slider_action);
+  // `position`: the position the bar proposes in, the thumb it is to take out.
+  void HexViewScrollBarScroll(ScrollCode code, int& position);
   void SpeedButton4Click();
   void SpeedButton5Click();
   void ScanUpBtnClick();
@@ -181,6 +182,12 @@ class TMainForm : public QMainWindow {
   void SetCodecOffer(const PaneParts& parts, CodecOffer offer);
   void SetProgress(int percent);
   void SetScrollThumb(int position);
+  // Scrolling and editing: one implementation for both grids (main_form_view.cpp).
+  void MovePage(std::int64_t view_offset);
+  [[nodiscard]] int ShowScrollOutcome(const ScrollOutcome& outcome);
+  [[nodiscard]] StringGrid* GridOf(Pane pane) const;
+  bool SelectCell(int column, int row);
+  void StringGridKeyPress(Pane pane, QChar& key);
   // A column-number or address cell: a raised frame around `text`.
   void DrawRaisedCell(const CellRect& rect, const std::string& text, QPainter& canvas) const;
 

@@ -1,16 +1,50 @@
 #include "hexview/string_grid.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cassert>
 
+#include "hexview/cell_editor.h"
+
 namespace pkb::ui {
 
 namespace {
+
 constexpr int kSunkenBorder = 2;
 constexpr int kFlatBorder = 1;
+constexpr char16_t kBackspace = 8;
+constexpr char16_t kEnter = 13;
+constexpr char16_t kEscape = 27;
+constexpr char16_t kSpace = 32;
+constexpr char16_t kDelete = 127;
+
+// The character a key types, as the key-press handler receives it; none for
+// keys that only move or command (Delete included, which types nothing).
+std::optional<QChar> CharacterOf(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return QChar(kEnter);
+    case Qt::Key_Backspace:
+      return QChar(kBackspace);
+    case Qt::Key_Escape:
+      return QChar(kEscape);
+    default:
+      break;
+  }
+  // Alt with a letter is a menu key, not a typed character.
+  if (event.modifiers().testFlag(Qt::AltModifier) && !event.modifiers().testFlag(Qt::ControlModifier))
+    return std::nullopt;
+  const QString text = event.text();
+  if (text.isEmpty() || text.front() == QChar(kDelete)) return std::nullopt;
+  return text.front();
+}
+
+bool OpensEditor(QChar key) { return key == QChar(kBackspace) || key.unicode() >= kSpace; }
+
 }  // namespace
 
 StringGrid::StringGrid(const QString& name, const GridGeometry& geometry, QWidget* parent)
@@ -31,6 +65,7 @@ const std::string& StringGrid::Cell(int column, int row) const { return cells_[I
 
 void StringGrid::SetCell(int column, int row, std::string text) {
   cells_[IndexOf(column, row)] = std::move(text);
+  if (EditorMode() && current_ == GridCell{column, row}) editor_->Load(Cell(column, row));
   const CellRect rect = CellRectOf(column, row);
   // One pixel more each way: a cell's drawing may reach its grid lines.
   update(rect.left + BorderWidth(), rect.top + BorderWidth(), rect.width() + 1, rect.height() + 1);
@@ -39,8 +74,35 @@ void StringGrid::SetCell(int column, int row, std::string text) {
 void StringGrid::SetCells(std::span<const std::string> texts) {
   assert(texts.size() == cells_.size());
   std::copy(texts.begin(), texts.end(), cells_.begin());
+  if (EditorMode()) editor_->Load(Cell(current_.column, current_.row));
   update();
 }
+
+void StringGrid::SetEditingEnabled(bool enabled) {
+  editing_enabled_ = enabled;
+  if (!enabled) HideEditor();
+  if (!enabled || editor_ != nullptr) return;
+  editor_ = new CellEditor(this);
+  editor_->SetTextChanged([this](const std::string& text) { EditorTextChanged(text); });
+}
+
+bool StringGrid::EditorMode() const { return editor_ != nullptr && editor_->isVisible(); }
+
+void StringGrid::ShowEditor() {
+  if (!editing_enabled_ || EditorMode()) return;
+  const QString mask = get_edit_mask_ ? get_edit_mask_(current_.column, current_.row) : QString();
+  editor_->Begin(mask, Cell(current_.column, current_.row));
+  const CellRect rect = CellRectOf(current_.column, current_.row);
+  editor_->setGeometry(rect.left + BorderWidth(), rect.top + BorderWidth(), rect.width(), rect.height());
+  editor_->show();
+}
+
+void StringGrid::HideEditor() {
+  // The cell beneath is drawn again, with the text the editor left in it.
+  if (EditorMode()) editor_->hide();
+}
+
+void StringGrid::EditorTextChanged(const std::string& text) { cells_[IndexOf(current_.column, current_.row)] = text; }
 
 int StringGrid::BorderWidth() const { return geometry_.border == GridBorder::kSunken ? kSunkenBorder : kFlatBorder; }
 
@@ -62,6 +124,7 @@ std::optional<GridCell> StringGrid::CellAt(QPoint widget_point) const {
 
 void StringGrid::SetCurrentCell(GridCell cell) {
   if (select_cell_ && !select_cell_(cell.column, cell.row)) return;
+  if (cell != current_) HideEditor();  // without a commit; the typed text stays the cell's
   current_ = cell;
 }
 
@@ -81,16 +144,36 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
 void StringGrid::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Left:
+      if (EditorMode() && editor_->MoveCaret(-1)) return;
       return MoveCurrentCell(-1, 0);
     case Qt::Key_Right:
+      if (EditorMode() && editor_->MoveCaret(1)) return;
       return MoveCurrentCell(1, 0);
     case Qt::Key_Up:
       return MoveCurrentCell(0, -1);
     case Qt::Key_Down:
       return MoveCurrentCell(0, 1);
     default:
-      return QWidget::keyPressEvent(event);
+      break;
   }
+  const auto key = CharacterOf(*event);
+  if (!editing_enabled_ || !key) return QWidget::keyPressEvent(event);
+  TypeKey(*key);
+}
+
+void StringGrid::TypeKey(QChar key) {
+  if (!EditorMode() && OpensEditor(key)) ShowEditor();
+  if (key_press_) key_press_(key);
+  if (key == QChar(kEnter)) return EditorMode() ? HideEditor() : ShowEditor();
+  if (EditorMode() && !key.isNull()) editor_->Type(key);
+}
+
+void StringGrid::focusOutEvent(QFocusEvent* event) {
+  // Another control took the focus: the edit ends without a commit. A menu or
+  // another window taking it for a while does not end it.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) HideEditor();
+  QWidget::focusOutEvent(event);
 }
 
 void StringGrid::paintEvent(QPaintEvent* event) {

@@ -14,6 +14,8 @@
 
 namespace pkb::ui {
 
+class CellEditor;
+
 enum class GridBorder {
   kSunken,  // the two-pixel sunken edge of an input field
   kFlat,    // one dark pixel
@@ -41,6 +43,11 @@ class StringGrid : public QWidget {
   using DrawCellFn = std::function<void(int column, int row, const CellRect& rect, QPainter& canvas)>;
   // Asked before a cell becomes the current one; false keeps the old one.
   using SelectCellFn = std::function<bool(int column, int row)>;
+  // Every character typed into the grid, once, before the editor takes it:
+  // the owner may change it; a null character is dropped.
+  using KeyPressFn = std::function<void(QChar& key)>;
+  // The edit mask of a cell, asked each time an editor opens on it.
+  using GetEditMaskFn = std::function<QString(int column, int row)>;
 
   StringGrid(const QString& name, const GridGeometry& geometry, QWidget* parent);
 
@@ -61,9 +68,15 @@ class StringGrid : public QWidget {
 
   void SetDrawCell(DrawCellFn draw) { draw_cell_ = std::move(draw); }
   void SetSelectCell(SelectCellFn select) { select_cell_ = std::move(select); }
-  // Whether cells take typed text in place (the editor is bound by the owner).
-  void SetEditingEnabled(bool enabled) { editing_enabled_ = enabled; }
+  void SetKeyPress(KeyPressFn key_press) { key_press_ = std::move(key_press); }
+  void SetGetEditMask(GetEditMaskFn get_edit_mask) { get_edit_mask_ = std::move(get_edit_mask); }
+  // Whether cells take typed text in place. A printable character or
+  // Backspace opens the editor on the current cell; Enter, after the key-press
+  // handler has seen it, closes an open editor or opens a closed one; moving
+  // to another cell or control closes it. Its text is the cell's text at once.
+  void SetEditingEnabled(bool enabled);
   [[nodiscard]] bool EditingEnabled() const { return editing_enabled_; }
+  [[nodiscard]] bool EditorMode() const;
 
   void SetBackground(const QColor& colour) { background_ = colour; }
   void SetLineColour(const QColor& colour) { line_colour_ = colour; }
@@ -72,10 +85,15 @@ class StringGrid : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   [[nodiscard]] std::size_t IndexOf(int column, int row) const;
   void MoveCurrentCell(int column_step, int row_step);
+  void TypeKey(QChar key);
+  void ShowEditor();
+  void HideEditor();
+  void EditorTextChanged(const std::string& text);
   void PaintLines(QPainter& painter) const;
   void PaintBorder(QPainter& painter) const;
 
@@ -84,7 +102,10 @@ class StringGrid : public QWidget {
   GridCell current_;
   DrawCellFn draw_cell_;
   SelectCellFn select_cell_;
+  KeyPressFn key_press_;
+  GetEditMaskFn get_edit_mask_;
   bool editing_enabled_ = false;
+  CellEditor* editor_ = nullptr;  // made when editing is enabled
   QColor background_ = Qt::white;
   QColor line_colour_ = QColor(192, 192, 192);
 };

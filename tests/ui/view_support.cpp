@@ -1,0 +1,55 @@
+#include "view_support.h"
+
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <algorithm>
+
+namespace pkb::ui::testing {
+
+ViewTest::ViewTest() {
+  form.show();
+  form.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
+void ViewTest::SetPanes(const ByteBuffer& left, const ByteBuffer& right, std::int64_t offset) {
+  form.LeftStream = left;
+  form.RightStream = right;
+  form.ViewOffset = offset;
+  form.RefreshPage(form.ViewOffset);
+}
+
+StringGrid& ViewTest::GridOf(Pane pane) const {
+  return pane == Pane::kLeft ? *form.LeftStringGrid : *form.RightStringGrid;
+}
+
+ByteBuffer Filled(std::int64_t size, std::uint8_t value) {
+  ByteBuffer buffer;
+  buffer.Resize(size);
+  std::fill(buffer.data(), buffer.data() + size, value);
+  return buffer;
+}
+
+QPoint CellCentre(const StringGrid& grid, int column, int row) {
+  const CellRect rect = grid.CellRectOf(column, row);
+  return {grid.BorderWidth() + (rect.left + rect.right) / 2, grid.BorderWidth() + (rect.top + rect.bottom) / 2};
+}
+
+QRect ScrollBarPart(const QScrollBar& bar, QStyle::SubControl part) {
+  // The option QScrollBar draws itself with.
+  QStyleOptionSlider option;
+  option.initFrom(&bar);
+  option.subControls = QStyle::SC_None;
+  option.activeSubControls = QStyle::SC_None;
+  option.orientation = bar.orientation();
+  option.minimum = bar.minimum();
+  option.maximum = bar.maximum();
+  option.sliderPosition = bar.sliderPosition();
+  option.sliderValue = bar.value();
+  option.singleStep = bar.singleStep();
+  option.pageStep = bar.pageStep();
+  option.upsideDown = bar.invertedAppearance();
+  return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
+}  // namespace pkb::ui::testing
