@@ -1,9 +1,12 @@
-// The search (Find). The map inspection is not built yet and leaves the window as it is.
+// The search (Find) and the map inspection (Inspect Map Layout).
 #include <QLineEdit>
+#include <QStringList>
 
 #include "app/main_form.h"
 #include "app/modal_interaction.h"
 #include "hexview/page_model.h"
+#include "mapcheck/map_report_dialog.h"
+#include "mapcheck/map_walk.h"
 #include "search/find.h"
 #include "search/pattern.h"
 #include "search/search_dialog.h"
@@ -29,6 +32,17 @@ void TMainForm::FindItemClick() {
   SetProgress(0);
 }
 
-void TMainForm::InspectMapBtnClick() {}
+void TMainForm::InspectMapBtnClick() {
+  const MapInspectionResult result =
+      WalkMapElements(LeftStream, [this](const std::string& message) { modal_.ShowMessage(message); });
+  if (result.end == WalkEnd::kFault) {
+    ViewOffset = result.end_offset;
+    RefreshPage(ViewOffset);
+  }
+  QStringList lines;
+  for (const std::string& line : MapReportLines(result)) lines << QString::fromStdString(line);
+  MapInspectionReportDlg->SetReportLines(lines);
+  modal_.ShowModal(*MapInspectionReportDlg);
+}
 
 }  // namespace pkb::ui

@@ -1,8 +1,13 @@
 // TMapInspectionReportDlg: the report of the map inspection, made hidden at
-// start-up and shown modally after a walk. Its controls come with the walk.
+// start-up and shown modally after every walk, centred on the screen each
+// time (a dialog that was only moved by the user is centred again).
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+
+class QPlainTextEdit;
+class QPushButton;
 
 namespace pkb::ui {
 
@@ -11,6 +16,15 @@ class TMapInspectionReportDlg : public QDialog {
 
  public:
   explicit TMapInspectionReportDlg(QWidget* parent = nullptr);
+
+  QPlainTextEdit* Memo1;
+  QPushButton* OKBtn;
+
+  // Replaces every line of the memo, whatever was typed into it.
+  void SetReportLines(const QStringList& lines);
+
+  // Esc and the close box: the result Cancel.
+  void reject() override;
 };
 
 }  // namespace pkb::ui
