@@ -5,6 +5,7 @@
 
 #include "app/fonts.h"
 #include "app/modal_interaction.h"
+#include "app/placement.h"
 
 namespace pkb::ui {
 
@@ -38,6 +39,11 @@ TMapInspectionReportDlg::TMapInspectionReportDlg(QWidget* parent) : QDialog(pare
 
 void TMapInspectionReportDlg::SetReportLines(const QStringList& lines) {
   Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TMapInspectionReportDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(*this);  // every time, wherever the user left it
 }
 
 // The close box (and Esc).

@@ -1,6 +1,5 @@
 // TMapInspectionReportDlg: the report of the map inspection, made hidden at
-// start-up and shown modally after every walk, centred on the screen each
-// time (a dialog that was only moved by the user is centred again).
+// start-up and shown modally, centred on the screen, after every walk.
 #pragma once
 
 #include <QDialog>
@@ -25,6 +24,9 @@ class TMapInspectionReportDlg : public QDialog {
 
   // Esc and the close box: the result Cancel.
   void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace pkb::ui

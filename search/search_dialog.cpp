@@ -6,11 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "app/fonts.h"
 #include "app/modal_interaction.h"
+#include "app/placement.h"
 #include "search/pattern.h"
 
 namespace pkb::ui {
@@ -20,12 +23,35 @@ namespace {
 constexpr int kClientWidth = 240;
 constexpr int kClientHeight = 166;
 constexpr int kModalResultNone = 0;  // keeps the dialog open
+// The label once a mode has been chosen; at first it has no full stop.
+const QString kHexLabel = QStringLiteral("Hexadecimal code to search for.");
+const QString kAsciiLabel = QStringLiteral("ASCII string to search for.");
 
 // The 8-bit code of each typed character: Latin-1, with '?' for a character it lacks.
 std::string EightBitText(const QString& typed) { return typed.toLatin1().toStdString(); }
 
 QString InvalidSearchText() {
   return QString::fromLatin1(kInvalidSearchString.data(), static_cast<qsizetype>(kInvalidSearchString.size()));
+}
+
+// The face standing in for "MS Sans Serif" is wider than it: a control whose
+// text would be cut grows to fit it, rightwards or, when centred, both ways.
+enum class Growth { kRightwards, kAboutCentre };
+
+void GrowToWidth(QWidget* control, int needed, Growth growth) {
+  const int extra = needed - control->width();
+  if (extra <= 0) return;
+  const int left_extra = growth == Growth::kAboutCentre ? extra / 2 : 0;
+  control->setGeometry(control->geometry().adjusted(-left_extra, 0, extra - left_extra, 0));
+}
+
+// Qt's line edit keeps this many pixels between its frame and its text.
+constexpr int kLineEditTextMargin = 2;
+
+int LineEditWidthFor(const QLineEdit& edit, const QString& text) {
+  const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+  const int cursor = 1;
+  return edit.fontMetrics().horizontalAdvance(text) + 2 * (frame + kLineEditTextMargin) + cursor;
 }
 
 QLineEdit* Edit(QWidget* dialog, const char* name, const QRect& place) {
@@ -79,9 +105,20 @@ void TSearchDlg::CreateControls() {
   Edit2->setPalette(colours);
   Edit2->setText(InvalidSearchText());
   Edit2->hide();
+  FitControlsToTheirTexts();
   OKBtn = PushButton(this, "OKBtn", {31, 132, 75, 25}, "OK");
   OKBtn->setDefault(true);
   CancelBtn = PushButton(this, "CancelBtn", {135, 132, 75, 25}, "Cancel");
+}
+
+void TSearchDlg::FitControlsToTheirTexts() {
+  int label_width = 0;
+  for (const QString& text : {Label1->text(), kHexLabel, kAsciiLabel})
+    label_width = std::max(label_width, Label1->fontMetrics().horizontalAdvance(text));
+  GrowToWidth(Label1, label_width, Growth::kAboutCentre);
+  GrowToWidth(HexRadioBtn, HexRadioBtn->sizeHint().width(), Growth::kRightwards);
+  GrowToWidth(ASCIIRadioBtn, ASCIIRadioBtn->sizeHint().width(), Growth::kRightwards);
+  GrowToWidth(Edit2, LineEditWidthFor(*Edit2, InvalidSearchText()), Growth::kAboutCentre);
 }
 
 void TSearchDlg::SetFocusOrder() {
@@ -114,12 +151,12 @@ void TSearchDlg::OKBtnClick() {
 
 void TSearchDlg::HexRadioBtnClick() {
   HexRadioBtn->setChecked(true);
-  Label1->setText(QStringLiteral("Hexadecimal code to search for."));
+  Label1->setText(kHexLabel);
 }
 
 void TSearchDlg::ASCIIRadioBtnClick() {
   ASCIIRadioBtn->setChecked(true);
-  Label1->setText(QStringLiteral("ASCII string to search for."));
+  Label1->setText(kAsciiLabel);
 }
 
 void TSearchDlg::SearchStringEditEnter() { Edit2->hide(); }
@@ -137,7 +174,7 @@ void TSearchDlg::showEvent(QShowEvent* event) {
   if (!shown_before_) {
     shown_before_ = true;
     // Centred on the screen the first time; later showings leave it where it was.
-    setAttribute(Qt::WA_Moved, true);
+    CentreOnScreen(*this);
   }
   if (focus_on_show_ != nullptr && focus_on_show_->isVisible() && focus_on_show_->isEnabled())
     focus_on_show_->setFocus(Qt::ActiveWindowFocusReason);

@@ -47,6 +47,7 @@ class TSearchDlg : public QDialog {
 
  private:
   void CreateControls();
+  void FitControlsToTheirTexts();
   void SetFocusOrder();
   void BindHandlers();
 

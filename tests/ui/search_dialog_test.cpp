@@ -47,11 +47,32 @@ class SearchDialog : public WindowTest {
   TSearchDlg& dialog = *forms.SearchDlg;
 };
 
+// The face standing in for the dialog's font is wider: a control whose text
+// would be cut grows to fit it.
+enum class Growth { kNone, kRightwards, kAboutCentre };
+
 struct ControlCase {
   const char* name;
   QRect place;
   const char* text;
+  Growth growth;
 };
+
+// Whether the control shows its whole text.
+bool ShowsItsWholeText(QWidget& control) {
+  if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
+    // Text that fits is not scrolled: its end lies its width from its start.
+    const auto cursor_left = [edit](int position) {
+      edit->setCursorPosition(position);
+      (void)edit->grab();  // painting scrolls the text to the cursor
+      return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    const int start = cursor_left(0);
+    return cursor_left(static_cast<int>(edit->text().size())) - start ==
+           edit->fontMetrics().horizontalAdvance(edit->text());
+  }
+  return control.width() >= control.sizeHint().width();
+}
 
 TEST_F(SearchDialog, HasItsControlsPlacesTextsAndFocusOrder) {
   EXPECT_EQ(dialog.windowTitle(), "Search");
@@ -59,25 +80,49 @@ TEST_F(SearchDialog, HasItsControlsPlacesTextsAndFocusOrder) {
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   EXPECT_EQ(dialog.font().pixelSize(), 11);
   const ControlCase controls[] = {
-      {"Label1", {40, 16, 161, 13}, "Hexadecimal code to search for"},
-      {"SearchStringEdit", {16, 32, 209, 21}, ""},
-      {"HexRadioBtn", {32, 64, 89, 17}, "Hexadecimal"},
-      {"ASCIIRadioBtn", {152, 64, 73, 17}, "ASCII text"},
-      {"Edit2", {16, 88, 209, 21}, "Invalid search string, please try again."},
-      {"OKBtn", {31, 132, 75, 25}, "OK"},
-      {"CancelBtn", {135, 132, 75, 25}, "Cancel"},
+      {"Label1", {40, 16, 161, 13}, "Hexadecimal code to search for", Growth::kAboutCentre},
+      {"SearchStringEdit", {16, 32, 209, 21}, "", Growth::kNone},
+      {"HexRadioBtn", {32, 64, 89, 17}, "Hexadecimal", Growth::kRightwards},
+      {"ASCIIRadioBtn", {152, 64, 73, 17}, "ASCII text", Growth::kRightwards},
+      {"Edit2", {16, 88, 209, 21}, "Invalid search string, please try again.", Growth::kAboutCentre},
+      {"OKBtn", {31, 132, 75, 25}, "OK", Growth::kNone},
+      {"CancelBtn", {135, 132, 75, 25}, "Cancel", Growth::kNone},
   };
   for (const ControlCase& c : controls) {
     SCOPED_TRACE(c.name);
-    const auto* control = dialog.findChild<QWidget*>(QString::fromLatin1(c.name));
+    auto* control = dialog.findChild<QWidget*>(QString::fromLatin1(c.name));
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->geometry(), c.place);
+    const QRect shown = control->geometry();
+    EXPECT_EQ(shown.top(), c.place.top());
+    EXPECT_EQ(shown.height(), c.place.height());
+    EXPECT_TRUE(dialog.rect().contains(shown));
+    switch (c.growth) {
+      case Growth::kNone:
+        EXPECT_EQ(shown, c.place);
+        break;
+      case Growth::kRightwards:
+        EXPECT_EQ(shown.left(), c.place.left());
+        EXPECT_GE(shown.width(), c.place.width());
+        break;
+      case Growth::kAboutCentre:
+        EXPECT_LE(std::abs(shown.center().x() - c.place.center().x()), 1);
+        EXPECT_GE(shown.width(), c.place.width());
+        break;
+    }
     QString text;
     if (const auto* label = qobject_cast<const QLabel*>(control)) text = label->text();
     if (const auto* edit = qobject_cast<const QLineEdit*>(control)) text = edit->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(control)) text = button->text();
     EXPECT_EQ(text.toStdString(), c.text);
+    if (c.growth != Growth::kNone) {
+      EXPECT_TRUE(ShowsItsWholeText(*control));
+    }
   }
+  for (const char* label : {"Hexadecimal code to search for.", "ASCII string to search for."}) {
+    dialog.Label1->setText(QString::fromLatin1(label));
+    EXPECT_TRUE(ShowsItsWholeText(*dialog.Label1)) << label;
+  }
+  dialog.Label1->setText(QStringLiteral("Hexadecimal code to search for"));
   EXPECT_TRUE(dialog.Label1->alignment() & Qt::AlignHCenter);
   EXPECT_TRUE(dialog.HexRadioBtn->isChecked());
   EXPECT_FALSE(dialog.ASCIIRadioBtn->isChecked());
