@@ -1,11 +1,48 @@
-// The search and the map inspection. Bound to their controls; the commands
-// themselves are not built yet, so each handler leaves the window as it is.
+// The search (Find) and the map inspection (Inspect Map Layout).
+#include <QLineEdit>
+#include <QStringList>
+
 #include "app/main_form.h"
+#include "app/modal_interaction.h"
+#include "hexview/page_model.h"
+#include "mapcheck/map_report_dialog.h"
+#include "mapcheck/map_walk.h"
+#include "search/find.h"
+#include "search/pattern.h"
+#include "search/search_dialog.h"
 
 namespace pkb::ui {
 
-void TMainForm::SpeedButton1Click() {}
-void TMainForm::FindItemClick() {}
-void TMainForm::InspectMapBtnClick() {}
+void TMainForm::SpeedButton1Click() { FindItemClick(); }
+
+void TMainForm::FindItemClick() {
+  SearchDlg->Edit2->hide();
+  if (modal_.ShowModal(*SearchDlg) != kModalResultOk) return;
+  // The dialog hands the accepted PatternText over in its hidden Edit2.
+  const std::vector<std::uint8_t> pattern = PatternTextToBytes(SearchDlg->Edit2->text().toStdString());
+  if (pattern.empty()) return;
+  const auto match =
+      FindInPanes(LeftStream, RightStream, pattern, ViewOffset, [this](int percent) { SetProgress(percent); });
+  if (match) {
+    modal_.ShowMessage(SearchFoundMessage(*match));
+    ViewOffset = PageBase(*match);
+    RefreshPage(ViewOffset);
+    SetScrollThumb(SearchThumb(*match, LeftStream.size(), RightStream.size()));
+  }
+  SetProgress(0);
+}
+
+void TMainForm::InspectMapBtnClick() {
+  const MapInspectionResult result =
+      WalkMapElements(LeftStream, [this](const std::string& message) { modal_.ShowMessage(message); });
+  if (result.end == WalkEnd::kFault) {
+    ViewOffset = result.end_offset;
+    RefreshPage(ViewOffset);
+  }
+  QStringList lines;
+  for (const std::string& line : MapReportLines(result)) lines << QString::fromStdString(line);
+  MapInspectionReportDlg->SetReportLines(lines);
+  modal_.ShowModal(*MapInspectionReportDlg);
+}
 
 }  // namespace pkb::ui

@@ -2,12 +2,26 @@
 
 #include <QMessageBox>
 
+#include "app/placement.h"
+
 namespace pkb::ui {
 
 namespace {
 
+// Qt's own placement of a box leaves it above the centre under a window manager.
+class CentredMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // sizes the box to its text
+    CentreOnScreen(*this);
+  }
+};
+
 void ShowBox(QMessageBox::Icon icon, const std::string& text) {
-  QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), QString::fromStdString(text), QMessageBox::Ok);
+  CentredMessageBox box(icon, QString::fromLatin1(kApplicationTitle), QString::fromStdString(text), QMessageBox::Ok);
   box.exec();
 }
 

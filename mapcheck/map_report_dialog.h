@@ -1,8 +1,12 @@
 // TMapInspectionReportDlg: the report of the map inspection, made hidden at
-// start-up and shown modally after a walk. Its controls come with the walk.
+// start-up and shown modally, centred on the screen, after every walk.
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+
+class QPlainTextEdit;
+class QPushButton;
 
 namespace pkb::ui {
 
@@ -11,6 +15,18 @@ class TMapInspectionReportDlg : public QDialog {
 
  public:
   explicit TMapInspectionReportDlg(QWidget* parent = nullptr);
+
+  QPlainTextEdit* Memo1;
+  QPushButton* OKBtn;
+
+  // Replaces every line of the memo, whatever was typed into it.
+  void SetReportLines(const QStringList& lines);
+
+  // Esc and the close box: the result Cancel.
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace pkb::ui

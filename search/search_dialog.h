@@ -1,8 +1,16 @@
 // TSearchDlg: the search dialog, made hidden at start-up and shown modally by
-// the Find command. Its controls come with the search.
+// the Find command. It turns what the user typed, in hex or as text, into a
+// PatternText and closes only on acceptable input or a cancel. The hidden
+// Edit2 hands the PatternText over; while shown it is the error line.
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace pkb::ui {
 
@@ -11,6 +19,42 @@ class TSearchDlg : public QDialog {
 
  public:
   explicit TSearchDlg(QWidget* parent = nullptr);
+
+  QLabel* Label1;
+  QLineEdit* SearchStringEdit;
+  QRadioButton* HexRadioBtn;
+  QRadioButton* ASCIIRadioBtn;
+  QLineEdit* Edit2;
+  QPushButton* OKBtn;
+  QPushButton* CancelBtn;
+
+  // Converts the typed text by the chosen mode: valid input closes the dialog
+  // with OK and leaves the PatternText in Edit2; invalid input shows the error
+  // line and keeps the dialog open (result none).
+  void OKBtnClick();
+  void HexRadioBtnClick();
+  void ASCIIRadioBtnClick();
+  // The focus entered SearchStringEdit: the error line goes.
+  void SearchStringEditEnter();
+
+  // OK, Cancel, Esc and the close box end here.
+  void done(int result) override;
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void FitControlsToTheirTexts();
+  void SetFocusOrder();
+  void BindHandlers();
+
+  // Where the focus goes when the dialog next shows: OK at first, afterwards
+  // the control that had it when the dialog closed.
+  QPointer<QWidget> focus_on_show_;
+  bool shown_before_ = false;
 };
 
 }  // namespace pkb::ui

@@ -10,11 +10,11 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTest>
-#include <QTimer>
 #include <set>
 
 #include "app/about_box.h"
@@ -23,18 +23,6 @@
 
 namespace pkb::ui::testing {
 namespace {
-
-// Runs `answer` on the modal dialog once it is up.
-void WhenShown(const std::function<void(QDialog&)>& answer) {
-  QTimer::singleShot(0, [answer] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "no modal dialog";
-      return;
-    }
-    answer(*dialog);
-  });
-}
 
 // The names the dialog lists in its folder, once its model has read the folder.
 std::set<std::string> Listed(QFileDialog& dialog) {
@@ -165,6 +153,41 @@ TEST_F(RealDialogs, AboutBoxOpensWithOkFocusedAndCloses) {
   WhenShown([](QDialog& dialog) { dialog.reject(); });
   EXPECT_EQ(about.exec(), kModalResultCancel);
   EXPECT_EQ(about.pos(), first_place + QPoint(40, 30)) << "later showings leave it where it was";
+}
+
+TEST_F(RealDialogs, MessageBoxHasTheTitleNoIconOneOkAndWrapsCentred) {
+  QtModalInteraction modal;
+  struct Seen {
+    std::string title;
+    std::string text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    std::vector<std::string> buttons;
+    bool wraps = false;
+    int width = 0;
+    QPoint offset_from_centre;
+  } seen;
+  std::string text = "Search string found staring at 00012A";
+  for (int word = 0; word < 30; ++word) text += " and more";
+  WhenShown([&](QDialog& dialog) {
+    auto& box = dynamic_cast<QMessageBox&>(dialog);
+    seen.title = box.windowTitle().toStdString();
+    seen.text = box.text().toStdString();
+    seen.icon = box.icon();
+    for (const QAbstractButton* button : box.buttons()) seen.buttons.push_back(button->text().toStdString());
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    seen.wraps = label != nullptr && label->wordWrap();
+    seen.width = box.frameGeometry().width();
+    seen.offset_from_centre = box.frameGeometry().center() - box.screen()->availableGeometry().center();
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
+  modal.ShowMessage(text);
+  EXPECT_EQ(seen.title, "PKB RLE decoder");
+  EXPECT_EQ(seen.text, text);
+  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
+  EXPECT_TRUE(seen.wraps);
+  EXPECT_LT(seen.width, 600) << "the long text wraps rather than widening the box";
+  EXPECT_LE(seen.offset_from_centre.manhattanLength(), 2);
 }
 
 }  // namespace

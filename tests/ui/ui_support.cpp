@@ -1,7 +1,10 @@
 #include "ui_support.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 namespace pkb::ui::testing {
 
@@ -46,6 +49,11 @@ std::optional<std::string> ScriptedModal::ChooseFileToSave(const std::string& pr
   return Next<std::optional<std::string>>(save_answers, "save dialog", std::nullopt);
 }
 
+void ScriptedModal::ShowMessage(const std::string& text) {
+  messages.push_back(text);
+  if (on_message) on_message(text);
+}
+
 int ScriptedModal::ShowModal(QDialog& dialog) {
   shown_dialogs.push_back(dialog.objectName().toStdString());
   const auto answer = Next<std::function<int(QDialog&)>>(modal_answers, "modal dialog", nullptr);
@@ -88,6 +96,31 @@ std::string WindowTest::NameBox(Pane pane) const {
 std::vector<unsigned char> WindowTest::PaneBytes(Pane pane) const {
   const ByteBuffer& stream = pane == Pane::kLeft ? form.LeftStream : form.RightStream;
   return {stream.data(), stream.data() + stream.size()};
+}
+
+void WhenShown(const std::function<void(QDialog&)>& answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no modal dialog";
+      return;
+    }
+    answer(*dialog);
+  });
+}
+
+int ExecAnswering(QDialog& dialog, const std::function<void()>& answer) {
+  WhenShown([&dialog, answer](QDialog&) {
+    if (QTest::qWaitForWindowActive(&dialog))
+      answer();
+    else
+      ADD_FAILURE() << "the dialog never became active";
+    if (dialog.isVisible()) {
+      ADD_FAILURE() << "the dialog is still open";
+      dialog.reject();
+    }
+  });
+  return dialog.exec();
 }
 
 QColor DrawnCellColour(const QImage& grid_image, const StringGrid& grid, int column, int row) {

@@ -32,10 +32,12 @@ class ScriptedModal : public ModalInteraction {
   std::vector<std::string> messages;
   std::vector<std::string> errors;
   std::vector<std::string> shown_dialogs;  // object names
+  // Runs as each message box is shown, to see the window as the user does then.
+  std::function<void(const std::string&)> on_message;
 
   std::optional<std::string> ChooseFileToOpen() override;
   std::optional<std::string> ChooseFileToSave(const std::string& proposed) override;
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override { errors.push_back(text); }
   int ShowModal(QDialog& dialog) override;
 };
@@ -68,6 +70,14 @@ class WindowTest : public ::testing::Test {
   TMainForm& form;
   pkb::testing::TempFolder folder;
 };
+
+// Runs `answer` on the modal dialog once its event loop is up.
+void WhenShown(const std::function<void(QDialog&)>& answer);
+
+// Shows `dialog` modally and, once it is active, runs `answer`, which works it
+// as a person would and should close it; one left open fails the test and is
+// cancelled. The result the dialog closed with.
+int ExecAnswering(QDialog& dialog, const std::function<void()>& answer);
 
 // The colour of a data cell as the grid draws it (a pixel no text reaches).
 [[nodiscard]] QColor DrawnCellColour(const QImage& grid_image, const StringGrid& grid, int column, int row);
