@@ -5,9 +5,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <utility>
 
 #include "app/fonts.h"
 #include "app/modal_interaction.h"
+#include "app/placement.h"
 
 namespace pkb::ui {
 
@@ -86,7 +88,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 void TAboutBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Centred on the screen the first time; later showings leave it where it was.
-  setAttribute(Qt::WA_Moved, true);
+  if (!std::exchange(placed_, true)) CentreOnScreen(*this);
   OKButton->setFocus(Qt::OtherFocusReason);
 }
 

@@ -25,6 +25,9 @@ class TAboutBox : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void reject() override;
+
+ private:
+  bool placed_ = false;
 };
 
 // The notice of the About box, line by line.

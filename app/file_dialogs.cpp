@@ -1,7 +1,10 @@
 #include "app/file_dialogs.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QSortFilterProxyModel>
 
 #include "base/file_names.h"
@@ -67,7 +70,14 @@ void FilteredFileDialog::UseFilter(int index) {
 
 std::optional<std::string> FilteredFileDialog::Choose(const QString& proposed) {
   selectFile(proposed);
-  if (exec() != QDialog::Accepted) return std::nullopt;
+  auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  // The remembered name is selected, so that typing replaces it.
+  if (name != nullptr) name->selectAll();
+  const int result = exec();
+  // A completion list still open when the dialog closed would stay on screen
+  // over the main window and swallow the next click there.
+  if (name != nullptr && name->completer() != nullptr) name->completer()->popup()->hide();
+  if (result != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.front().toStdString();

@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QToolButton>
@@ -18,6 +17,7 @@
 #include "app/fonts.h"
 #include "app/glyphs.h"
 #include "app/modal_interaction.h"
+#include "app/placement.h"
 #include "base/errors.h"
 #include "hexview/scroll_code_bar.h"
 
@@ -273,11 +273,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (placed_ || event->spontaneous()) return;
   placed_ = true;  // the centre of the screen at the first showing only
-  if (const QScreen* shown_on = screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(shown_on->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnScreen(*this);
 }
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
