@@ -4,7 +4,9 @@
 #include "app/file_dialogs.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
@@ -55,6 +57,35 @@ class RealDialogs : public ::testing::Test {
  protected:
   pkb::testing::TempFolder folder;
 };
+
+// A completion list that is open when the dialog closes goes with it (left
+// behind, it swallowed the next click on the main window).
+TEST_F(RealDialogs, OpenDialogLeavesNoCompletionListBehind) {
+  for (const char* name : {"PARK.SV4", "PARK.SV4DECODED"}) folder.Write(name, {1});
+  FilteredFileDialog dialog(QFileDialog::AcceptOpen, OpenFileFilters(), kFirstOpenFilter);
+  QAbstractItemView* popup = nullptr;
+  bool popup_was_open = false;
+  std::string typed;
+  WhenShown([&](QDialog&) {
+    Listed(dialog);  // the folder is read, so the completer has names to offer
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    popup = name->completer()->popup();
+    QTest::keyClicks(name, QString::fromStdString(folder.File("PARK.SV")));
+    QElapsedTimer waited;
+    waited.start();
+    while (!popup->isVisible() && waited.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    popup_was_open = popup->isVisible();
+    typed = name->text().toStdString();
+    name->setText(QString::fromStdString(folder.File("PARK.SV4")));
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  EXPECT_EQ(dialog.Choose(QString::fromStdString(folder.File("OLD.SV4"))), folder.File("PARK.SV4"));
+  EXPECT_EQ(typed, folder.File("PARK.SV"));
+  EXPECT_TRUE(popup_was_open) << "no completion list to check";
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->isVisible());
+}
 
 TEST_F(RealDialogs, OpenDialogShowsItsFiltersAndListsByMaskIgnoringCase) {
   for (const char* name : {"PARK.SV4", "park.sv4decoded", "RIDE.TD4", "Ride.td4ENCODED", "notes.txt", "NOEXT"})
