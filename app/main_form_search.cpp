@@ -25,8 +25,7 @@ void TMainForm::FindItemClick() {
       FindInPanes(LeftStream, RightStream, pattern, ViewOffset, [this](int percent) { SetProgress(percent); });
   if (match) {
     modal_.ShowMessage(SearchFoundMessage(*match));
-    ViewOffset = PageBase(*match);
-    RefreshPage(ViewOffset);
+    MovePage(PageBase(*match));
     SetScrollThumb(SearchThumb(*match, LeftStream.size(), RightStream.size()));
   }
   SetProgress(0);
@@ -35,10 +34,7 @@ void TMainForm::FindItemClick() {
 void TMainForm::InspectMapBtnClick() {
   const MapInspectionResult result =
       WalkMapElements(LeftStream, [this](const std::string& message) { modal_.ShowMessage(message); });
-  if (result.end == WalkEnd::kFault) {
-    ViewOffset = result.end_offset;
-    RefreshPage(ViewOffset);
-  }
+  if (result.end == WalkEnd::kFault) MovePage(result.end_offset);
   QStringList lines;
   for (const std::string& line : MapReportLines(result)) lines << QString::fromStdString(line);
   MapInspectionReportDlg->SetReportLines(lines);
