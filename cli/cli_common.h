@@ -30,7 +30,7 @@ using Arguments = std::span<const std::string>;
 
 struct Command {
   std::string_view name;
-  std::string_view usage;    // one line of --help, without the program name
+  std::string_view usage;             // one line of --help, without the program name
   std::function<int(Arguments)> run;  // the arguments after the command's name
 };
 

@@ -61,6 +61,4 @@ int Main(const std::vector<std::string>& arguments) {
 
 }  // namespace pkb::cli
 
-int main(int argc, char** argv) {
-  return pkb::cli::Main(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return pkb::cli::Main(std::vector<std::string>(argv + 1, argv + argc)); }

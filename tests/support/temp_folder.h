@@ -29,8 +29,8 @@ class TempFolder {
 
   std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) const {
     const std::string path = File(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
 

@@ -3,8 +3,8 @@
 // timer, as a person would answer it.
 #include "app/file_dialogs.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
