@@ -20,6 +20,7 @@
 #include "app/placement.h"
 #include "base/errors.h"
 #include "hexview/scroll_code_bar.h"
+#include "hexview/scrolling.h"
 
 namespace pkb::ui {
 
@@ -28,7 +29,6 @@ namespace {
 constexpr int kClientWidth = 783;
 constexpr int kClientHeight = 474;
 constexpr int kProgressHeight = 16;
-constexpr int kScrollRange = 1000;
 constexpr int kScrollLargeStep = 16;
 constexpr int kProgressMaximum = 100;
 const QColor kNameBoxText(72, 72, 72);
@@ -140,7 +140,7 @@ void TMainForm::CreateControls(QWidget* client) {
   HexViewScrollBar = new ScrollCodeBar(client);
   HexViewScrollBar->setObjectName(QStringLiteral("HexViewScrollBar"));
   HexViewScrollBar->setGeometry(417, 120, 20, 275);
-  HexViewScrollBar->setRange(0, kScrollRange);
+  HexViewScrollBar->setRange(0, kThumbMax);
   HexViewScrollBar->setPageStep(kScrollLargeStep);
   HexViewScrollBar->setFocusPolicy(Qt::StrongFocus);
   SpeedButton5 = GlyphButton(client, "SpeedButton5", {417, 394, 20, 24}, Glyph::kArrowDown, nullptr);

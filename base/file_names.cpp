@@ -25,7 +25,11 @@ std::string NameWithoutFolder(const std::string& name) {
   return std::string(last.base(), name.end());
 }
 
-bool IsDecodedName(const std::string& name) { return UpperCase(Extension(name)).ends_with("DECODED"); }
+bool ExtensionEndsWith(const std::string& name, std::string_view suffix) {
+  return UpperCase(Extension(name)).ends_with(suffix);
+}
+
+bool IsDecodedName(const std::string& name) { return ExtensionEndsWith(name, "DECODED"); }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pkb {
 
@@ -18,6 +19,9 @@ namespace pkb {
 
 // The text after the last folder separator, or the whole name when there is none.
 [[nodiscard]] std::string NameWithoutFolder(const std::string& name);
+
+// Whether the upper-cased extension of `name` ends with `suffix` (upper case).
+[[nodiscard]] bool ExtensionEndsWith(const std::string& name, std::string_view suffix);
 
 // A name counts as decoded when its upper-cased extension ends with "DECODED".
 [[nodiscard]] bool IsDecodedName(const std::string& name);

@@ -16,6 +16,13 @@ std::string HexOffset(std::int64_t offset) {
   return text;
 }
 
+std::optional<int> HexDigitValue(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  return std::nullopt;
+}
+
 std::string HexWord(std::uint32_t value) {
   char text[12];
   std::snprintf(text, sizeof text, "%08" PRIX32, value);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pkb {
@@ -12,5 +13,8 @@ namespace pkb {
 [[nodiscard]] std::string HexOffset(std::int64_t offset);
 // Exactly eight digits: a 32-bit value such as a checksum.
 [[nodiscard]] std::string HexWord(std::uint32_t value);
+
+// The value of a hexadecimal digit, either case; nothing for any other character.
+[[nodiscard]] std::optional<int> HexDigitValue(char32_t c);
 
 }  // namespace pkb

@@ -15,10 +15,6 @@ constexpr std::string_view kTrackDesignExtension = "TD4";
 constexpr std::uint32_t kLowByte = 0xFF;
 constexpr int kChecksumRotation = 3;
 
-bool ExtensionEndsWith(const std::string& name, std::string_view suffix) {
-  return UpperCase(Extension(name)).ends_with(suffix);
-}
-
 constexpr std::uint32_t ChecksumStep(std::uint32_t checksum, std::uint8_t byte) {
   checksum = (checksum & ~kLowByte) | ((checksum + byte) & kLowByte);
   return std::rotl(checksum, kChecksumRotation);

@@ -1,5 +1,6 @@
 #include "hexview/byte_editing.h"
 
+#include "base/hex_text.h"
 #include "hexview/page_model.h"
 
 namespace pkb {
@@ -10,13 +11,6 @@ namespace {
 // is therefore never written either.
 constexpr std::int64_t kNoValue = 256;
 constexpr std::int64_t kLargestValue = 0xFFFFFFFF;
-
-std::optional<int> HexDigitValue(char32_t c) {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  return std::nullopt;
-}
 
 std::int64_t ConvertHex(std::string_view text) {
   if (text.empty()) return kNoValue;

@@ -12,18 +12,9 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
-char UpperHexDigit(char c) {
-  if (c >= 'a' && c <= 'f') return static_cast<char>(c - 'a' + 'A');
-  return c;
-}
+std::optional<int> DigitOf(char c) { return HexDigitValue(static_cast<unsigned char>(c)); }
 
-bool IsUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-
-int DigitValue(char c) {
-  assert(IsUpperHexDigit(UpperHexDigit(c)));
-  const char upper = UpperHexDigit(c);
-  return upper <= '9' ? upper - '0' : upper - 'A' + 10;
-}
+std::uint8_t ByteOfDigits(int high, int low) { return static_cast<std::uint8_t>(16 * high + low); }
 
 }  // namespace
 
@@ -34,11 +25,10 @@ std::optional<std::string> HexToPatternText(std::string_view typed) {
     while (at < typed.size() && IsSeparator(typed[at])) ++at;
     if (at == typed.size()) return result;
     if (at + 1 == typed.size()) return std::nullopt;
-    const char high = UpperHexDigit(typed[at]);
-    const char low = UpperHexDigit(typed[at + 1]);
-    if (!IsUpperHexDigit(high) || !IsUpperHexDigit(low)) return std::nullopt;
-    result += high;
-    result += low;
+    const auto high = DigitOf(typed[at]);
+    const auto low = DigitOf(typed[at + 1]);
+    if (!high || !low) return std::nullopt;
+    result += HexByte(ByteOfDigits(*high, *low));
     at += 2;
   }
 }
@@ -53,8 +43,12 @@ std::string TextToPatternText(std::string_view typed) {
 std::vector<std::uint8_t> PatternTextToBytes(std::string_view pattern_text) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(pattern_text.size() / 2);
-  for (std::size_t at = 0; at + 1 < pattern_text.size(); at += 2)
-    bytes.push_back(static_cast<std::uint8_t>(16 * DigitValue(pattern_text[at]) + DigitValue(pattern_text[at + 1])));
+  for (std::size_t at = 0; at + 1 < pattern_text.size(); at += 2) {
+    const auto high = DigitOf(pattern_text[at]);
+    const auto low = DigitOf(pattern_text[at + 1]);
+    assert(high && low);
+    bytes.push_back(ByteOfDigits(high.value_or(0), low.value_or(0)));
+  }
   return bytes;
 }
 
