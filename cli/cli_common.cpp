@@ -11,6 +11,26 @@ namespace pkb::cli {
 
 void PrintError(std::string_view message) { std::cerr << "pkbrle-cli: " << message << '\n'; }
 
+ParsedArguments ParseArguments(Arguments arguments, const std::set<std::string>& flags,
+                               const std::set<std::string>& valued) {
+  ParsedArguments parsed;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (flags.contains(argument)) {
+      parsed.flags.insert(argument);
+    } else if (valued.contains(argument)) {
+      if (i + 1 == arguments.size()) throw UsageError("option " + argument + " needs a value");
+      if (!parsed.values.emplace(argument, arguments[++i]).second)
+        throw UsageError("option " + argument + " given twice");
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      throw UsageError("unknown option '" + argument + "'");
+    } else {
+      parsed.positional.push_back(argument);
+    }
+  }
+  return parsed;
+}
+
 std::int64_t ParseOffset(const std::string& text) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const char* first = text.data() + (hex ? 2 : 0);

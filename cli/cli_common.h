@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/byte_buffer.h"
 #include "base/progress.h"
@@ -42,6 +45,19 @@ struct Registration {
 
 // Prints "pkbrle-cli: <message>" on standard error.
 void PrintError(std::string_view message);
+
+// A command's arguments: options, with or without a value, anywhere among the
+// positional arguments. "-" alone is positional (standard input or output).
+struct ParsedArguments {
+  std::set<std::string> flags;
+  std::map<std::string, std::string> values;
+  std::vector<std::string> positional;
+};
+
+// Sorts `arguments` by the command's `flags` and `valued` options; UsageError
+// for any other option, a value missing or an option given twice.
+[[nodiscard]] ParsedArguments ParseArguments(Arguments arguments, const std::set<std::string>& flags,
+                                             const std::set<std::string>& valued);
 
 // Decimal or 0x hexadecimal, 0 or more; UsageError otherwise.
 [[nodiscard]] std::int64_t ParseOffset(const std::string& text);

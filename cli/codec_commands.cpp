@@ -24,8 +24,6 @@ struct CodecArguments {
   std::optional<PackedKind> kind;
 };
 
-enum class KindOption { kAccepted, kRejected };
-
 PackedKind ParseKind(const std::string& text) {
   const std::string kind = UpperCase(text);
   if (kind == "TD4") return PackedKind::kTrackDesign;
@@ -33,30 +31,15 @@ PackedKind ParseKind(const std::string& text) {
   throw UsageError("invalid kind '" + text + "' (td4 or sv4)");
 }
 
-bool IsOption(const std::string& argument) { return argument.size() > 1 && argument.front() == '-'; }
-
-CodecArguments ParseCodecArguments(Arguments arguments, KindOption kind_option) {
-  CodecArguments parsed;
-  std::optional<std::string> input;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    const bool takes_value = argument == "-o" || (argument == "--kind" && kind_option == KindOption::kAccepted);
-    if (takes_value && i + 1 == arguments.size()) throw UsageError("option " + argument + " needs a value");
-    if (argument == "-o") {
-      parsed.output = arguments[++i];
-    } else if (takes_value) {
-      parsed.kind = ParseKind(arguments[++i]);
-    } else if (IsOption(argument)) {
-      throw UsageError("unknown option '" + argument + "'");
-    } else if (input) {
-      throw UsageError("one input file only");
-    } else {
-      input = argument;
-    }
-  }
-  if (!input) throw UsageError("no input file");
-  parsed.input = *input;
-  return parsed;
+// One input file, and the options in `valued` (-o, and --kind for encode).
+CodecArguments ParseCodecArguments(Arguments arguments, const std::set<std::string>& valued) {
+  const ParsedArguments parsed = ParseArguments(arguments, {}, valued);
+  if (parsed.positional.empty()) throw UsageError("no input file");
+  if (parsed.positional.size() > 1) throw UsageError("one input file only");
+  CodecArguments codec{parsed.positional.front(), std::nullopt, std::nullopt};
+  if (const auto output = parsed.values.find("-o"); output != parsed.values.end()) codec.output = output->second;
+  if (const auto kind = parsed.values.find("--kind"); kind != parsed.values.end()) codec.kind = ParseKind(kind->second);
+  return codec;
 }
 
 // -o if given; standard output for standard input; otherwise the input renamed.
@@ -67,7 +50,7 @@ std::string OutputPath(const CodecArguments& arguments, const std::string& renam
 }
 
 int Decode(Arguments arguments) {
-  const CodecArguments parsed = ParseCodecArguments(arguments, KindOption::kRejected);
+  const CodecArguments parsed = ParseCodecArguments(arguments, {"-o"});
   ByteBuffer bytes = ReadInput(parsed.input);
   ByteBuffer work;
   DecodeImage(bytes, work, TerminalProgress());
@@ -76,7 +59,7 @@ int Decode(Arguments arguments) {
 }
 
 int Encode(Arguments arguments) {
-  const CodecArguments parsed = ParseCodecArguments(arguments, KindOption::kAccepted);
+  const CodecArguments parsed = ParseCodecArguments(arguments, {"-o", "--kind"});
   const std::string output = OutputPath(parsed, EncodedName(parsed.input));
   // A name without DECODED stays as it is: the default would replace the input.
   if (!parsed.output && output == parsed.input && parsed.input != kStandardStream)
@@ -107,10 +90,9 @@ Verdict CheckTrailer(const ByteBuffer& packed) {
 }
 
 // Every file is checked, even after one that cannot be read.
-int Verify(Arguments files) {
+int Verify(Arguments arguments) {
+  const std::vector<std::string> files = ParseArguments(arguments, {}, {}).positional;
   if (files.empty()) throw UsageError("no file to verify");
-  for (const std::string& file : files)
-    if (IsOption(file)) throw UsageError("unknown option '" + file + "'");
   int status = kSuccess;
   for (const std::string& file : files) {
     try {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,32 +18,6 @@
 namespace pkb::cli {
 
 namespace {
-
-// Options (with or without a value) anywhere among the positional arguments.
-struct ParsedArguments {
-  std::set<std::string> flags;
-  std::map<std::string, std::string> values;
-  std::vector<std::string> positional;
-};
-
-ParsedArguments Parse(Arguments arguments, const std::set<std::string>& flags, const std::set<std::string>& valued) {
-  ParsedArguments parsed;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (flags.contains(argument)) {
-      parsed.flags.insert(argument);
-    } else if (valued.contains(argument)) {
-      if (i + 1 == arguments.size()) throw UsageError("option " + argument + " needs a value");
-      if (!parsed.values.emplace(argument, arguments[++i]).second)
-        throw UsageError("option " + argument + " given twice");
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option '" + argument + "'");
-    } else {
-      parsed.positional.push_back(argument);
-    }
-  }
-  return parsed;
-}
 
 void ExpectFiles(const ParsedArguments& parsed, std::size_t least, std::size_t most) {
   if (parsed.positional.size() < least) throw UsageError("missing file");
@@ -62,7 +34,7 @@ std::int64_t StartOffset(const ParsedArguments& parsed) {
 constexpr std::string_view kInspectUsage = "inspect [--decode] FILE";
 
 int Inspect(Arguments arguments) {
-  const ParsedArguments parsed = Parse(arguments, {"--decode"}, {});
+  const ParsedArguments parsed = ParseArguments(arguments, {"--decode"}, {});
   ExpectFiles(parsed, 1, 1);
   ByteBuffer map = ReadInput(parsed.positional[0]);
   if (parsed.flags.contains("--decode")) {
@@ -130,7 +102,7 @@ int FindAll(const Pane& left, const Pane& right, std::span<const std::uint8_t> p
 }
 
 int Find(Arguments arguments) {
-  const ParsedArguments parsed = Parse(arguments, {"--all"}, {"--hex", "--text", "--from"});
+  const ParsedArguments parsed = ParseArguments(arguments, {"--all"}, {"--hex", "--text", "--from"});
   ExpectFiles(parsed, 1, 2);
   const auto pattern = PatternOf(parsed);
   const std::int64_t start = StartOffset(parsed);
@@ -158,7 +130,7 @@ std::int64_t RunEnd(const ByteBuffer& a, const ByteBuffer& b, std::int64_t from,
 }
 
 int Diff(Arguments arguments) {
-  const ParsedArguments parsed = Parse(arguments, {}, {"--from"});
+  const ParsedArguments parsed = ParseArguments(arguments, {}, {"--from"});
   ExpectFiles(parsed, 2, 2);
   const std::int64_t start = StartOffset(parsed);
   const std::string& first_name = parsed.positional[0];
