@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <utility>
 
+#include "app/controls.h"
 #include "app/fonts.h"
 #include "app/modal_interaction.h"
 #include "app/placement.h"
@@ -19,10 +20,8 @@ constexpr int kClientWidth = 362;
 constexpr int kClientHeight = 227;
 
 QLabel* BoldLabel(QWidget* panel, const char* name, const QRect& place, const char* text) {
-  auto* label = new QLabel(QString::fromLatin1(text), panel);
-  label->setObjectName(QString::fromLatin1(name));
+  auto* label = Placed(new QLabel(QString::fromLatin1(text), panel), name, place);
   label->setFont(SystemFont(FontWeight::kBold));
-  label->setGeometry(place);
   // Sized to its text from its place, as the face standing in for "System" is wider.
   label->adjustSize();
   label->move(place.topLeft());
@@ -58,31 +57,19 @@ QStringList AboutNoticeLines() {
 }
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("AboutBox"));
-  setWindowTitle(QStringLiteral("About"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(kClientWidth, kClientHeight);
-  setFont(DialogFont());
+  SetUpDialog(*this, "AboutBox", "About", {kClientWidth, kClientHeight});
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1 = Placed(new QFrame(this), "Panel1", {7, 8, 348, 169});
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel1->setGeometry(7, 8, 348, 169);
   ProductName = BoldLabel(Panel1, "ProductName", {87, 8, 173, 16}, "PKB RLE Decoder/Encoder");
   Version = BoldLabel(Panel1, "Version", {70, 32, 206, 16}, "Version [Not for Public Release]");
-  Memo1 = new QPlainTextEdit(Panel1);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setGeometry(11, 56, 326, 105);
+  Memo1 = Placed(new QPlainTextEdit(Panel1), "Memo1", {11, 56, 326, 105});
   Memo1->setFont(SystemFont(FontWeight::kBold));
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setPlainText(AboutNoticeLines().join(QLatin1Char('\n')));
 
-  OKButton = new QPushButton(QStringLiteral("OK"), this);
-  OKButton->setObjectName(QStringLiteral("OKButton"));
-  OKButton->setGeometry(148, 186, 65, 33);
-  OKButton->setDefault(true);
-  connect(OKButton, &QPushButton::clicked, this, [this] { done(kModalResultOk); });
+  OKButton = DefaultOkButton(*this, "OKButton", {148, 186, 65, 33});
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

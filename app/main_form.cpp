@@ -14,6 +14,7 @@
 
 #include "app/about_box.h"
 #include "app/bevel.h"
+#include "app/controls.h"
 #include "app/fonts.h"
 #include "app/glyphs.h"
 #include "app/modal_interaction.h"
@@ -37,9 +38,7 @@ const QColor kNameBoxText(72, 72, 72);
 QString TooltipOfHint(const char* hint) { return QString::fromLatin1(hint).section(QLatin1Char('|'), 0, 0); }
 
 QToolButton* GlyphButton(QWidget* client, const char* name, const QRect& place, Glyph glyph, const char* hint) {
-  auto* button = new QToolButton(client);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(place);
+  auto* button = Placed(new QToolButton(client), name, place);
   button->setIcon(GlyphIcon(glyph));
   button->setIconSize(QSize(16, 16));
   button->setFocusPolicy(Qt::NoFocus);  // glyph buttons take no focus
@@ -47,18 +46,8 @@ QToolButton* GlyphButton(QWidget* client, const char* name, const QRect& place, 
   return button;
 }
 
-QPushButton* PushButton(QWidget* client, const char* name, const QRect& place, const char* caption) {
-  auto* button = new QPushButton(QString::fromLatin1(caption), client);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(place);
-  button->setAutoDefault(false);
-  return button;
-}
-
 QLineEdit* NameBox(QWidget* client, const char* name, const QRect& place) {
-  auto* box = new QLineEdit(client);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setGeometry(place);
+  auto* box = Placed(new QLineEdit(client), name, place);
   box->setEnabled(false);  // it only shows the name
   // The style's disabled text is too faint for the one thing the box is for.
   QPalette colours = box->palette();
@@ -120,9 +109,7 @@ void TMainForm::AttachDialogs(TAboutBox& about_box, TSearchDlg& search_dlg, TMap
 }
 
 void TMainForm::CreateControls(QWidget* client) {
-  Bevel1 = new Bevel(client);
-  Bevel1->setObjectName(QStringLiteral("Bevel1"));
-  Bevel1->setGeometry(0, 0, 785, 9);
+  Bevel1 = Placed(new Bevel(client), "Bevel1", {0, 0, 785, 9});
   SpeedButton3 = GlyphButton(client, "SpeedButton3", {24, 24, 25, 25}, Glyph::kDoor, "Exit|");
   EditLeftFileName = NameBox(client, "EditLeftFileName", {112, 8, 257, 24});
   EditRightFileName = NameBox(client, "EditRightFileName", {464, 8, 257, 24});
@@ -137,9 +124,7 @@ void TMainForm::CreateControls(QWidget* client) {
   EncodeRightBtn = PushButton(client, "EncodeRightBtn", {648, 40, 75, 25}, "Encode");
   ScanUpBtn = GlyphButton(client, "ScanUpBtn", {417, 72, 20, 24}, Glyph::kScanUp, "Scan Up|");
   SpeedButton4 = GlyphButton(client, "SpeedButton4", {417, 96, 20, 24}, Glyph::kArrowUp, nullptr);
-  HexViewScrollBar = new ScrollCodeBar(client);
-  HexViewScrollBar->setObjectName(QStringLiteral("HexViewScrollBar"));
-  HexViewScrollBar->setGeometry(417, 120, 20, 275);
+  HexViewScrollBar = Placed(new ScrollCodeBar(client), "HexViewScrollBar", {417, 120, 20, 275});
   HexViewScrollBar->setRange(0, kThumbMax);
   HexViewScrollBar->setPageStep(kScrollLargeStep);
   HexViewScrollBar->setFocusPolicy(Qt::StrongFocus);
@@ -147,9 +132,8 @@ void TMainForm::CreateControls(QWidget* client) {
   ScanDownBtn = GlyphButton(client, "ScanDownBtn", {417, 418, 20, 25}, Glyph::kScanDown, "Scan Down|");
   InspectMapBtn = GlyphButton(client, "InspectMapBtn", {3, 144, 25, 25}, Glyph::kInspectMap, "Inspect Map Layout");
   SkipBtn = PushButton(client, "SkipBtn", {512, 432, 120, 17}, "Skip Over Zero's");
-  ProgressBar1 = new QProgressBar(client);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setGeometry(0, kClientHeight - kProgressHeight, kClientWidth, kProgressHeight);
+  ProgressBar1 = Placed(new QProgressBar(client), "ProgressBar1",
+                        {0, kClientHeight - kProgressHeight, kClientWidth, kProgressHeight});
   ProgressBar1->setRange(0, kProgressMaximum);
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
@@ -262,11 +246,9 @@ void TMainForm::BindHandlers() {
 }
 
 void TMainForm::SetFocusOrder() {
-  QWidget* const order[] = {
-      DecodeLeftBtn,          EncodeLeftBtn,        LeftStringGrid,   HexViewScrollBar,  RightStringGrid,
-      DecodeRightBtn,         EncodeRightBtn,       EditLeftFileName, EditRightFileName, LeftColumnsStringGrid,
-      RightColumnsStringGrid, RowAddressStringGrid, SkipBtn};
-  for (std::size_t index = 1; index < std::size(order); ++index) setTabOrder(order[index - 1], order[index]);
+  SetTabOrder({DecodeLeftBtn, EncodeLeftBtn, LeftStringGrid, HexViewScrollBar, RightStringGrid, DecodeRightBtn,
+               EncodeRightBtn, EditLeftFileName, EditRightFileName, LeftColumnsStringGrid, RightColumnsStringGrid,
+               RowAddressStringGrid, SkipBtn});
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/fonts.h"
+#include "app/controls.h"
 #include "app/modal_interaction.h"
 #include "app/placement.h"
 
@@ -17,24 +17,13 @@ constexpr int kClientHeight = 295;
 }  // namespace
 
 TMapInspectionReportDlg::TMapInspectionReportDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("MapInspectionReportDlg"));
-  setWindowTitle(QStringLiteral("Map Inspection Report"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(kClientWidth, kClientHeight);
-  setFont(DialogFont());
-
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setObjectName(QStringLiteral("OKBtn"));
-  OKBtn->setGeometry(119, 260, 75, 25);
-  OKBtn->setDefault(true);
-  Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setGeometry(8, 24, 297, 225);
+  SetUpDialog(*this, "MapInspectionReportDlg", "Map Inspection Report", {kClientWidth, kClientHeight});
+  OKBtn = DefaultOkButton(*this, "OKBtn", {119, 260, 75, 25});
+  Memo1 = Placed(new QPlainTextEdit(QStringLiteral("Memo1"), this), "Memo1", {8, 24, 297, 225});
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setTabChangesFocus(true);  // Tab leaves the memo for OK, as it does everywhere else
   setTabOrder(OKBtn, Memo1);
-  connect(OKBtn, &QPushButton::clicked, this, [this] { done(kModalResultOk); });
 }
 
 void TMapInspectionReportDlg::SetReportLines(const QStringList& lines) {

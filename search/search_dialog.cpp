@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/fonts.h"
+#include "app/controls.h"
 #include "app/modal_interaction.h"
 #include "app/placement.h"
 #include "search/pattern.h"
@@ -54,35 +54,14 @@ int LineEditWidthFor(const QLineEdit& edit, const QString& text) {
   return edit.fontMetrics().horizontalAdvance(text) + 2 * (frame + kLineEditTextMargin) + cursor;
 }
 
-QLineEdit* Edit(QWidget* dialog, const char* name, const QRect& place) {
-  auto* edit = new QLineEdit(dialog);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setGeometry(place);
-  return edit;
-}
-
 QRadioButton* RadioButton(QWidget* dialog, const char* name, const QRect& place, const char* caption) {
-  auto* button = new QRadioButton(QString::fromLatin1(caption), dialog);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(place);
-  return button;
-}
-
-QPushButton* PushButton(QWidget* dialog, const char* name, const QRect& place, const char* caption) {
-  auto* button = new QPushButton(QString::fromLatin1(caption), dialog);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(place);
-  return button;
+  return Placed(new QRadioButton(QString::fromLatin1(caption), dialog), name, place);
 }
 
 }  // namespace
 
 TSearchDlg::TSearchDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("SearchDlg"));
-  setWindowTitle(QStringLiteral("Search"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(kClientWidth, kClientHeight);
-  setFont(DialogFont());
+  SetUpDialog(*this, "SearchDlg", "Search", {kClientWidth, kClientHeight});
   CreateControls();
   SetFocusOrder();
   BindHandlers();
@@ -90,15 +69,13 @@ TSearchDlg::TSearchDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TSearchDlg::CreateControls() {
-  Label1 = new QLabel(QStringLiteral("Hexadecimal code to search for"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(40, 16, 161, 13);
+  Label1 = Placed(new QLabel(QStringLiteral("Hexadecimal code to search for"), this), "Label1", {40, 16, 161, 13});
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  SearchStringEdit = Edit(this, "SearchStringEdit", {16, 32, 209, 21});
+  SearchStringEdit = Placed(new QLineEdit(this), "SearchStringEdit", {16, 32, 209, 21});
   HexRadioBtn = RadioButton(this, "HexRadioBtn", {32, 64, 89, 17}, "Hexadecimal");
   HexRadioBtn->setChecked(true);
   ASCIIRadioBtn = RadioButton(this, "ASCIIRadioBtn", {152, 64, 73, 17}, "ASCII text");
-  Edit2 = Edit(this, "Edit2", {16, 88, 209, 21});
+  Edit2 = Placed(new QLineEdit(this), "Edit2", {16, 88, 209, 21});
   QPalette colours = Edit2->palette();
   colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
   colours.setColor(QPalette::Text, colours.color(QPalette::ToolTipText));
@@ -122,8 +99,7 @@ void TSearchDlg::FitControlsToTheirTexts() {
 }
 
 void TSearchDlg::SetFocusOrder() {
-  QWidget* const order[] = {OKBtn, CancelBtn, SearchStringEdit, Edit2, HexRadioBtn, ASCIIRadioBtn};
-  for (std::size_t index = 1; index < std::size(order); ++index) setTabOrder(order[index - 1], order[index]);
+  SetTabOrder({OKBtn, CancelBtn, SearchStringEdit, Edit2, HexRadioBtn, ASCIIRadioBtn});
 }
 
 void TSearchDlg::BindHandlers() {
