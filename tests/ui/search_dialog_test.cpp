@@ -132,14 +132,8 @@ TEST_F(SearchDialog, HasItsControlsPlacesTextsAndFocusOrder) {
   EXPECT_TRUE(dialog.OKBtn->isDefault());
   EXPECT_FALSE(dialog.CancelBtn->isDefault());
 
-  std::vector<std::string> chain;
-  QWidget* widget = dialog.OKBtn;
-  do {
-    if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget->objectName().toStdString());
-    widget = widget->nextInFocusChain();
-  } while (widget != dialog.OKBtn);
-  EXPECT_EQ(chain, (std::vector<std::string>{"OKBtn", "CancelBtn", "SearchStringEdit", "Edit2", "HexRadioBtn",
-                                             "ASCIIRadioBtn"}));
+  EXPECT_EQ(FocusChainFrom(dialog.OKBtn), (std::vector<std::string>{"OKBtn", "CancelBtn", "SearchStringEdit", "Edit2",
+                                                                    "HexRadioBtn", "ASCIIRadioBtn"}));
 }
 
 enum class Mode { kHex, kText };

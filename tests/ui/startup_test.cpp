@@ -165,13 +165,7 @@ TEST_F(StartUp, TabVisitsTheControlsInOrderPassingOverDisabledOnes) {
                                                 "RightColumnsStringGrid",
                                                 "RowAddressStringGrid",
                                                 "SkipBtn"};
-  std::vector<std::string> chain;
-  QWidget* widget = form.DecodeLeftBtn;
-  do {
-    if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget->objectName().toStdString());
-    widget = widget->nextInFocusChain();
-  } while (widget != form.DecodeLeftBtn);
-  EXPECT_EQ(chain, all_enabled);
+  EXPECT_EQ(FocusChainFrom(form.DecodeLeftBtn), all_enabled);
 
   // At start Tab reaches only the enabled ones.
   form.activateWindow();

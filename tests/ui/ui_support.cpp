@@ -129,4 +129,14 @@ QColor DrawnCellColour(const QImage& grid_image, const StringGrid& grid, int col
   return grid_image.pixelColor(grid.BorderWidth() + rect.left + 1, grid.BorderWidth() + rect.top + 1);
 }
 
+std::vector<std::string> FocusChainFrom(QWidget* first) {
+  std::vector<std::string> chain;
+  QWidget* widget = first;
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget->objectName().toStdString());
+    widget = widget->nextInFocusChain();
+  } while (widget != first);
+  return chain;
+}
+
 }  // namespace pkb::ui::testing

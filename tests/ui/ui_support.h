@@ -82,4 +82,7 @@ int ExecAnswering(QDialog& dialog, const std::function<void()>& answer);
 // The colour of a data cell as the grid draws it (a pixel no text reaches).
 [[nodiscard]] QColor DrawnCellColour(const QImage& grid_image, const StringGrid& grid, int column, int row);
 
+// The object names of the controls that Tab can reach, in focus order from `first`.
+[[nodiscard]] std::vector<std::string> FocusChainFrom(QWidget* first);
+
 }  // namespace pkb::ui::testing
