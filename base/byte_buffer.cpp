@@ -170,6 +170,16 @@ void ByteBuffer::Reserve(std::int64_t capacity) {
   capacity_ = capacity;
 }
 
+void ByteBuffer::ShrinkToFit() {
+  if (size_ == 0) return Release();
+  if (capacity_ == size_) return;
+  // Shrinking in place cannot fail in practice; if it does, the old block stays.
+  if (auto* block = static_cast<std::uint8_t*>(std::realloc(data_, static_cast<std::size_t>(size_)))) {
+    data_ = block;
+    capacity_ = size_;
+  }
+}
+
 void ByteBuffer::Grow(std::int64_t needed) {
   // Growing by half again keeps repeated appends linear.
   Reserve(std::max(needed, capacity_ + capacity_ / 2));

@@ -50,6 +50,9 @@ class ByteBuffer {
   std::uint8_t* ResizeForOverwrite(std::int64_t size);
   // Room for `capacity` bytes without a new allocation.
   void Reserve(std::int64_t capacity);
+  // Gives the memory past the size back; the content stays where it is
+  // unless the system moves it.
+  void ShrinkToFit();
 
   void Swap(ByteBuffer& other) noexcept;
 

@@ -1,22 +1,24 @@
-// Decode and encode beside plain copies of the same image, into fresh memory
-// and into memory used before. The image is a third long runs, a third random
-// bytes and a third short runs of 1 to 4 bytes.
+// Decode and encode beside the fastest real codecs on the same images, each
+// image class apart: long runs, random bytes, short runs of 1 to 4 bytes, and
+// the mixed image of a third of each. Every figure is GB/s of image bytes and
+// every output goes into memory used before, so the figures measure the codecs
+// and not the page faults of fresh memory. The plain anchor is a memcpy of
+// the image into reused memory; LZ4 and zstd level 1 are the real-codec
+// anchors.
 //
-//   build/bench/codec_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   build/bench/codec_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 //
-// "Fresh" decodes and encodes start with an empty work buffer, as after opening
-// a file; "Reused" ones with the work memory the previous commands left. Every
-// block of 1 MiB or more is mapped afresh and unmapped when freed, so "fresh"
-// means pages the process has never touched, at both sizes (glibc would
-// otherwise keep a freed 2 MiB block and hand it out again, still in cache).
+// The Window* rows are the window's Decode and Encode of a 2 MiB image with a
+// work buffer that starts empty, as after opening a file.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <lz4.h>
+#include <zstd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
-#include <string>
+#include <stdexcept>
+#include <vector>
 
 #include "codec/codec.h"
 
@@ -24,8 +26,11 @@ namespace pkb {
 namespace {
 
 constexpr std::int64_t kMiB = 1 << 20;
+constexpr std::int64_t kClassBytes = 64 * kMiB;
+constexpr std::int64_t kMixedBytes = 256 * kMiB;
+constexpr std::int64_t kWindowBytes = 2 * kMiB;
 
-enum class WorkMemory { kFresh, kReused };
+enum ImageClass : std::int64_t { kLongRuns, kRandom, kShortRuns, kMixed };
 
 void AppendRuns(std::mt19937_64& random, std::uint8_t* to, std::int64_t count, std::int64_t shortest,
                 std::int64_t longest) {
@@ -39,66 +44,62 @@ void AppendRuns(std::mt19937_64& random, std::uint8_t* to, std::int64_t count, s
   }
 }
 
-ByteBuffer MakeImage(std::int64_t size) {
+void AppendRandom(std::mt19937_64& random, std::uint8_t* to, std::int64_t count) {
+  for (std::int64_t i = 0; i < count; ++i) to[i] = static_cast<std::uint8_t>(random());
+}
+
+void AppendClass(std::mt19937_64& random, ImageClass kind, std::uint8_t* to, std::int64_t count) {
+  if (kind == kLongRuns) AppendRuns(random, to, count, 100, 2000);
+  if (kind == kRandom) AppendRandom(random, to, count);
+  if (kind == kShortRuns) AppendRuns(random, to, count, 1, 4);
+}
+
+ByteBuffer MakeImage(ImageClass kind, std::int64_t size) {
   std::mt19937_64 random(20240601);
   ByteBuffer image;
   std::uint8_t* bytes = image.ResizeForOverwrite(size);
+  if (kind != kMixed) {
+    AppendClass(random, kind, bytes, size);
+    return image;
+  }
   const std::int64_t third = size / 3;
-  AppendRuns(random, bytes, third, 100, 2000);
-  for (std::int64_t i = third; i < 2 * third; ++i) bytes[i] = static_cast<std::uint8_t>(random());
-  AppendRuns(random, bytes + 2 * third, size - 2 * third, 1, 4);
+  AppendClass(random, kLongRuns, bytes, third);
+  AppendClass(random, kRandom, bytes + third, third);
+  AppendClass(random, kShortRuns, bytes + 2 * third, size - 2 * third);
   return image;
 }
 
-// The images and their packed forms, made once per size.
-const ByteBuffer& Image(std::int64_t size) {
-  static std::map<std::int64_t, ByteBuffer> images;
-  if (!images.contains(size)) images.emplace(size, MakeImage(size));
-  return images.at(size);
+std::int64_t ClassBytes(ImageClass kind) { return kind == kMixed ? kMixedBytes : kClassBytes; }
+
+const ByteBuffer& Image(ImageClass kind) {
+  static std::map<ImageClass, ByteBuffer> images;
+  if (!images.contains(kind)) images.emplace(kind, MakeImage(kind, ClassBytes(kind)));
+  return images.at(kind);
 }
 
-const ByteBuffer& Packed(std::int64_t size) {
-  static std::map<std::int64_t, ByteBuffer> packed;
-  if (!packed.contains(size)) {
-    ByteBuffer pane = Image(size);
+const ByteBuffer& Packed(ImageClass kind) {
+  static std::map<ImageClass, ByteBuffer> packed;
+  if (!packed.contains(kind)) {
+    ByteBuffer pane = Image(kind);
     ByteBuffer work;
     EncodeImage(pane, PackedKind::kSavedGame, work);
-    packed.emplace(size, std::move(pane));
+    packed.emplace(kind, std::move(pane));
   }
-  return packed.at(size);
+  return packed.at(kind);
 }
 
 void CopyInto(ByteBuffer& target, const ByteBuffer& source) {
   std::memcpy(target.ResizeForOverwrite(source.size()), source.data(), static_cast<std::size_t>(source.size()));
 }
 
-void BM_CopyIntoFreshMemory(benchmark::State& state) {
-  const ByteBuffer& image = Image(state.range(0));
-  for (auto _ : state) {
-    ByteBuffer copy;
-    CopyInto(copy, image);
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * image.size());
+ImageClass ClassOf(const benchmark::State& state) { return static_cast<ImageClass>(state.range(0)); }
+
+void ReportImageBytes(benchmark::State& state, std::int64_t image_bytes) {
+  state.SetBytesProcessed(state.iterations() * image_bytes);
 }
 
-// The plain anchor: malloc and memcpy, with no advice on page size.
-void BM_CopyIntoFreshMalloc(benchmark::State& state) {
-  const ByteBuffer& image = Image(state.range(0));
-  const auto size = static_cast<std::size_t>(image.size());
-  for (auto _ : state) {
-    void* copy = std::malloc(size);
-    std::memcpy(copy, image.data(), size);
-    benchmark::DoNotOptimize(copy);
-    benchmark::ClobberMemory();
-    std::free(copy);
-  }
-  state.SetBytesProcessed(state.iterations() * image.size());
-}
-
-void BM_CopyIntoReusedMemory(benchmark::State& state) {
-  const ByteBuffer& image = Image(state.range(0));
+void BM_Memcpy(benchmark::State& state) {
+  const ByteBuffer& image = Image(ClassOf(state));
   ByteBuffer copy;
   CopyInto(copy, image);
   for (auto _ : state) {
@@ -106,61 +107,145 @@ void BM_CopyIntoReusedMemory(benchmark::State& state) {
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * image.size());
+  ReportImageBytes(state, image.size());
 }
 
-// Runs `command` on a pane that holds `input` afresh for each iteration.
+// Runs `command` on a pane that holds `input` afresh for each iteration, with
+// a work buffer that starts empty.
 template <typename Command>
-void RunOnPane(benchmark::State& state, const ByteBuffer& input, WorkMemory memory, Command command) {
+void RunOnPane(benchmark::State& state, const ByteBuffer& input, std::int64_t image_bytes, Command command) {
   ByteBuffer pane;
   ByteBuffer work;
-  // Until the pane and the work buffer have both held the larger of input and
-  // output, a command can still meet a buffer too small for it.
-  for (int warm_up = 0; memory == WorkMemory::kReused && warm_up < 2; ++warm_up) {
-    CopyInto(pane, input);
-    command(pane, work);
-  }
   for (auto _ : state) {
     state.PauseTiming();
     CopyInto(pane, input);
-    if (memory == WorkMemory::kFresh) work.Release();
+    work.Release();
     state.ResumeTiming();
     command(pane, work);
     benchmark::DoNotOptimize(pane.data());
   }
-  state.SetBytesProcessed(state.iterations() * Image(state.range(0)).size());
+  ReportImageBytes(state, image_bytes);
 }
 
-void BM_Decode(benchmark::State& state, WorkMemory memory) {
-  RunOnPane(state, Packed(state.range(0)), memory, [](ByteBuffer& pane, ByteBuffer& work) { DecodeImage(pane, work); });
+void DecodeCommand(ByteBuffer& pane, ByteBuffer& work) { DecodeImage(pane, work); }
+void EncodeCommand(ByteBuffer& pane, ByteBuffer& work) { EncodeImage(pane, PackedKind::kSavedGame, work); }
+
+// Into reused memory: the commands themselves give large replaced memory back
+// to the system, so a second run would measure fresh pages again.
+void BM_Decode(benchmark::State& state) {
+  const ByteBuffer& packed = Packed(ClassOf(state));
+  ByteBuffer image;
+  DecodeInto(packed.data(), packed.size(), image);
+  for (auto _ : state) {
+    DecodeInto(packed.data(), packed.size(), image);
+    benchmark::DoNotOptimize(image.data());
+  }
+  ReportImageBytes(state, image.size());
 }
 
-void BM_Encode(benchmark::State& state, WorkMemory memory) {
-  RunOnPane(state, Image(state.range(0)), memory,
-            [](ByteBuffer& pane, ByteBuffer& work) { EncodeImage(pane, PackedKind::kSavedGame, work); });
+void BM_Encode(benchmark::State& state) {
+  const ByteBuffer& image = Image(ClassOf(state));
+  ByteBuffer packed;
+  EncodeInto(image.data(), image.size(), PackedKind::kSavedGame, packed);
+  for (auto _ : state) {
+    EncodeInto(image.data(), image.size(), PackedKind::kSavedGame, packed);
+    benchmark::DoNotOptimize(packed.data());
+  }
+  ReportImageBytes(state, image.size());
 }
 
-void Sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Arg(2 * kMiB)->Arg(256 * kMiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The window's commands on a real-size file, with the work buffer empty.
+void BM_WindowDecode(benchmark::State& state) {
+  static const ByteBuffer packed = [] {
+    ByteBuffer pane = MakeImage(kMixed, kWindowBytes);
+    ByteBuffer work;
+    EncodeImage(pane, PackedKind::kSavedGame, work);
+    return pane;
+  }();
+  RunOnPane(state, packed, kWindowBytes, DecodeCommand);
 }
 
-BENCHMARK(BM_CopyIntoFreshMalloc)->Apply(Sizes);
-BENCHMARK(BM_CopyIntoFreshMemory)->Apply(Sizes);
-BENCHMARK(BM_CopyIntoReusedMemory)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Decode, Fresh, WorkMemory::kFresh)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Decode, Reused, WorkMemory::kReused)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Encode, Fresh, WorkMemory::kFresh)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Encode, Reused, WorkMemory::kReused)->Apply(Sizes);
+void BM_WindowEncode(benchmark::State& state) {
+  static const ByteBuffer image = MakeImage(kMixed, kWindowBytes);
+  RunOnPane(state, image, kWindowBytes, EncodeCommand);
+}
+
+// LZ4 and zstd take int and size_t sizes; every image here fits both.
+int IntSize(std::int64_t size) { return static_cast<int>(size); }
+
+void BM_Lz4Compress(benchmark::State& state) {
+  const ByteBuffer& image = Image(ClassOf(state));
+  std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(IntSize(image.size()))));
+  for (auto _ : state) {
+    const int written = LZ4_compress_default(reinterpret_cast<const char*>(image.data()), out.data(),
+                                             IntSize(image.size()), IntSize(std::ssize(out)));
+    if (written <= 0) throw std::runtime_error("LZ4 compression failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportImageBytes(state, image.size());
+}
+
+void BM_Lz4Decompress(benchmark::State& state) {
+  const ByteBuffer& image = Image(ClassOf(state));
+  std::vector<char> packed(static_cast<std::size_t>(LZ4_compressBound(IntSize(image.size()))));
+  packed.resize(static_cast<std::size_t>(LZ4_compress_default(
+      reinterpret_cast<const char*>(image.data()), packed.data(), IntSize(image.size()), IntSize(std::ssize(packed)))));
+  std::vector<char> out(static_cast<std::size_t>(image.size()));
+  for (auto _ : state) {
+    const int got = LZ4_decompress_safe(packed.data(), out.data(), IntSize(std::ssize(packed)), IntSize(image.size()));
+    if (got != image.size()) throw std::runtime_error("LZ4 decompression failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportImageBytes(state, image.size());
+}
+
+constexpr int kZstdLevel = 1;
+
+void BM_ZstdCompress(benchmark::State& state) {
+  const ByteBuffer& image = Image(ClassOf(state));
+  std::vector<char> out(ZSTD_compressBound(static_cast<std::size_t>(image.size())));
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  for (auto _ : state) {
+    const std::size_t written = ZSTD_compressCCtx(context, out.data(), out.size(), image.data(),
+                                                  static_cast<std::size_t>(image.size()), kZstdLevel);
+    if (ZSTD_isError(written)) throw std::runtime_error("zstd compression failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  ZSTD_freeCCtx(context);
+  ReportImageBytes(state, image.size());
+}
+
+void BM_ZstdDecompress(benchmark::State& state) {
+  const ByteBuffer& image = Image(ClassOf(state));
+  std::vector<char> packed(ZSTD_compressBound(static_cast<std::size_t>(image.size())));
+  packed.resize(
+      ZSTD_compress(packed.data(), packed.size(), image.data(), static_cast<std::size_t>(image.size()), kZstdLevel));
+  std::vector<char> out(static_cast<std::size_t>(image.size()));
+  ZSTD_DCtx* context = ZSTD_createDCtx();
+  for (auto _ : state) {
+    const std::size_t got = ZSTD_decompressDCtx(context, out.data(), out.size(), packed.data(), packed.size());
+    if (got != out.size()) throw std::runtime_error("zstd decompression failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  ZSTD_freeDCtx(context);
+  ReportImageBytes(state, image.size());
+}
+
+void Classes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("class");
+  for (const ImageClass kind : {kLongRuns, kRandom, kShortRuns, kMixed}) benchmark->Arg(kind);
+  benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Memcpy)->Apply(Classes);
+BENCHMARK(BM_Decode)->Apply(Classes);
+BENCHMARK(BM_Lz4Decompress)->Apply(Classes);
+BENCHMARK(BM_ZstdDecompress)->Apply(Classes);
+BENCHMARK(BM_Encode)->Apply(Classes);
+BENCHMARK(BM_Lz4Compress)->Apply(Classes);
+BENCHMARK(BM_ZstdCompress)->Apply(Classes);
+BENCHMARK(BM_WindowDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace pkb
-
-int main(int argc, char** argv) {
-  constexpr int kMapFrom = 1 << 20;
-  mallopt(M_MMAP_THRESHOLD, kMapFrom);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

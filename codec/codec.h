@@ -26,6 +26,8 @@ constexpr std::int64_t kTrailerSize = 4;
 // Per byte: add it to the low 8 bits only (the carry is dropped), then rotate
 // the 32-bit value left by 3. Empty -> 0; "abc" -> 0xDD98; FF FF -> 0x3FB8.
 [[nodiscard]] std::uint32_t ComputeChecksum(const std::uint8_t* bytes, std::int64_t count);
+// The checksum of bytes already summed to `checksum` followed by `bytes`.
+[[nodiscard]] std::uint32_t ContinueChecksum(std::uint32_t checksum, const std::uint8_t* bytes, std::int64_t count);
 
 // Track design when the three characters after the dot of the upper-cased
 // extension are "TD4"; a saved game in every other case.
@@ -47,16 +49,29 @@ constexpr std::int64_t kTrailerSize = 4;
 // Encoder's renaming: a trailing DECODED of the extension becomes ENCODED.
 [[nodiscard]] std::string EncodedName(const std::string& name);
 
+// The plain image of the `size` packed bytes at `packed`, by the rules of
+// DecodeImage, in `image`, whose memory is used when it is large enough.
+// Throws OutOfMemory.
+void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image, const ProgressFn& progress = {});
+
 // Replaces the packed bytes in `packed` with the plain image. Every byte
 // sequence decodes: packets are read while the read offset is below size - 4,
 // the bytes behind the last packet (the trailer) are skipped unchecked, and a
 // literal that runs past the end of the buffer is completed with copies of the
 // buffer's last byte.
 // `work` is scratch space: the image is built there and handed over, and
-// `work` keeps the old memory (empty) for the next command. Progress: one step
+// `work` keeps the old memory (empty) for the next command, unless it is
+// 64 MiB or more: that goes back to the system, and a new block that large
+// is cut to the image's size, so a pane costs about its own size. Progress: one step
 // per packet at the read offset after it, then back to 0. Throws OutOfMemory
 // with `packed` exactly as it was.
 void DecodeImage(ByteBuffer& packed, ByteBuffer& work, const ProgressFn& progress = {});
+
+// The packed file of the `size` image bytes at `image`, by the rules of
+// EncodeImage, in `packed`, whose memory is used when it is large enough.
+// Throws OutOfMemory.
+void EncodeInto(const std::uint8_t* image, std::int64_t size, PackedKind kind, ByteBuffer& packed,
+                const ProgressFn& progress = {});
 
 // Replaces the plain image in `image` with the packed file: packets, then the
 // trailer for `kind`. `work` as for DecodeImage. Progress: one step per image

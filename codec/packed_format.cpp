@@ -33,7 +33,10 @@ static_assert(ChecksumOf({0xFF, 0xFF}) == 0x3FB8);
 }  // namespace
 
 std::uint32_t ComputeChecksum(const std::uint8_t* bytes, std::int64_t count) {
-  std::uint32_t checksum = 0;
+  return ContinueChecksum(0, bytes, count);
+}
+
+std::uint32_t ContinueChecksum(std::uint32_t checksum, const std::uint8_t* bytes, std::int64_t count) {
   for (std::int64_t i = 0; i < count; ++i) {
 #if defined(__x86_64__)
     // An add into the low byte register is the add without the carry: two

@@ -102,5 +102,22 @@ TEST(DecodePane, BuildsTheImageInTheWorkMemoryAndKeepsThePaneMemoryForNextTime) 
   EXPECT_EQ(work.data(), packed_memory);
 }
 
+TEST(DecodeAndEncode, GiveLargeReplacedMemoryBackSoAPaneCostsItsOwnSize) {
+  constexpr std::int64_t kLarge = std::int64_t{80} << 20;
+  ByteBuffer pane;
+  pane.Resize(kLarge);
+  ByteBuffer work;
+  EncodeImage(pane, PackedKind::kSavedGame, work);
+  EXPECT_EQ(work.capacity(), 0) << "the 80 MiB image stays allocated";
+  EXPECT_EQ(pane.capacity(), pane.size()) << "the packets keep room for a third more than the image";
+
+  const std::int64_t packed_capacity = pane.capacity();
+  DecodeImage(pane, work);
+  EXPECT_EQ(pane.size(), kLarge);
+  EXPECT_EQ(pane.capacity(), kLarge) << "the image keeps the room it grew into";
+  EXPECT_EQ(work.size(), 0);
+  EXPECT_EQ(work.capacity(), packed_capacity) << "small memory is kept for the next command";
+}
+
 }  // namespace
 }  // namespace pkb::testing

@@ -1,0 +1,59 @@
+// The SSE2 scans against the portable ones, on images of short runs where
+// block ends and limits fall everywhere.
+#include "codec/run_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "codec_test_support.h"
+
+namespace pkb::testing {
+namespace {
+
+struct ScanCase {
+  Bytes image;
+  std::int64_t from, limit, readable;
+};
+
+ScanCase RandomScanCase(std::mt19937& random) {
+  Bytes image;
+  const std::size_t size = 2 + random() % 80;
+  while (image.size() < size) image.insert(image.end(), 1 + random() % 20, static_cast<std::uint8_t>(random() % 3));
+  const auto readable = std::int64_t(image.size());
+  const std::int64_t from = 1 + std::int64_t(random() % (image.size() - 1));
+  const std::int64_t limit = from + std::int64_t(random() % std::uint64_t(readable - from + 1));
+  return {image, from, limit, readable};
+}
+
+TEST(RunScan, PortableScansFindTheFirstChangeAndTheFirstRepeat) {
+  //                 0  1  2  3  4  5  6  7  8  9  10 11 12 13 14 15 16 17 18 19
+  const Bytes image = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,  5,  5,  5,  5,  5,  5,  5,  5,
+                       6, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17};
+  const auto readable = std::ssize(image);
+  EXPECT_EQ(run_scan::portable::RunEnd(image.data(), 5, 1, readable, readable), 19);
+  EXPECT_EQ(run_scan::portable::RunEnd(image.data(), 5, 1, 12, readable), 12);
+  EXPECT_EQ(run_scan::portable::FirstRepeat(image.data(), 20, readable, readable), 37);
+  EXPECT_EQ(run_scan::portable::FirstRepeat(image.data(), 20, 30, readable), 30);
+  EXPECT_EQ(run_scan::portable::FirstRepeat(image.data(), 1, readable, readable), 1);
+}
+
+#if PKBRLE_HAVE_SSE2
+TEST(RunScan, Sse2ScansAgreeWithThePortableOnes) {
+  std::mt19937 random(77);
+  for (int trial = 0; trial < 100000; ++trial) {
+    const ScanCase c = RandomScanCase(random);
+    const std::uint8_t* image = c.image.data();
+    const std::uint8_t value = image[c.from - 1];
+    ASSERT_EQ(run_scan::sse2::RunEnd(image, value, c.from, c.limit, c.readable),
+              run_scan::portable::RunEnd(image, value, c.from, c.limit, c.readable))
+        << ::testing::PrintToString(c.image) << ' ' << c.from << ' ' << c.limit;
+    ASSERT_EQ(run_scan::sse2::FirstRepeat(image, c.from, c.limit, c.readable),
+              run_scan::portable::FirstRepeat(image, c.from, c.limit, c.readable))
+        << ::testing::PrintToString(c.image) << ' ' << c.from << ' ' << c.limit;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace pkb::testing
