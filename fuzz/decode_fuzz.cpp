@@ -1,9 +1,11 @@
 // Any bytes decode, to what the byte-by-byte decoder loop gives, whatever
-// memory the work buffer brings along.
+// memory the work buffer brings along, and the stream decoder gives the same
+// whatever its blocks.
 #include <string>
 
 #include "codec/codec.h"
 #include "fuzz/require.h"
+#include "fuzz/stream_support.h"
 #include "support/codec_reference.h"
 
 using pkb::fuzz::Require;
@@ -22,5 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pane.Swap(work);
   pkb::DecodeImage(again, work);
   Require(again == pkb::ByteBuffer(expected.data(), std::ssize(expected)), "image differs with reused memory");
+
+  pkb::fuzz::StreamRun stream{data, static_cast<std::int64_t>(size), pkb::fuzz::SmallPiece(size)};
+  pkb::DecodeStream(stream.Reader(), stream.Writer(), pkb::fuzz::SmallBlocks(size));
+  Require(stream.output == expected, "stream image differs");
   return 0;
 }

@@ -1,0 +1,168 @@
+// Both stream codecs keep one input block with the bytes that a packet may
+// still need carried over to its front, and one output block handed to the
+// writer whenever it fills.
+#include "codec/stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "codec/decode_core.h"
+#include "codec/encode_core.h"
+
+namespace pkb {
+
+namespace {
+
+std::int64_t Block(const StreamOptions& options) { return std::max<std::int64_t>(options.block_bytes, 1); }
+
+// The input in blocks: the unread tail of one block moves to the front of
+// the next. `offset` counts the bytes that went before data()[0].
+class InputWindow {
+ public:
+  InputWindow(const StreamReader& read, std::int64_t block, std::int64_t carry)
+      : read_(read), bytes_(static_cast<std::size_t>(block + carry)) {}
+
+  // Drops the bytes before `consumed` and reads until the block is full or the
+  // input ends.
+  void Refill(std::int64_t consumed) {
+    std::memmove(bytes_.data(), bytes_.data() + consumed, static_cast<std::size_t>(filled_ - consumed));
+    filled_ -= consumed;
+    offset_ += consumed;
+    while (!ended_ && filled_ < std::ssize(bytes_)) {
+      const std::int64_t got = read_(bytes_.data() + filled_, std::ssize(bytes_) - filled_);
+      if (got == 0) ended_ = true;
+      filled_ += got;
+    }
+  }
+
+  [[nodiscard]] const std::uint8_t* data() const { return bytes_.data(); }
+  [[nodiscard]] std::int64_t filled() const { return filled_; }
+  [[nodiscard]] std::int64_t offset() const { return offset_; }
+  [[nodiscard]] bool ended() const { return ended_; }
+
+ private:
+  const StreamReader& read_;
+  std::vector<std::uint8_t> bytes_;
+  std::int64_t filled_ = 0;
+  std::int64_t offset_ = 0;
+  bool ended_ = false;
+};
+
+// An output block with room for one more packet past its stop.
+class OutputBlock {
+ public:
+  OutputBlock(const StreamWriter& write, std::int64_t block, std::int64_t packet_room)
+      : write_(write), bytes_(static_cast<std::size_t>(block + packet_room)), block_(block) {}
+
+  [[nodiscard]] std::uint8_t* data() { return bytes_.data(); }
+  [[nodiscard]] std::int64_t write_stop() const { return block_; }
+
+  // Hands `count` bytes from the front to the writer.
+  void Flush(std::int64_t count) {
+    if (count > 0) write_(bytes_.data(), count);
+    total_ += count;
+  }
+  [[nodiscard]] std::int64_t total() const { return total_; }
+
+ private:
+  const StreamWriter& write_;
+  std::vector<std::uint8_t> bytes_;
+  std::int64_t block_;
+  std::int64_t total_ = 0;
+};
+
+class DecodeOutput : public OutputBlock {
+ public:
+  using OutputBlock::OutputBlock;
+  void MakeRoom(decode_core::Cursor& cursor) {
+    Flush(cursor.written);
+    cursor.written = 0;
+  }
+};
+
+class EncodeOutput : public OutputBlock {
+ public:
+  using OutputBlock::OutputBlock;
+  std::uint8_t* Room() {
+    if (written_ > write_stop()) FlushPackets();
+    return data() + written_;
+  }
+  void Advance(std::int64_t bytes) { written_ += bytes; }
+
+  void FlushPackets() {
+    checksum_ = ContinueChecksum(checksum_, data(), written_);
+    Flush(written_);
+    written_ = 0;
+  }
+
+  void WriteTrailer(PackedKind kind) {
+    FlushPackets();
+    std::uint32_t trailer = TrailerFor(checksum_, kind);
+    for (std::int64_t i = 0; i < kTrailerSize; ++i, trailer >>= 8) data()[i] = static_cast<std::uint8_t>(trailer);
+    Flush(kTrailerSize);
+  }
+
+ private:
+  std::int64_t written_ = 0;
+  std::uint32_t checksum_ = 0;
+};
+
+}  // namespace
+
+std::int64_t DecodeStream(const StreamReader& read, const StreamWriter& write, const StreamOptions& options) {
+  // Held back: a whole packet and the trailer behind it.
+  InputWindow input(read, Block(options), decode_core::kMaxPacketRead + kTrailerSize);
+  DecodeOutput output(write, Block(options), decode_core::kMaxPacketWrite + decode_core::kShortPacket);
+  ProgressCounter counter(options.report);
+  decode_core::Cursor cursor;
+  do {
+    input.Refill(cursor.read);
+    cursor.read = 0;
+    const std::int64_t offset = input.offset();
+    decode_core::DecodePackets(input.data(), input.filled(), input.ended(), cursor, output,
+                               [&](std::int64_t at) { counter.Step(offset + at, options.input_size); });
+  } while (!input.ended());
+  output.Flush(cursor.written);
+  counter.Finish();
+  return output.total();
+}
+
+std::int64_t EncodeStream(const StreamReader& read, const StreamWriter& write, PackedKind kind,
+                          const StreamOptions& options) {
+  InputWindow input(read, Block(options), encode_core::kMaxEncodedLength);
+  EncodeOutput output(write, Block(options), encode_core::kMaxPacketWrite);
+  ProgressCounter counter(options.report);
+  std::int64_t at = 0;
+  do {
+    input.Refill(at);
+    at = 0;
+    const std::int64_t offset = input.offset();
+    encode_core::EncodePackets(
+        input.data(), input.filled(), input.ended(), at, output,
+        [&](std::int64_t length, std::int64_t end) { counter.StepBytes(length, offset + end, options.input_size); });
+  } while (!input.ended());
+  counter.Finish();
+  output.WriteTrailer(kind);
+  return output.total();
+}
+
+StreamTrailer ReadStreamTrailer(const StreamReader& read, const StreamOptions& options) {
+  InputWindow input(read, Block(options), kTrailerSize);
+  StreamTrailer result;
+  std::int64_t summed = 0;
+  do {
+    input.Refill(summed);
+    summed = std::max<std::int64_t>(input.filled() - kTrailerSize, 0);
+    result.checksum = ContinueChecksum(result.checksum, input.data(), summed);
+  } while (!input.ended());
+  result.size = input.offset() + input.filled();
+  if (input.filled() >= kTrailerSize) {
+    std::uint32_t value = 0;
+    for (std::int64_t i = kTrailerSize - 1; i >= 0; --i) value = value << 8 | input.data()[summed + i];
+    result.trailer = value;
+  }
+  return result;
+}
+
+}  // namespace pkb

@@ -1,0 +1,53 @@
+// The codec over streams: input read and output written in blocks, in
+// constant memory (well under 1 MiB) whatever the sizes, so a small packed
+// file that expands enormously just streams. The bytes written are exactly
+// what DecodeImage and EncodeImage make of the whole input.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "base/progress.h"
+#include "codec/codec.h"
+
+namespace pkb {
+
+// Reads up to `count` bytes into `into` and returns how many; 0 only at the
+// end of the input. Failures are exceptions, which the stream functions pass on.
+using StreamReader = std::function<std::int64_t(std::uint8_t* into, std::int64_t count)>;
+// Writes all `count` bytes; failures are exceptions.
+using StreamWriter = std::function<void(const std::uint8_t* bytes, std::int64_t count)>;
+
+constexpr std::int64_t kStreamBlockBytes = std::int64_t{256} << 10;
+
+struct StreamOptions {
+  // Progress as the window's commands report it, given the input's size when
+  // it is known in advance (a file, not a pipe); without the size no value but
+  // the final 0 is reported.
+  ProgressFn report;
+  std::int64_t input_size = 0;
+  // The size of the input and output blocks, 1 or more; small blocks put many
+  // block ends inside a small test input.
+  std::int64_t block_bytes = kStreamBlockBytes;
+};
+
+// The size of the image; the trailer is the last 4 bytes of the input, which
+// are held back until the input ends.
+std::int64_t DecodeStream(const StreamReader& read, const StreamWriter& write, const StreamOptions& options = {});
+
+// The size of the packed file, trailer included. The checksum runs over the
+// packets as they are written.
+std::int64_t EncodeStream(const StreamReader& read, const StreamWriter& write, PackedKind kind,
+                          const StreamOptions& options = {});
+
+// What the end of a packed stream tells.
+struct StreamTrailer {
+  std::int64_t size = 0;
+  std::uint32_t checksum = 0;            // of every byte before the last 4
+  std::optional<std::uint32_t> trailer;  // the last 4 bytes; nothing when fewer than 4
+};
+
+[[nodiscard]] StreamTrailer ReadStreamTrailer(const StreamReader& read, const StreamOptions& options = {});
+
+}  // namespace pkb

@@ -1,0 +1,150 @@
+#include "codec/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "codec/codec.h"
+#include "codec_test_support.h"
+
+namespace pkb::testing {
+namespace {
+
+// A reader that hands out `input` in pieces of 1 to `longest` bytes, however
+// many were asked for, as a pipe may.
+StreamReader PieceReader(const Bytes& input, std::mt19937& random, std::int64_t longest) {
+  return [&input, &random, longest, at = std::int64_t{0}](std::uint8_t* into, std::int64_t count) mutable {
+    const std::int64_t piece = std::min({count, std::ssize(input) - at, 1 + std::int64_t(random() % longest)});
+    std::copy_n(input.begin() + at, piece, into);
+    at += piece;
+    return piece;
+  };
+}
+
+struct Written {
+  Bytes bytes;
+  std::int64_t largest_write = 0;
+  StreamWriter Writer() {
+    return [this](const std::uint8_t* from, std::int64_t count) {
+      bytes.insert(bytes.end(), from, from + count);
+      largest_write = std::max(largest_write, count);
+    };
+  }
+};
+
+Bytes WholeDecode(const Bytes& packed) {
+  ByteBuffer image;
+  DecodeInto(packed.data(), std::ssize(packed), image);
+  return ToBytes(image);
+}
+
+Bytes WholeEncode(const Bytes& image, PackedKind kind) {
+  ByteBuffer packed;
+  EncodeInto(image.data(), std::ssize(image), kind, packed);
+  return ToBytes(packed);
+}
+
+// Packets of every kind, cut off anywhere: literals past the end and repeats
+// before the trailer included.
+Bytes RandomPacked(std::mt19937& random, std::size_t size) {
+  Bytes packed(size);
+  for (std::uint8_t& byte : packed)
+    byte = static_cast<std::uint8_t>(random() % 3 == 0 ? random() : random() % 24 + (random() % 2 ? 0xE8 : 0));
+  return packed;
+}
+
+TEST(DecodeStream, WritesWhatTheWholeBufferDecoderMakesWhateverTheBlocks) {
+  std::mt19937 random(31);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const Bytes packed = RandomPacked(random, random() % 700);
+    Written out;
+    const StreamOptions options{{}, 0, 1 + std::int64_t(random() % 300)};
+    const std::int64_t size = DecodeStream(PieceReader(packed, random, 1 + random() % 400), out.Writer(), options);
+    const Bytes expected = WholeDecode(packed);
+    ASSERT_EQ(out.bytes, expected) << ::testing::PrintToString(packed) << " block " << options.block_bytes;
+    ASSERT_EQ(size, std::ssize(expected));
+  }
+}
+
+TEST(EncodeStream, WritesWhatTheWholeBufferEncoderMakesWhateverTheBlocks) {
+  std::mt19937 random(47);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const Bytes image = RandomImage(random);
+    const PackedKind kind = random() % 2 ? PackedKind::kTrackDesign : PackedKind::kSavedGame;
+    Written out;
+    const StreamOptions options{{}, 0, 1 + std::int64_t(random() % 300)};
+    const std::int64_t size = EncodeStream(PieceReader(image, random, 1 + random() % 400), out.Writer(), kind, options);
+    const Bytes expected = WholeEncode(image, kind);
+    ASSERT_EQ(out.bytes, expected) << ::testing::PrintToString(image) << " block " << options.block_bytes;
+    ASSERT_EQ(size, std::ssize(expected));
+  }
+}
+
+TEST(StreamCodec, CrossesTheDefaultBlocksOfLargeFiles) {
+  std::mt19937 random(5);
+  Bytes image;
+  while (image.size() < 3 * kStreamBlockBytes) {
+    const Bytes piece = RandomImage(random);
+    image.insert(image.end(), piece.begin(), piece.end());
+  }
+  const Bytes packed = WholeEncode(image, PackedKind::kSavedGame);
+  Written encoded;
+  EncodeStream(PieceReader(image, random, 100000), encoded.Writer(), PackedKind::kSavedGame);
+  EXPECT_EQ(encoded.bytes, packed);
+  Written decoded;
+  DecodeStream(PieceReader(packed, random, 100000), decoded.Writer());
+  EXPECT_EQ(decoded.bytes, image);
+}
+
+TEST(DecodeStream, ExpandsASmallFileInBoundedWrites) {
+  // 80 00 asks for 129 zero bytes: 64 KiB of it expand to over 4 MiB.
+  Bytes packed;
+  for (int i = 0; i < 32 << 10; ++i) packed.insert(packed.end(), {0x80, 0x00});
+  std::mt19937 random(1);
+  Written out;
+  const std::int64_t size = DecodeStream(PieceReader(packed, random, 1 << 16), out.Writer());
+  // The last two packets are the trailer.
+  EXPECT_EQ(size, ((32 << 10) - 2) * 129);
+  EXPECT_EQ(std::ssize(out.bytes), size);
+  EXPECT_TRUE(std::all_of(out.bytes.begin(), out.bytes.end(), [](std::uint8_t byte) { return byte == 0; }));
+  EXPECT_LE(out.largest_write, kStreamBlockBytes + 256);
+}
+
+TEST(StreamCodec, ReportsTheProgressOfTheWholeBufferCommands) {
+  std::mt19937 random(8);
+  for (int trial = 0; trial < 200; ++trial) {
+    const Bytes image = Concat({RandomImage(random), RandomImage(random), RandomImage(random)});
+    const Bytes packed = WholeEncode(image, PackedKind::kSavedGame);
+    std::vector<int> whole_decode, stream_decode, whole_encode, stream_encode;
+    ByteBuffer buffer;
+    DecodeInto(packed.data(), std::ssize(packed), buffer, [&](int p) { whole_decode.push_back(p); });
+    EncodeInto(image.data(), std::ssize(image), PackedKind::kSavedGame, buffer,
+               [&](int p) { whole_encode.push_back(p); });
+    Written sink;
+    const std::int64_t block = 1 + random() % 200;
+    DecodeStream(PieceReader(packed, random, 50), sink.Writer(),
+                 {[&](int p) { stream_decode.push_back(p); }, std::ssize(packed), block});
+    EncodeStream(PieceReader(image, random, 50), sink.Writer(), PackedKind::kSavedGame,
+                 {[&](int p) { stream_encode.push_back(p); }, std::ssize(image), block});
+    ASSERT_EQ(stream_decode, whole_decode);
+    ASSERT_EQ(stream_encode, whole_encode);
+  }
+}
+
+TEST(ReadStreamTrailer, SumsAllButTheLastFourBytesAndReadsThem) {
+  std::mt19937 random(3);
+  for (int trial = 0; trial < 500; ++trial) {
+    Bytes packed(random() % 600);
+    for (std::uint8_t& byte : packed) byte = static_cast<std::uint8_t>(random());
+    const StreamTrailer trailer =
+        ReadStreamTrailer(PieceReader(packed, random, 100), {{}, 0, 1 + std::int64_t(random() % 50)});
+    ASSERT_EQ(trailer.size, std::ssize(packed));
+    ASSERT_EQ(trailer.trailer, StoredTrailer(ToBuffer(packed)));
+    if (packed.size() >= 4) {
+      ASSERT_EQ(trailer.checksum, ReferenceChecksum(packed.data(), packed.size() - 4));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pkb::testing
