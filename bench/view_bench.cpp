@@ -58,6 +58,23 @@ void FindInPanesAbsentPattern(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(pkb::FindInPanes(panes.left, panes.right, kAbsentPattern, 0));
 }
 
+// 32 zero bytes and FF: it fits the zeros at the start of every window and
+// fails only at its last byte, the worst case of a plain window-by-window check.
+void FindInPanesPatternThatNearlyFits(benchmark::State& state) {
+  Panes& panes = SharedPanes();
+  std::uint8_t pattern[33] = {};
+  pattern[32] = 0xFF;
+  for (auto _ : state) benchmark::DoNotOptimize(pkb::FindInPanes(panes.left, panes.right, pattern, 0));
+}
+
+// 16 zero bytes, FF, 16 zero bytes: its first and last bytes fit everywhere.
+void FindInPanesPatternWhoseEndsFitEverywhere(benchmark::State& state) {
+  Panes& panes = SharedPanes();
+  std::uint8_t pattern[33] = {};
+  pattern[16] = 0xFF;
+  for (auto _ : state) benchmark::DoNotOptimize(pkb::FindInPanes(panes.left, panes.right, pattern, 0));
+}
+
 void MemmemOverBothPanes(benchmark::State& state) {
   Panes& panes = SharedPanes();
   for (auto _ : state) {
@@ -75,6 +92,8 @@ BENCHMARK(MemcmpOfTheSameRange)->Apply(Configure);
 BENCHMARK(SkipOverZeros)->Apply(Configure);
 BENCHMARK(MemchrOfTheSameRange)->Apply(Configure);
 BENCHMARK(FindInPanesAbsentPattern)->Apply(Configure);
+BENCHMARK(FindInPanesPatternThatNearlyFits)->Apply(Configure);
+BENCHMARK(FindInPanesPatternWhoseEndsFitEverywhere)->Apply(Configure);
 BENCHMARK(MemmemOverBothPanes)->Apply(Configure);
 
 }  // namespace

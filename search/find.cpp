@@ -1,13 +1,12 @@
 #include "search/find.h"
 
-#include <string.h>  // memmem
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 
 #include "base/hex_text.h"
 #include "hexview/scrolling.h"
+#include "search/substring.h"
 
 namespace pkb {
 
@@ -37,10 +36,8 @@ std::int64_t FirstWindowMatch(const ByteBuffer& pane, std::span<const std::uint8
   const auto length = static_cast<std::int64_t>(pattern.size());
   const std::int64_t end = std::min(to, pane.size() - length + 1);
   if (from >= end) return kNoMatch;
-  const auto* haystack = pane.data() + from;
-  const void* found =
-      ::memmem(haystack, static_cast<std::size_t>(end - from + length - 1), pattern.data(), pattern.size());
-  return found == nullptr ? kNoMatch : static_cast<const std::uint8_t*>(found) - pane.data();
+  const std::int64_t found = FirstOccurrence(pane.data() + from, end - from + length - 1, pattern.data(), length);
+  return found == kNotFound ? kNoMatch : from + found;
 }
 
 // Progress for the offsets [from, to), each one step at the left pane's read
