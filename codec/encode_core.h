@@ -28,6 +28,8 @@ struct Packet {
   bool repeat;
 };
 
+namespace portable {
+
 // The packet at `from` of an image that ends at `end` (or goes on past it when
 // `end` is from + 125 or more); blocks may be read up to `readable`.
 inline Packet NextPacket(const std::uint8_t* image, std::int64_t from, std::int64_t end, std::int64_t readable) {
@@ -39,13 +41,94 @@ inline Packet NextPacket(const std::uint8_t* image, std::int64_t from, std::int6
   return {(repeat < limit ? repeat - 1 : limit) - from, false};
 }
 
+}  // namespace portable
+
+namespace portable {
+
+// Packets one after the other; the SSE2 finder keeps state between them.
+class PacketFinder {
+ public:
+  Packet Next(const std::uint8_t* image, std::int64_t from, std::int64_t end, std::int64_t readable) {
+    return NextPacket(image, from, end, readable);
+  }
+};
+
+}  // namespace portable
+
+#if PKBRLE_HAVE_SSE2
+namespace sse2 {
+
+// Finds short packets without a branch between a repeat and a literal, and
+// without a memory load in the chain from one packet to the next. It keeps
+// the mask of equal neighbours over 64 bytes: bit j tells whether
+// image[base + 1 + j] equals its left neighbour. At `from`, a repeat (first
+// bit set) ends at the first byte that differs, a literal before the first
+// pair, so both end at the first bit j from 1 that differs from the first:
+// a repeat of j + 1 bytes or a literal of j. Only packets longer than the
+// mask tells take the scans.
+class PacketFinder {
+ public:
+  Packet Next(const std::uint8_t* image, std::int64_t from, std::int64_t end, std::int64_t readable) {
+    if (from + kMaskBits + 1 > std::min(end, readable)) return portable::NextPacket(image, from, end, readable);
+    const std::int64_t cap = std::min(end - from, kMaxEncodedLength);
+    if (from - base_ > kMaskBits - kShortPacket) Reload(image, from);
+    std::int64_t known = kMaskBits - (from - base_);  // mask bits left from `from` on
+    std::int64_t j = FirstChange(from);
+    if (j >= known && cap > known && from != base_) {
+      Reload(image, from);
+      known = kMaskBits;
+      j = FirstChange(from);
+    }
+    if (j >= known && cap > known) [[unlikely]]
+      return portable::NextPacket(image, from, end, readable);
+    const bool repeat = ((mask_ >> (from - base_)) & 1U) != 0;
+    return {j + 1 >= cap ? cap : j + static_cast<std::int64_t>(repeat), repeat};
+  }
+
+ private:
+  static constexpr std::int64_t kMaskBits = 64;
+  static constexpr std::int64_t kShortPacket = 17;
+
+  void Reload(const std::uint8_t* image, std::int64_t from) {
+    std::uint64_t mask = 0;
+    for (std::int64_t block = 0; block < kMaskBits; block += run_scan::sse2::kBlock) {
+      const std::uint64_t equal = run_scan::sse2::EqualMask(run_scan::sse2::Load(image + from + block + 1),
+                                                            run_scan::sse2::Load(image + from + block));
+      mask |= equal << block;
+    }
+    mask_ = mask;
+    base_ = from;
+  }
+
+  // The first bit from 1 on (counted from `from`) that differs from bit 0;
+  // past the mask's end when every known bit is alike.
+  [[nodiscard]] std::int64_t FirstChange(std::int64_t from) const {
+    const std::uint64_t bits = mask_ >> (from - base_);
+    const std::uint64_t changes = (bits ^ (0 - (bits & 1U))) & ~std::uint64_t{1};
+    return changes == 0 ? kMaskBits : std::countr_zero(changes);
+  }
+
+  std::int64_t base_ = -kMaskBits;  // nothing loaded: the first packet loads
+  std::uint64_t mask_ = 0;
+};
+
+}  // namespace sse2
+using sse2::PacketFinder;
+#else
+using portable::PacketFinder;
+#endif
+
 // Writes `packet`, taken from image[from], at `out`, which has room for
 // kMaxPacketWrite bytes; returns the bytes it makes. A repeat's data byte is
-// the first image byte, as a literal's is, so both start with the same copy.
+// the first image byte, as a literal's is, so both start with the same copy,
+// and the control byte is worked out rather than chosen: short packets of
+// both kinds come in no order a branch could learn.
 inline std::int64_t WritePacket(std::uint8_t* out, const std::uint8_t* image, std::int64_t from, Packet packet,
                                 std::int64_t readable) {
-  out[0] = packet.repeat ? packets::RepeatControl(packet.length) : packets::LiteralControl(packet.length);
-  const std::int64_t copy = packet.repeat ? 1 : packet.length;
+  const auto repeat = static_cast<std::int64_t>(packet.repeat);
+  // A literal's control is length - 1, a repeat's 1 - length: the same negated.
+  out[0] = static_cast<std::uint8_t>(((packet.length - 1) ^ -repeat) + repeat);
+  const std::int64_t copy = packet.length - (packet.length - 1) * repeat;
   if (copy <= kShortCopy && from + kShortCopy <= readable)
     std::memcpy(out + 1, image + from, kShortCopy);
   else
@@ -61,8 +144,9 @@ template <typename Output, typename Step>
 void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends, std::int64_t& read, Output& output,
                    Step&& step) {
   const std::int64_t packets_end = input_ends ? size : size - kMaxEncodedLength;
+  PacketFinder finder;
   while (read < packets_end) {
-    const Packet packet = NextPacket(image, read, size, size);
+    const Packet packet = finder.Next(image, read, size, size);
     output.Advance(WritePacket(output.Room(), image, read, packet, size));
     read += packet.length;
     step(packet.length, read);

@@ -1,11 +1,12 @@
-// The SSE2 scans against the portable ones, on images of short runs where
-// block ends and limits fall everywhere.
+// The SSE2 scans and packet finder against the portable ones, on images of
+// short runs where block ends and limits fall everywhere.
 #include "codec/run_scan.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "codec/encode_core.h"
 #include "codec_test_support.h"
 
 namespace pkb::testing {
@@ -51,6 +52,28 @@ TEST(RunScan, Sse2ScansAgreeWithThePortableOnes) {
     ASSERT_EQ(run_scan::sse2::FirstRepeat(image, c.from, c.limit, c.readable),
               run_scan::portable::FirstRepeat(image, c.from, c.limit, c.readable))
         << ::testing::PrintToString(c.image) << ' ' << c.from << ' ' << c.limit;
+  }
+}
+
+// Both finders cut every image into the same packets, with the image's end
+// and the end of what may be read anywhere.
+TEST(PacketFinder, Sse2CutsThePacketsThePortableOneCuts) {
+  std::mt19937 random(91);
+  for (int trial = 0; trial < 20000; ++trial) {
+    Bytes image = RandomImage(random);
+    for (std::size_t runs = random() % 40; runs > 0; --runs)
+      image.insert(image.end(), 1 + random() % 4, static_cast<std::uint8_t>(random() % 3));
+    const auto end = std::int64_t(image.size()) - std::int64_t(random() % std::min<std::size_t>(image.size() + 1, 130));
+    const auto readable = std::ssize(image);
+    encode_core::sse2::PacketFinder sse2;
+    encode_core::portable::PacketFinder portable;
+    for (std::int64_t from = 0; from < end;) {
+      const encode_core::Packet expected = portable.Next(image.data(), from, end, readable);
+      const encode_core::Packet packet = sse2.Next(image.data(), from, end, readable);
+      ASSERT_EQ(packet.length, expected.length) << ::testing::PrintToString(image) << " at " << from;
+      ASSERT_EQ(packet.repeat, expected.repeat) << ::testing::PrintToString(image) << " at " << from;
+      from += packet.length;
+    }
   }
 }
 #endif
