@@ -16,10 +16,10 @@
 
 #include <cstring>
 #include <map>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
+#include "bench/bench_images.h"
 #include "codec/codec.h"
 
 namespace pkb {
@@ -29,45 +29,6 @@ constexpr std::int64_t kMiB = 1 << 20;
 constexpr std::int64_t kClassBytes = 64 * kMiB;
 constexpr std::int64_t kMixedBytes = 256 * kMiB;
 constexpr std::int64_t kWindowBytes = 2 * kMiB;
-
-enum ImageClass : std::int64_t { kLongRuns, kRandom, kShortRuns, kMixed };
-
-void AppendRuns(std::mt19937_64& random, std::uint8_t* to, std::int64_t count, std::int64_t shortest,
-                std::int64_t longest) {
-  std::uint8_t value = 0;
-  for (std::int64_t done = 0; done < count;) {
-    const std::int64_t length =
-        std::min(count - done, shortest + static_cast<std::int64_t>(random() % (longest - shortest + 1)));
-    value = static_cast<std::uint8_t>(value + 1 + random() % 255);  // never the value before
-    std::memset(to + done, value, static_cast<std::size_t>(length));
-    done += length;
-  }
-}
-
-void AppendRandom(std::mt19937_64& random, std::uint8_t* to, std::int64_t count) {
-  for (std::int64_t i = 0; i < count; ++i) to[i] = static_cast<std::uint8_t>(random());
-}
-
-void AppendClass(std::mt19937_64& random, ImageClass kind, std::uint8_t* to, std::int64_t count) {
-  if (kind == kLongRuns) AppendRuns(random, to, count, 100, 2000);
-  if (kind == kRandom) AppendRandom(random, to, count);
-  if (kind == kShortRuns) AppendRuns(random, to, count, 1, 4);
-}
-
-ByteBuffer MakeImage(ImageClass kind, std::int64_t size) {
-  std::mt19937_64 random(20240601);
-  ByteBuffer image;
-  std::uint8_t* bytes = image.ResizeForOverwrite(size);
-  if (kind != kMixed) {
-    AppendClass(random, kind, bytes, size);
-    return image;
-  }
-  const std::int64_t third = size / 3;
-  AppendClass(random, kLongRuns, bytes, third);
-  AppendClass(random, kRandom, bytes + third, third);
-  AppendClass(random, kShortRuns, bytes + 2 * third, size - 2 * third);
-  return image;
-}
 
 std::int64_t ClassBytes(ImageClass kind) { return kind == kMixed ? kMixedBytes : kClassBytes; }
 
