@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/input_file.h"
+
 namespace pkb::cli {
 
 void PrintError(std::string_view message) { std::cerr << "pkbrle-cli: " << message << '\n'; }
@@ -43,11 +45,10 @@ std::int64_t ParseOffset(const std::string& text) {
 }
 
 ByteBuffer ReadInput(const std::string& path) {
+  InputFile input =
+      path == "-" ? InputFile::FromDescriptor(STDIN_FILENO, path) : InputFile(path, InputFile::Accept::kAnyStream);
   ByteBuffer bytes;
-  if (path == "-")
-    bytes.LoadFromDescriptor(STDIN_FILENO, "-");
-  else
-    bytes.LoadFromFile(path);
+  bytes.LoadFrom(input);
   return bytes;
 }
 

@@ -62,7 +62,8 @@ struct ParsedArguments {
 // Decimal or 0x hexadecimal, 0 or more; UsageError otherwise.
 [[nodiscard]] std::int64_t ParseOffset(const std::string& text);
 
-// The whole file, or standard input for "-".
+// Everything up to the end of the file (a FIFO or device as well), or of
+// standard input for "-".
 [[nodiscard]] ByteBuffer ReadInput(const std::string& path);
 // Writes atomically to `path`, or to standard output for "-".
 void WriteOutput(const ByteBuffer& bytes, const std::string& path);
