@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "base/errors.h"
 #include "base/progress.h"
 
 namespace pkb::cli {
@@ -45,6 +46,8 @@ struct Registration {
 
 // Prints "pkbrle-cli: <message>" on standard error.
 void PrintError(std::string_view message);
+// The same for a platform error, its reason after a colon.
+void PrintError(const PlatformError& error);
 
 // A command's arguments: options, with or without a value, anywhere among the
 // positional arguments. "-" alone is positional (standard input or output).
