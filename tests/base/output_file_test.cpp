@@ -22,6 +22,12 @@
 #include "support/temp_folder.h"
 
 namespace pkb {
+
+// Test names and messages show the kind of temporary file by name.
+void PrintTo(OutputFile::Temporary temporary, std::ostream* out) {
+  *out << (temporary == OutputFile::Temporary::kNamed ? "named temporary" : "unnamed temporary");
+}
+
 namespace {
 
 using testing::TempFolder;
