@@ -82,7 +82,11 @@ TEST_P(CommitAtTheSelectedCell, WritesTheTypedByteIntoTheGridsPane) {
 
 INSTANTIATE_TEST_SUITE_P(Panes, CommitAtTheSelectedCell,
                          ::testing::Values(SelectedCellCase{Pane::kLeft, 0x40}, SelectedCellCase{Pane::kLeft, 0x45},
-                                           SelectedCellCase{Pane::kRight, 0x40}, SelectedCellCase{Pane::kRight, 0x45}));
+                                           SelectedCellCase{Pane::kRight, 0x40}, SelectedCellCase{Pane::kRight, 0x45}),
+                         [](const auto& info) {
+                           return std::string(info.param.pane == Pane::kLeft ? "Left" : "Right") + "AtOffset" +
+                                  HexByte(static_cast<std::uint8_t>(info.param.offset));
+                         });
 
 TEST_F(GridTyping, OneTypedDigitShowsABlankAndCommitsNothing) {
   SetPanes(Filled(0x100, 0x11), Filled(0x100, 0x11));
