@@ -48,9 +48,16 @@ std::int64_t ParseOffset(const std::string& text) {
   return value;
 }
 
+InputFile OpenInput(const std::string& path) {
+  return path == "-" ? InputFile::FromDescriptor(STDIN_FILENO, path) : InputFile(path, InputFile::Accept::kAnyStream);
+}
+
+OutputFile OpenOutput(const std::string& path) {
+  return path == "-" ? OutputFile::ToDescriptor(STDOUT_FILENO) : OutputFile(path);
+}
+
 ByteBuffer ReadInput(const std::string& path) {
-  InputFile input =
-      path == "-" ? InputFile::FromDescriptor(STDIN_FILENO, path) : InputFile(path, InputFile::Accept::kAnyStream);
+  InputFile input = OpenInput(path);
   ByteBuffer bytes;
   bytes.LoadFrom(input);
   return bytes;

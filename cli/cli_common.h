@@ -14,6 +14,8 @@
 
 #include "base/byte_buffer.h"
 #include "base/errors.h"
+#include "base/input_file.h"
+#include "base/output_file.h"
 #include "base/progress.h"
 
 namespace pkb::cli {
@@ -65,6 +67,10 @@ struct ParsedArguments {
 // Decimal or 0x hexadecimal, 0 or more; UsageError otherwise.
 [[nodiscard]] std::int64_t ParseOffset(const std::string& text);
 
+// The file (a FIFO or device as well), or standard input for "-".
+[[nodiscard]] InputFile OpenInput(const std::string& path);
+// The file through the one write path, or standard output for "-".
+[[nodiscard]] OutputFile OpenOutput(const std::string& path);
 // Everything up to the end of the file (a FIFO or device as well), or of
 // standard input for "-".
 [[nodiscard]] ByteBuffer ReadInput(const std::string& path);

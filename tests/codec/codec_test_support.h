@@ -35,27 +35,29 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
 // that grows most), and random bytes, from a small alphabet so that pieces
 // often meet on equal bytes.
 inline Bytes RandomImage(std::mt19937& random) {
-  static constexpr int kLengths[] = {1, 2, 3, 4, 7, 8, 9, 124, 125, 126, 127, 249, 250, 251, 252};
-  const auto length = [&] { return random() % 4 == 0 ? 1 + random() % 300 : kLengths[random() % std::size(kLengths)]; };
+  static constexpr std::size_t kLengths[] = {1, 2, 3, 4, 7, 8, 9, 124, 125, 126, 127, 249, 250, 251, 252};
+  const auto length = [&]() -> std::size_t {
+    return random() % 4 == 0 ? 1 + random() % 300 : kLengths[random() % std::size(kLengths)];
+  };
   const auto byte = [&] { return static_cast<std::uint8_t>(random() % 3); };
   Bytes image;
-  for (int pieces = random() % 12; pieces > 0; --pieces) {
+  for (auto pieces = random() % 12; pieces > 0; --pieces) {
     switch (random() % 4) {
       case 0:
         image.insert(image.end(), length(), byte());
         break;
       case 1:
-        for (int i = length(); i > 0; --i) {
+        for (std::size_t i = length(); i > 0; --i) {
           std::uint8_t next = byte();
           while (!image.empty() && next == image.back()) next = byte();
           image.push_back(next);
         }
         break;
       case 2:
-        for (int i = length(); i > 0; --i) image.insert(image.end(), {byte(), 7, 7});
+        for (std::size_t i = length(); i > 0; --i) image.insert(image.end(), {byte(), 7, 7});
         break;
       default:
-        for (int i = length(); i > 0; --i) image.push_back(static_cast<std::uint8_t>(random()));
+        for (std::size_t i = length(); i > 0; --i) image.push_back(static_cast<std::uint8_t>(random()));
     }
   }
   return image;

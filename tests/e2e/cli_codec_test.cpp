@@ -99,7 +99,7 @@ TEST(CliEncode, RefusesToOverwriteItsInputUnlessMinusOSaysSo) {
   folder.Write("PARK.SV4", kImage);
   ExpectFailure(RunCli(folder.File(""), {"encode", "PARK.SV4"}),
                 "pkbrle-cli: will not overwrite the input PARK.SV4; name the output with -o\n"
-                "usage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN\n");
+                "usage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN...\n");
   EXPECT_EQ(TempFolder::Read(folder.File("PARK.SV4")), kImage);
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4"}));
 
@@ -163,15 +163,54 @@ TEST(CliCodec, AFailedWriteKeepsTheOldFile) {
                 "pkbrle-cli: Stream write error: No space left on device\n");
 }
 
+TEST(CliCodec, SeveralInputsGoEachToItsDefaultNameAndAFailureStopsNoneOfThem) {
+  const TempFolder folder;
+  folder.Write("PARK.SV4", kSavedGame);
+  folder.Write("RIDE.TD4", kTrackDesign);
+  folder.Write("KEEP.SV4DECODED", kImage);
+  const std::string here = folder.File("");
+  ExpectSuccessInSilence(RunCli(here, {"decode", "PARK.SV4", "RIDE.TD4"}));
+  EXPECT_EQ(TempFolder::Read(folder.File("PARK.SV4DECODED")), kImage);
+  EXPECT_EQ(TempFolder::Read(folder.File("RIDE.TD4DECODED")), kImage);
+
+  const CliResult result =
+      RunCli(here, {"encode", "missing.SV4DECODED", "RIDE.TD4DECODED", "PARK.SV4", "-"}, StandardInput(kImage));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, kSavedGame);
+  EXPECT_EQ(result.err,
+            "pkbrle-cli: Cannot open file missing.SV4DECODED: No such file or directory\n"
+            "pkbrle-cli: will not overwrite the input PARK.SV4; name the output with -o\n");
+  EXPECT_EQ(TempFolder::Read(folder.File("RIDE.TD4ENCODED")), kTrackDesign);
+  EXPECT_EQ(TempFolder::Read(folder.File("PARK.SV4")), kSavedGame);
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"KEEP.SV4DECODED", "PARK.SV4", "PARK.SV4DECODED", "RIDE.TD4",
+                                                       "RIDE.TD4DECODED", "RIDE.TD4ENCODED"}));
+}
+
+// A small packed file that expands 64-fold streams through: the program never
+// holds more than a fraction of the 258 MiB image, whole-buffer decoding would
+// hold all of it.
+TEST(CliCodec, StreamsADecompressionBombInBoundedMemory) {
+  const TempFolder folder;
+  Bytes packed;
+  for (int packet = 0; packet < (1 << 21); ++packet) packed.insert(packed.end(), {0x80, 0x00});
+  folder.Write("BOMB.SV4", packed);
+  CliOptions to_nowhere;
+  to_nowhere.output_path = "/dev/null";
+  const CliResult result = RunCli(folder.File(""), {"decode", "-o", "-", "BOMB.SV4"}, to_nowhere);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_LT(result.peak_kilobytes, 128 << 10);
+}
+
 TEST(CliCodec, BadUsageIsExplained) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"decode"}, "no input file\nusage: pkbrle-cli decode [-o OUT] IN\n"},
-      {{"decode", "a", "b"}, "one input file only\nusage: pkbrle-cli decode [-o OUT] IN\n"},
-      {{"decode", "--kind", "td4", "a"}, "unknown option '--kind'\nusage: pkbrle-cli decode [-o OUT] IN\n"},
+      {{"decode"}, "no input file\nusage: pkbrle-cli decode [-o OUT] IN...\n"},
+      {{"decode", "-o", "x", "a", "b"}, "-o takes one input file only\nusage: pkbrle-cli decode [-o OUT] IN...\n"},
+      {{"decode", "--kind", "td4", "a"}, "unknown option '--kind'\nusage: pkbrle-cli decode [-o OUT] IN...\n"},
       {{"encode", "--kind", "td5", "a"},
-       "invalid kind 'td5' (td4 or sv4)\nusage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN\n"},
+       "invalid kind 'td5' (td4 or sv4)\nusage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN...\n"},
       {{"encode", "a.SV4DECODED", "-o"},
-       "option -o needs a value\nusage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN\n"},
+       "option -o needs a value\nusage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN...\n"},
       {{"verify"}, "no file to verify\nusage: pkbrle-cli verify FILE...\n"},
       {{"verify", "a", "-x"}, "unknown option '-x'\nusage: pkbrle-cli verify FILE...\n"},
   };

@@ -19,6 +19,7 @@ struct CliResult {
   int status = -1;  // the exit status, or 128 + the signal that ended it
   std::vector<unsigned char> out;
   std::string err;
+  long peak_kilobytes = 0;  // the most memory the program held at once
 };
 
 struct CliOptions {
@@ -51,8 +52,10 @@ inline CliResult RunCli(const std::string& folder, const std::vector<std::string
   }
   CliResult result;
   int status = 0;
-  if (::waitpid(child, &status, 0) == child)
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) == child)
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.peak_kilobytes = usage.ru_maxrss;
   if (options.output_path.empty()) result.out = TempFolder::Read(output);
   const std::vector<unsigned char> error_bytes = TempFolder::Read(error);
   result.err.assign(error_bytes.begin(), error_bytes.end());
