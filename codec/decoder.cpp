@@ -42,8 +42,12 @@ void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image
   ProgressCounter counter(progress);
   GrowingImage growing(image, size);
   decode_core::Cursor cursor;
-  decode_core::DecodePackets(packed, size, true, cursor, growing,
-                             [&counter, size](std::int64_t read) { counter.Step(read, size); });
+  // Without a receiver for progress, the loop does not count.
+  if (progress)
+    decode_core::DecodePackets(packed, size, true, cursor, growing,
+                               [&counter, size](std::int64_t read) { counter.Step(read, size); });
+  else
+    decode_core::DecodePackets(packed, size, true, cursor, growing, [](std::int64_t) {});
   counter.Finish();
   image.ResizeForOverwrite(cursor.written);
 }

@@ -68,7 +68,10 @@ namespace sse2 {
 // mask tells take the scans.
 class PacketFinder {
  public:
-  Packet Next(const std::uint8_t* image, std::int64_t from, std::int64_t end, std::int64_t readable) {
+  // Inlined into the packet loop: a call per packet of two bytes costs more
+  // than finding it.
+  [[gnu::always_inline]] Packet Next(const std::uint8_t* image, std::int64_t from, std::int64_t end,
+                                     std::int64_t readable) {
     if (from + kMaskBits + 1 > std::min(end, readable)) return portable::NextPacket(image, from, end, readable);
     const std::int64_t cap = std::min(end - from, kMaxEncodedLength);
     if (from - base_ > kMaskBits - kShortPacket) Reload(image, from);

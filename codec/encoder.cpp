@@ -54,9 +54,13 @@ void EncodeInto(const std::uint8_t* image, std::int64_t size, PackedKind kind, B
   FixedOutput output(packed.ResizeForOverwrite(capacity), capacity);
   ProgressCounter counter(progress);
   std::int64_t read = 0;
-  encode_core::EncodePackets(image, size, true, read, output, [&counter, size](std::int64_t length, std::int64_t at) {
-    counter.StepBytes(length, at, size);
-  });
+  // Without a receiver for progress, the loop does not count.
+  if (progress)
+    encode_core::EncodePackets(image, size, true, read, output, [&counter, size](std::int64_t length, std::int64_t at) {
+      counter.StepBytes(length, at, size);
+    });
+  else
+    encode_core::EncodePackets(image, size, true, read, output, [](std::int64_t, std::int64_t) {});
   counter.Finish();
   output.WriteTrailer(kind);
   packed.ResizeForOverwrite(output.written());

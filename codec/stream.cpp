@@ -108,6 +108,31 @@ class EncodeOutput : public OutputBlock {
   std::uint32_t checksum_ = 0;
 };
 
+// The packets of every block; `step` gets each packet's end as an offset in
+// the whole input.
+template <typename Step>
+void DecodeBlocks(InputWindow& input, DecodeOutput& output, decode_core::Cursor& cursor, Step&& step) {
+  do {
+    input.Refill(cursor.read);
+    cursor.read = 0;
+    const std::int64_t offset = input.offset();
+    decode_core::DecodePackets(input.data(), input.filled(), input.ended(), cursor, output,
+                               [&step, offset](std::int64_t at) { step(offset + at); });
+  } while (!input.ended());
+}
+
+template <typename Step>
+void EncodeBlocks(InputWindow& input, EncodeOutput& output, Step&& step) {
+  std::int64_t at = 0;
+  do {
+    input.Refill(at);
+    at = 0;
+    const std::int64_t offset = input.offset();
+    encode_core::EncodePackets(input.data(), input.filled(), input.ended(), at, output,
+                               [&step, offset](std::int64_t length, std::int64_t end) { step(length, offset + end); });
+  } while (!input.ended());
+}
+
 }  // namespace
 
 std::int64_t DecodeStream(const StreamReader& read, const StreamWriter& write, const StreamOptions& options) {
@@ -116,13 +141,11 @@ std::int64_t DecodeStream(const StreamReader& read, const StreamWriter& write, c
   DecodeOutput output(write, Block(options), decode_core::kMaxPacketWrite + decode_core::kShortPacket);
   ProgressCounter counter(options.report);
   decode_core::Cursor cursor;
-  do {
-    input.Refill(cursor.read);
-    cursor.read = 0;
-    const std::int64_t offset = input.offset();
-    decode_core::DecodePackets(input.data(), input.filled(), input.ended(), cursor, output,
-                               [&](std::int64_t at) { counter.Step(offset + at, options.input_size); });
-  } while (!input.ended());
+  // Without a receiver for progress, the loop does not count.
+  if (options.report)
+    DecodeBlocks(input, output, cursor, [&](std::int64_t at) { counter.Step(at, options.input_size); });
+  else
+    DecodeBlocks(input, output, cursor, [](std::int64_t) {});
   output.Flush(cursor.written);
   counter.Finish();
   return output.total();
@@ -133,15 +156,11 @@ std::int64_t EncodeStream(const StreamReader& read, const StreamWriter& write, P
   InputWindow input(read, Block(options), encode_core::kMaxEncodedLength);
   EncodeOutput output(write, Block(options), encode_core::kMaxPacketWrite);
   ProgressCounter counter(options.report);
-  std::int64_t at = 0;
-  do {
-    input.Refill(at);
-    at = 0;
-    const std::int64_t offset = input.offset();
-    encode_core::EncodePackets(
-        input.data(), input.filled(), input.ended(), at, output,
-        [&](std::int64_t length, std::int64_t end) { counter.StepBytes(length, offset + end, options.input_size); });
-  } while (!input.ended());
+  if (options.report)
+    EncodeBlocks(input, output,
+                 [&](std::int64_t length, std::int64_t end) { counter.StepBytes(length, end, options.input_size); });
+  else
+    EncodeBlocks(input, output, [](std::int64_t, std::int64_t) {});
   counter.Finish();
   output.WriteTrailer(kind);
   return output.total();
