@@ -78,6 +78,24 @@ ROUNDTRIP = {
 }
 
 
+def search(pattern, start, left, right):
+    """Pattern length, start, the left pane's share of the panes, then the bytes."""
+    split = -(-255 * len(left) // max(len(left) + len(right), 1))  # rounded up, so the target splits there
+    return bytes([len(pattern), start, split]) + pattern + left + right
+
+
+PANESEARCH = {
+    "empty": b"",
+    "empty-pattern": search(b"", 0, b"AB", b"AB"),
+    "left-first-at-one-offset": search(b"AB", 0, b"xAB", b"xAB"),
+    "right-earlier": search(b"AB", 0, b"xxxAB", b"AB"),
+    "start-past-match": search(b"AB", 2, b"ABAB", b""),
+    "window-runs-past-end": search(b"ABC", 0, b"xxAB", b"xxxxABC"),
+    "overlapping": search(b"AAA", 1, b"AAAAA", b""),
+    "start-past-both": search(b"A", 40, b"AAAA", b"AAAA"),
+}
+
+
 def write(name, files):
     folder = HERE / "corpus" / name
     folder.mkdir(parents=True, exist_ok=True)
@@ -90,3 +108,4 @@ if __name__ == "__main__":
     write("hexpattern_fuzz", HEXPATTERN)
     write("decode_fuzz", DECODE)
     write("roundtrip_fuzz", ROUNDTRIP)
+    write("panesearch_fuzz", PANESEARCH)
