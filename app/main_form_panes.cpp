@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include "app/main_form.h"
-#include "app/modal_interaction.h"
 #include "base/file_names.h"
+#include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
 

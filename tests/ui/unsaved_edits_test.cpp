@@ -110,17 +110,27 @@ TEST_P(SaveQuestion, IsAskedForAnEditedPaneAndItsAnswerDecides) {
   Run(c.command);
   EXPECT_EQ(modal.asked_to_save, std::vector<std::string>{"PARK.SV4"});
   EXPECT_TRUE(modal.save_choices.empty() && modal.save_answers.empty() && modal.open_answers.empty());
-  if (c.choice == SaveChoice::kSave) EXPECT_EQ(modal.proposed_save_names, std::vector<std::string>{path});
+  if (c.choice == SaveChoice::kSave) {
+    EXPECT_EQ(modal.proposed_save_names, std::vector<std::string>{path});
+  }
   Bytes edited(16, 0x10);
   edited[0] = 0xEE;
-  if (c.save_dialog_answered) EXPECT_EQ(pkb::testing::TempFolder::Read(saved_path), edited);
+  if (c.save_dialog_answered) {
+    EXPECT_EQ(pkb::testing::TempFolder::Read(saved_path), edited);
+  }
   const bool clears = c.command == std::string("ClearLeftItem");
   EXPECT_EQ(Marked(Pane::kLeft), !c.save_dialog_answered && !(clears && c.proceeds))
       << "discarded edits stay in the pane";
 
-  if (!opens && !clears) EXPECT_EQ(form.isVisible(), !c.proceeds);
-  if (clears) EXPECT_EQ(PaneBytes(Pane::kLeft), c.proceeds ? Bytes{} : edited);
-  if (opens) EXPECT_EQ(PaneBytes(Pane::kLeft), edited) << "the cancelled open dialog keeps the pane";
+  if (!opens && !clears) {
+    EXPECT_EQ(form.isVisible(), !c.proceeds);
+  }
+  if (clears) {
+    EXPECT_EQ(PaneBytes(Pane::kLeft), c.proceeds ? Bytes{} : edited);
+  }
+  if (opens) {
+    EXPECT_EQ(PaneBytes(Pane::kLeft), edited) << "the cancelled open dialog keeps the pane";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
