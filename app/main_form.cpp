@@ -292,6 +292,8 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
     handler();
   } catch (const std::bad_alloc&) {
     modal_.ShowError(std::string(OutOfMemory().what()) + ".");
+  } catch (const PlatformError& error) {
+    modal_.ShowError(error.reason().empty() ? std::string(error.what()) + "." : MessageWithReason(error, ".\n"));
   } catch (const std::exception& error) {
     modal_.ShowError(std::string(error.what()) + ".");
   }

@@ -1,5 +1,7 @@
 // Open, Save and Clear of either pane, with the name box, the Save commands,
 // the codec offer and the page.
+#include <sys/stat.h>
+
 #include <QScrollBar>
 #include <algorithm>
 #include <filesystem>
@@ -106,10 +108,16 @@ TEST_F(PaneCommands, FailedOpenShowsTheErrorAndLeavesThePaneAsItWas) {
   const std::string kept = OpenBytes(Pane::kLeft, "PARK.SV4DECODED", {0x11, 0x22});
   (void)Model().MoveTo(0x10);
   std::filesystem::create_directory(folder.File("FOLDER.SV4"));
-  for (const std::string& bad : {folder.File("MISSING.SV4"), folder.File("FOLDER.SV4")}) {
+  ASSERT_EQ(::mkfifo(folder.File("FIFO.SV4").c_str(), 0644), 0);  // opening it must not wait for a writer
+  const std::pair<std::string, std::string> cases[] = {
+      {folder.File("MISSING.SV4"), "No such file or directory"},
+      {folder.File("FOLDER.SV4"), "Is a directory"},
+      {folder.File("FIFO.SV4"), "Not a regular file"},
+  };
+  for (const auto& [bad, reason] : cases) {
     modal.errors.clear();
     OpenAs(Pane::kLeft, bad);
-    EXPECT_EQ(modal.errors, std::vector<std::string>{"Cannot open file " + bad + "."});
+    EXPECT_EQ(modal.errors, std::vector<std::string>{"Cannot open file " + bad + ".\n" + reason});
     EXPECT_EQ(Model().Document(Pane::kLeft).file_name, kept);
     EXPECT_EQ(PaneBytes(Pane::kLeft), (Bytes{0x11, 0x22}));
     EXPECT_EQ(NameBox(Pane::kLeft), "PARK.SV4DECODED");
@@ -158,7 +166,8 @@ TEST_F(PaneCommands, FailedSaveKeepsTheOldNameAndTheExistingFile) {
   const std::string unreachable = folder.File("NO-SUCH-FOLDER/B.SV4");
   modal.save_answers.emplace_back(unreachable);
   Click("SaveLeftBtn");
-  EXPECT_EQ(modal.errors, std::vector<std::string>{"Cannot create file " + unreachable + "."});
+  EXPECT_EQ(modal.errors,
+            std::vector<std::string>{"Cannot create file " + unreachable + ".\nNo such file or directory"});
   EXPECT_EQ(Model().Document(Pane::kLeft).file_name, original);
   EXPECT_EQ(NameBox(Pane::kLeft), "A.SV4");
 
