@@ -1,19 +1,15 @@
-// What every pkbrle-cli subcommand shares: exit statuses, errors, argument
-// helpers, reading and writing files, progress on a terminal.
+// What every pkbrle-cli subcommand shares: exit statuses, errors, the command
+// table, reading and writing files, progress on a terminal.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <map>
-#include <set>
-#include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/byte_buffer.h"
 #include "base/progress.h"
+#include "cli/arguments.h"
 
 namespace pkb::cli {
 
@@ -23,18 +19,14 @@ enum ExitStatus : int {
   kFailure = 2,   // bad usage or an I/O error
 };
 
-// Bad usage: printed as "pkbrle-cli: <message>" and the program exits with kFailure.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-using Arguments = std::span<const std::string>;
-
+// A subcommand as --help shows it and as main runs it. -h/--help is every
+// command's own and is not listed in `options`.
 struct Command {
   std::string_view name;
-  std::string_view usage;             // one line of --help, without the program name
-  std::function<int(Arguments)> run;  // the arguments after the command's name
+  std::string_view usage;    // the usage line without the program name
+  std::string_view summary;  // one line: what the command does
+  std::vector<Option> options;
+  std::function<int(const ParsedArguments&)> run;
 };
 
 // Adds a subcommand; a static Registration in each command's file calls it.
@@ -45,22 +37,6 @@ struct Registration {
 
 // Prints "pkbrle-cli: <message>" on standard error.
 void PrintError(std::string_view message);
-
-// A command's arguments: options, with or without a value, anywhere among the
-// positional arguments. "-" alone is positional (standard input or output).
-struct ParsedArguments {
-  std::set<std::string> flags;
-  std::map<std::string, std::string> values;
-  std::vector<std::string> positional;
-};
-
-// Sorts `arguments` by the command's `flags` and `valued` options; UsageError
-// for any other option, a value missing or an option given twice.
-[[nodiscard]] ParsedArguments ParseArguments(Arguments arguments, const std::set<std::string>& flags,
-                                             const std::set<std::string>& valued);
-
-// Decimal or 0x hexadecimal, 0 or more; UsageError otherwise.
-[[nodiscard]] std::int64_t ParseOffset(const std::string& text);
 
 // The whole file, or standard input for "-".
 [[nodiscard]] ByteBuffer ReadInput(const std::string& path);

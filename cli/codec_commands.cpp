@@ -13,9 +13,6 @@ namespace pkb::cli {
 
 namespace {
 
-constexpr std::string_view kDecodeUsage = "decode [-o OUT] IN";
-constexpr std::string_view kEncodeUsage = "encode [-o OUT] [--kind td4|sv4] IN";
-constexpr std::string_view kVerifyUsage = "verify FILE...";
 const std::string kStandardStream = "-";
 
 struct CodecArguments {
@@ -31,15 +28,12 @@ PackedKind ParseKind(const std::string& text) {
   throw UsageError("invalid kind '" + text + "' (td4 or sv4)");
 }
 
-// One input file, and the options in `valued` (-o, and --kind for encode).
-CodecArguments ParseCodecArguments(Arguments arguments, const std::set<std::string>& valued) {
-  const ParsedArguments parsed = ParseArguments(arguments, {}, valued);
+// One input file, -o, and --kind where the command has it.
+CodecArguments CodecArgumentsOf(const ParsedArguments& parsed) {
   if (parsed.positional.empty()) throw UsageError("no input file");
   if (parsed.positional.size() > 1) throw UsageError("one input file only");
-  CodecArguments codec{parsed.positional.front(), std::nullopt, std::nullopt};
-  if (const auto output = parsed.values.find("-o"); output != parsed.values.end()) codec.output = output->second;
-  if (const auto kind = parsed.values.find("--kind"); kind != parsed.values.end()) codec.kind = ParseKind(kind->second);
-  return codec;
+  const std::optional<std::string> kind = parsed.Value("--kind");
+  return {parsed.positional.front(), parsed.Value("-o"), kind ? std::optional(ParseKind(*kind)) : std::nullopt};
 }
 
 // -o if given; standard output for standard input; otherwise the input renamed.
@@ -49,8 +43,8 @@ std::string OutputPath(const CodecArguments& arguments, const std::string& renam
   return renamed;
 }
 
-int Decode(Arguments arguments) {
-  const CodecArguments parsed = ParseCodecArguments(arguments, {"-o"});
+int Decode(const ParsedArguments& arguments) {
+  const CodecArguments parsed = CodecArgumentsOf(arguments);
   ByteBuffer bytes = ReadInput(parsed.input);
   ByteBuffer work;
   DecodeImage(bytes, work, TerminalProgress());
@@ -58,8 +52,8 @@ int Decode(Arguments arguments) {
   return kSuccess;
 }
 
-int Encode(Arguments arguments) {
-  const CodecArguments parsed = ParseCodecArguments(arguments, {"-o", "--kind"});
+int Encode(const ParsedArguments& arguments) {
+  const CodecArguments parsed = CodecArgumentsOf(arguments);
   const std::string output = OutputPath(parsed, EncodedName(parsed.input));
   // A name without DECODED stays as it is: the default would replace the input.
   if (!parsed.output && output == parsed.input && parsed.input != kStandardStream)
@@ -90,8 +84,8 @@ Verdict CheckTrailer(const ByteBuffer& packed) {
 }
 
 // Every file is checked, even after one that cannot be read.
-int Verify(Arguments arguments) {
-  const std::vector<std::string> files = ParseArguments(arguments, {}, {}).positional;
+int Verify(const ParsedArguments& arguments) {
+  const std::vector<std::string>& files = arguments.positional;
   if (files.empty()) throw UsageError("no file to verify");
   int status = kSuccess;
   for (const std::string& file : files) {
@@ -108,9 +102,23 @@ int Verify(Arguments arguments) {
   return status;
 }
 
-const Registration kDecodeCommand({"decode", kDecodeUsage, Decode});
-const Registration kEncodeCommand({"encode", kEncodeUsage, Encode});
-const Registration kVerifyCommand({"verify", kVerifyUsage, Verify});
+const Option kOutputOption{"-o", "OUT", "write to OUT ('-' for standard output) instead of the default name"};
+
+const Registration kDecodeCommand(
+    {"decode",
+     "decode [-o OUT] IN",
+     "Unpack the packed file IN into its plain image, by default IN with DECODED appended.",
+     {kOutputOption},
+     Decode});
+const Registration kEncodeCommand(
+    {"encode",
+     "encode [-o OUT] [--kind td4|sv4] IN",
+     "Pack the plain image IN with a checksum trailer, by default into IN with DECODED turned into ENCODED.",
+     {kOutputOption,
+      {"--kind", "KIND", "td4 (track design) or sv4 (saved game); default: TD4 after the dot of IN, else sv4"}},
+     Encode});
+const Registration kVerifyCommand(
+    {"verify", "verify FILE...", "Check the checksum trailer of each packed FILE and tell its kind.", {}, Verify});
 
 }  // namespace
 

@@ -25,19 +25,18 @@ void ExpectFiles(const ParsedArguments& parsed, std::size_t least, std::size_t m
 }
 
 std::int64_t StartOffset(const ParsedArguments& parsed) {
-  const auto from = parsed.values.find("--from");
-  return from == parsed.values.end() ? 0 : ParseOffset(from->second);
+  const std::optional<std::string> from = parsed.Value("--from");
+  return from ? ParseOffset(*from) : 0;
 }
+
+const Option kFromOption{"--from", "OFFSET", "start at OFFSET instead of 0"};
 
 // --- inspect ---------------------------------------------------------------
 
-constexpr std::string_view kInspectUsage = "inspect [--decode] FILE";
-
-int Inspect(Arguments arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {"--decode"}, {});
+int Inspect(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 1, 1);
   ByteBuffer map = ReadInput(parsed.positional[0]);
-  if (parsed.flags.contains("--decode")) {
+  if (parsed.Has("--decode")) {
     ByteBuffer work;
     DecodeImage(map, work, TerminalProgress());
   }
@@ -47,19 +46,20 @@ int Inspect(Arguments arguments) {
   return result.end == WalkEnd::kFault ? kNegative : kSuccess;
 }
 
-const Registration kInspect({"inspect", kInspectUsage, Inspect});
+const Registration kInspect({"inspect",
+                             "inspect [--decode] FILE",
+                             "Check the map-element list of the decoded saved game FILE: the faults, then the report.",
+                             {{"--decode", "", "decode the packed FILE first"}},
+                             Inspect});
 
 // --- find ------------------------------------------------------------------
 
-constexpr std::string_view kFindUsage = "find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] FILE [FILE2]";
-
 // The pattern as the search dialog makes it; nothing for invalid hex.
 std::optional<std::vector<std::uint8_t>> PatternOf(const ParsedArguments& parsed) {
-  const auto hex = parsed.values.find("--hex");
-  const auto text = parsed.values.find("--text");
-  if ((hex == parsed.values.end()) == (text == parsed.values.end())) throw UsageError("give one of --hex and --text");
-  const std::optional<std::string> pattern_text =
-      hex != parsed.values.end() ? HexToPatternText(hex->second) : TextToPatternText(text->second);
+  const std::optional<std::string> hex = parsed.Value("--hex");
+  const std::optional<std::string> text = parsed.Value("--text");
+  if (hex.has_value() == text.has_value()) throw UsageError("give one of --hex and --text");
+  const std::optional<std::string> pattern_text = hex ? HexToPatternText(*hex) : TextToPatternText(*text);
   if (!pattern_text) return std::nullopt;
   return PatternTextToBytes(*pattern_text);
 }
@@ -101,8 +101,7 @@ int FindAll(const Pane& left, const Pane& right, std::span<const std::uint8_t> p
   return any ? kSuccess : kNegative;
 }
 
-int Find(Arguments arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {"--all"}, {"--hex", "--text", "--from"});
+int Find(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 1, 2);
   const auto pattern = PatternOf(parsed);
   const std::int64_t start = StartOffset(parsed);
@@ -114,23 +113,26 @@ int Find(Arguments arguments) {
   Pane right;
   if (parsed.positional.size() == 2) right = {parsed.positional[1], ReadInput(parsed.positional[1])};
   if (pattern->empty()) return kNegative;
-  return parsed.flags.contains("--all") ? FindAll(left, right, *pattern, start)
-                                        : FindFirst(left, right, *pattern, start);
+  return parsed.Has("--all") ? FindAll(left, right, *pattern, start) : FindFirst(left, right, *pattern, start);
 }
 
-const Registration kFind({"find", kFindUsage, Find});
+const Registration kFind({"find",
+                          "find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] FILE [FILE2]",
+                          "Print the first place at or after OFFSET where FILE or FILE2 holds the pattern.",
+                          {{"--hex", "PATTERN", "pairs of hex digits, spaces or tabs between pairs"},
+                           {"--text", "PATTERN", "the argument's bytes, case and blanks included"},
+                           kFromOption,
+                           {"--all", "", "every match in offset order, not only the first"}},
+                          Find});
 
 // --- diff ------------------------------------------------------------------
-
-constexpr std::string_view kDiffUsage = "diff [--from OFFSET] FILE1 FILE2";
 
 // The end (exclusive) of the run of differing bytes that starts at `from`.
 std::int64_t RunEnd(const ByteBuffer& a, const ByteBuffer& b, std::int64_t from, std::int64_t to) {
   return std::mismatch(a.data() + from, a.data() + to, b.data() + from, std::not_equal_to<>()).first - a.data();
 }
 
-int Diff(Arguments arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {}, {"--from"});
+int Diff(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 2, 2);
   const std::int64_t start = StartOffset(parsed);
   const std::string& first_name = parsed.positional[0];
@@ -152,7 +154,12 @@ int Diff(Arguments arguments) {
   return differ ? kNegative : kSuccess;
 }
 
-const Registration kDiff({"diff", kDiffUsage, Diff});
+const Registration kDiff(
+    {"diff",
+     "diff [--from OFFSET] FILE1 FILE2",
+     "Print each run of differing bytes as START END (both included), then the sizes if they differ.",
+     {kFromOption},
+     Diff});
 
 }  // namespace
 

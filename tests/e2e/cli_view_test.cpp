@@ -130,8 +130,9 @@ TEST(CliFind, BadUsageExitsWith2) {
   ExpectTriple(Cli({"find", panes.left}), 2, "", "pkbrle-cli: give one of --hex and --text\n" + usage);
   ExpectTriple(Cli({"find", "--hex", "41", "--text", "A", panes.left}), 2, "",
                "pkbrle-cli: give one of --hex and --text\n" + usage);
-  ExpectTriple(Cli({"find", "--hex", "41", "--from", "-5", panes.left}), 2, "",
-               "pkbrle-cli: invalid offset '-5'\n" + usage);
+  for (const char* offset : {"-5", "-0", "0x-0", "+1", " 1", "0x", "99999999999999999999"})
+    ExpectTriple(Cli({"find", "--hex", "41", "--from", offset, panes.left}), 2, "",
+                 "pkbrle-cli: invalid offset '" + std::string(offset) + "'\n" + usage);
   ExpectTriple(Cli({"find", "--hex", "41", panes.left, panes.right, panes.left}), 2, "",
                "pkbrle-cli: too many files\n" + usage);
   ExpectTriple(Cli({"find", "--hex"}), 2, "", "pkbrle-cli: option --hex needs a value\n" + usage);
