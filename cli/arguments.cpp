@@ -53,7 +53,7 @@ ParsedArguments Sort(Arguments arguments, std::span<const Option> options, std::
 
 }  // namespace
 
-std::optional<std::string> ParsedArguments::Value(const std::string& option) const {
+std::optional<std::string> ParsedArguments::Value(std::string_view option) const {
   const auto found = values.find(option);
   if (found == values.end()) return std::nullopt;
   return found->second;

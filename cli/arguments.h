@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,12 +33,12 @@ struct Option {
 
 struct ParsedArguments {
   bool help = false;  // -h or --help was given: the rest does not matter
-  std::set<std::string> flags;
-  std::map<std::string, std::string> values;
+  std::set<std::string, std::less<>> flags;
+  std::map<std::string, std::string, std::less<>> values;
   std::vector<std::string> positional;
 
-  [[nodiscard]] bool Has(const std::string& flag) const { return flags.contains(flag); }
-  [[nodiscard]] std::optional<std::string> Value(const std::string& option) const;
+  [[nodiscard]] bool Has(std::string_view flag) const { return flags.contains(flag); }
+  [[nodiscard]] std::optional<std::string> Value(std::string_view option) const;
 };
 
 // Sorts `arguments` by `options`. An option with a value takes the next

@@ -7,6 +7,7 @@
 #include "base/file_names.h"
 #include "base/hex_text.h"
 #include "cli/cli_common.h"
+#include "cli/json_output.h"
 #include "codec/codec.h"
 
 namespace pkb::cli {
@@ -65,40 +66,71 @@ int Encode(const ParsedArguments& arguments) {
   return kSuccess;
 }
 
-struct Verdict {
-  std::string text;
-  bool ok;
+// What the trailer of a packed file says.
+struct TrailerCheck {
+  std::optional<std::uint32_t> trailer;  // none when the file is too short for one
+  std::uint32_t checksum = 0;            // of the bytes before the trailer
+  std::optional<PackedKind> kind;        // whose trailer it is; none for a mismatch
 };
 
-Verdict CheckTrailer(const ByteBuffer& packed) {
-  const std::optional<std::uint32_t> trailer = StoredTrailer(packed);
-  if (!trailer) return {"too short for a checksum trailer", false};
-  const std::uint32_t checksum = ComputeChecksum(packed.data(), packed.size() - kTrailerSize);
-  const std::optional<PackedKind> kind = KindOfTrailer(*trailer, checksum);
-  if (kind == PackedKind::kSavedGame) return {"saved game, checksum OK", true};
-  if (kind == PackedKind::kTrackDesign) return {"track design, checksum OK", true};
-  return {"checksum mismatch: trailer " + HexWord(*trailer) + ", saved game expects " +
-              HexWord(TrailerFor(checksum, PackedKind::kSavedGame)) + ", track design expects " +
-              HexWord(TrailerFor(checksum, PackedKind::kTrackDesign)),
-          false};
+TrailerCheck CheckTrailer(const ByteBuffer& packed) {
+  TrailerCheck check{StoredTrailer(packed), 0, std::nullopt};
+  if (!check.trailer) return check;
+  check.checksum = ComputeChecksum(packed.data(), packed.size() - kTrailerSize);
+  check.kind = KindOfTrailer(*check.trailer, check.checksum);
+  return check;
 }
 
-// Every file is checked, even after one that cannot be read.
+std::string VerdictText(const TrailerCheck& check) {
+  if (!check.trailer) return "too short for a checksum trailer";
+  if (check.kind == PackedKind::kSavedGame) return "saved game, checksum OK";
+  if (check.kind == PackedKind::kTrackDesign) return "track design, checksum OK";
+  return "checksum mismatch: trailer " + HexWord(*check.trailer) + ", saved game expects " +
+         HexWord(TrailerFor(check.checksum, PackedKind::kSavedGame)) + ", track design expects " +
+         HexWord(TrailerFor(check.checksum, PackedKind::kTrackDesign));
+}
+
+const char* KindWord(PackedKind kind) { return kind == PackedKind::kTrackDesign ? "td4" : "sv4"; }
+
+Json VerdictJson(const std::string& file, const TrailerCheck& check) {
+  Json verdict{{"file", file}};
+  if (!check.trailer) {
+    verdict["result"] = "too short";
+    return verdict;
+  }
+  verdict["result"] = check.kind ? "ok" : "mismatch";
+  if (check.kind) verdict["kind"] = KindWord(*check.kind);
+  verdict["trailer"] = *check.trailer;
+  if (!check.kind)
+    verdict["expected"] = {{"sv4", TrailerFor(check.checksum, PackedKind::kSavedGame)},
+                           {"td4", TrailerFor(check.checksum, PackedKind::kTrackDesign)}};
+  return verdict;
+}
+
+// Every file is checked, even after one that cannot be read. With --json the
+// verdicts are one array, printed when every file has been read.
 int Verify(const ParsedArguments& arguments) {
   const std::vector<std::string>& files = arguments.positional;
   if (files.empty()) throw UsageError("no file to verify");
+  const bool json = arguments.Has(kJsonFlag);
+  Json verdicts = Json::array();
   int status = kSuccess;
   for (const std::string& file : files) {
     try {
-      const Verdict verdict = CheckTrailer(ReadInput(file));
-      std::cout << file << ": " << verdict.text << '\n';
-      if (!verdict.ok && status == kSuccess) status = kNegative;
+      const TrailerCheck check = CheckTrailer(ReadInput(file));
+      if (json)
+        verdicts.push_back(VerdictJson(file, check));
+      else
+        std::cout << file << ": " << VerdictText(check) << '\n';
+      if (!check.kind && status == kSuccess) status = kNegative;
     } catch (const PlatformError& error) {
       std::cout.flush();
       PrintError(error.what());
+      verdicts.push_back({{"file", file}, {"result", "unreadable"}, {"error", error.what()}});
       status = kFailure;
     }
   }
+  if (json) PrintJson(verdicts);
   return status;
 }
 
@@ -117,8 +149,11 @@ const Registration kEncodeCommand(
      {kOutputOption,
       {"--kind", "KIND", "td4 (track design) or sv4 (saved game); default: TD4 after the dot of IN, else sv4"}},
      Encode});
-const Registration kVerifyCommand(
-    {"verify", "verify FILE...", "Check the checksum trailer of each packed FILE and tell its kind.", {}, Verify});
+const Registration kVerifyCommand({"verify",
+                                   "verify [--json] FILE...",
+                                   "Check the checksum trailer of each packed FILE and tell its kind.",
+                                   {JsonOption("print one JSON array with an object for each FILE")},
+                                   Verify});
 
 }  // namespace
 
