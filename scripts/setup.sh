@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need.
-# Quick when everything is there already.
+# Installs the Debian packages that building, testing and running need, and
+# any named as arguments. Quick when everything is there already.
 set -euo pipefail
 
 packages=(
@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-x11-0 fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
 )
+packages+=("$@")  # what one script needs besides, e.g. lintian for the package
 
 missing=()
 for package in "${packages[@]}"; do
