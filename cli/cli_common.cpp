@@ -5,16 +5,20 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/errors.h"
+#include "base/input_file.h"
+
 namespace pkb::cli {
 
 void PrintError(std::string_view message) { std::cerr << "pkbrle-cli: " << message << '\n'; }
 
+void PrintError(const PlatformError& error) { PrintError(MessageWithReason(error, ": ")); }
+
 ByteBuffer ReadInput(const std::string& path) {
+  InputFile input =
+      path == "-" ? InputFile::FromDescriptor(STDIN_FILENO, path) : InputFile(path, InputFile::Accept::kAnyStream);
   ByteBuffer bytes;
-  if (path == "-")
-    bytes.LoadFromDescriptor(STDIN_FILENO, "-");
-  else
-    bytes.LoadFromFile(path);
+  bytes.LoadFrom(input);
   return bytes;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "base/errors.h"
 #include "base/progress.h"
 #include "cli/arguments.h"
 
@@ -37,8 +38,11 @@ struct Registration {
 
 // Prints "pkbrle-cli: <message>" on standard error.
 void PrintError(std::string_view message);
+// The same for a platform error, its reason after a colon.
+void PrintError(const PlatformError& error);
 
-// The whole file, or standard input for "-".
+// Everything up to the end of the file (a FIFO or device as well), or of
+// standard input for "-".
 [[nodiscard]] ByteBuffer ReadInput(const std::string& path);
 // Writes atomically to `path`, or to standard output for "-".
 void WriteOutput(const ByteBuffer& bytes, const std::string& path);

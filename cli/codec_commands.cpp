@@ -56,10 +56,11 @@ int Decode(const ParsedArguments& arguments) {
 int Encode(const ParsedArguments& arguments) {
   const CodecArguments parsed = CodecArgumentsOf(arguments);
   const std::string output = OutputPath(parsed, EncodedName(parsed.input));
+  // Read first: a missing input is that, not a name clash.
+  ByteBuffer bytes = ReadInput(parsed.input);
   // A name without DECODED stays as it is: the default would replace the input.
   if (!parsed.output && output == parsed.input && parsed.input != kStandardStream)
     throw UsageError("will not overwrite the input " + parsed.input + "; name the output with -o");
-  ByteBuffer bytes = ReadInput(parsed.input);
   ByteBuffer work;
   EncodeImage(bytes, parsed.kind.value_or(KindOfName(parsed.input)), work, TerminalProgress());
   WriteOutput(bytes, output);
@@ -125,8 +126,8 @@ int Verify(const ParsedArguments& arguments) {
       if (!check.kind && status == kSuccess) status = kNegative;
     } catch (const PlatformError& error) {
       std::cout.flush();
-      PrintError(error.what());
-      verdicts.push_back({{"file", file}, {"result", "unreadable"}, {"error", error.what()}});
+      PrintError(error);
+      verdicts.push_back({{"file", file}, {"result", "unreadable"}, {"error", MessageWithReason(error, ": ")}});
       status = kFailure;
     }
   }

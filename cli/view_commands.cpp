@@ -98,9 +98,8 @@ std::optional<std::vector<std::uint8_t>> PatternOf(const ParsedArguments& parsed
   const std::optional<std::string> hex = parsed.Value("--hex");
   const std::optional<std::string> text = parsed.Value("--text");
   if (hex.has_value() == text.has_value()) throw UsageError("give one of --hex and --text");
-  const std::optional<std::string> pattern_text = hex ? HexToPatternText(*hex) : TextToPatternText(*text);
-  if (!pattern_text) return std::nullopt;
-  return PatternTextToBytes(*pattern_text);
+  if (hex) return SearchPatternOf(*hex, PatternMode::kHex);
+  return SearchPatternOf(*text, PatternMode::kText);
 }
 
 struct Pane {

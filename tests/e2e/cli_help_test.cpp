@@ -105,7 +105,7 @@ TEST(CliArguments, ValuesAndFilesMayLookLikeOptions) {
   EXPECT_EQ(found.err, "");
   const Output missing = Cli({"verify", "--", "--json"}, folder.path().string());
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "pkbrle-cli: Cannot open file --json\n");
+  EXPECT_EQ(missing.err, "pkbrle-cli: Cannot open file --json: No such file or directory\n");
 }
 
 }  // namespace

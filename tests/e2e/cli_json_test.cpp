@@ -22,9 +22,9 @@ TEST(CliJson, VerifyNamesAnUnreadableFileInItsArray) {
   folder.Write("TINY", {1, 2});
   const CliResult result = RunCli(folder.File(""), {"verify", "--json", "missing", "TINY"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "pkbrle-cli: Cannot open file missing\n");
+  EXPECT_EQ(result.err, "pkbrle-cli: Cannot open file missing: No such file or directory\n");
   EXPECT_EQ(OutputOf(result), json::parse(R"([{"file": "missing", "result": "unreadable",
-                                               "error": "Cannot open file missing"},
+                                               "error": "Cannot open file missing: No such file or directory"},
                                               {"file": "TINY", "result": "too short"}])"));
 }
 
