@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "cli/cli_common.h"
 #include "codec/codec.h"
 #include "hexview/scans.h"
+#include "mapcheck/map_compare.h"
 #include "mapcheck/map_walk.h"
 #include "search/find.h"
 #include "search/pattern.h"
@@ -22,6 +24,16 @@ namespace {
 void ExpectFiles(const ParsedArguments& parsed, std::size_t least, std::size_t most) {
   if (parsed.positional.size() < least) throw UsageError("missing file");
   if (parsed.positional.size() > most) throw UsageError("too many files");
+}
+
+// The file's bytes; with --decode, its plain image.
+ByteBuffer ReadImage(const std::string& path, const ParsedArguments& parsed) {
+  ByteBuffer bytes = ReadInput(path);
+  if (parsed.flags.contains("--decode")) {
+    ByteBuffer work;
+    DecodeImage(bytes, work, TerminalProgress());
+  }
+  return bytes;
 }
 
 std::int64_t StartOffset(const ParsedArguments& parsed) {
@@ -36,11 +48,7 @@ constexpr std::string_view kInspectUsage = "inspect [--decode] FILE";
 int Inspect(Arguments arguments) {
   const ParsedArguments parsed = ParseArguments(arguments, {"--decode"}, {});
   ExpectFiles(parsed, 1, 1);
-  ByteBuffer map = ReadInput(parsed.positional[0]);
-  if (parsed.flags.contains("--decode")) {
-    ByteBuffer work;
-    DecodeImage(map, work, TerminalProgress());
-  }
+  ByteBuffer map = ReadImage(parsed.positional[0], parsed);
   const MapInspectionResult result =
       WalkMapElements(map, [](const std::string& message) { std::cout << message << '\n'; });
   for (const std::string& line : MapReportLines(result)) std::cout << line << '\n';
@@ -51,7 +59,8 @@ const Registration kInspect({"inspect", kInspectUsage, Inspect});
 
 // --- find ------------------------------------------------------------------
 
-constexpr std::string_view kFindUsage = "find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] FILE [FILE2]";
+constexpr std::string_view kFindUsage =
+    "find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] [--decode] FILE [FILE2]";
 
 // The pattern as the search dialog makes it; nothing for invalid hex.
 std::optional<std::vector<std::uint8_t>> PatternOf(const ParsedArguments& parsed) {
@@ -102,7 +111,7 @@ int FindAll(const Pane& left, const Pane& right, std::span<const std::uint8_t> p
 }
 
 int Find(Arguments arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {"--all"}, {"--hex", "--text", "--from"});
+  const ParsedArguments parsed = ParseArguments(arguments, {"--all", "--decode"}, {"--hex", "--text", "--from"});
   ExpectFiles(parsed, 1, 2);
   const auto pattern = PatternOf(parsed);
   const std::int64_t start = StartOffset(parsed);
@@ -110,9 +119,9 @@ int Find(Arguments arguments) {
     PrintError(kInvalidSearchString);
     return kFailure;
   }
-  Pane left{parsed.positional[0], ReadInput(parsed.positional[0])};
+  Pane left{parsed.positional[0], ReadImage(parsed.positional[0], parsed)};
   Pane right;
-  if (parsed.positional.size() == 2) right = {parsed.positional[1], ReadInput(parsed.positional[1])};
+  if (parsed.positional.size() == 2) right = {parsed.positional[1], ReadImage(parsed.positional[1], parsed)};
   if (pattern->empty()) return kNegative;
   return parsed.flags.contains("--all") ? FindAll(left, right, *pattern, start)
                                         : FindFirst(left, right, *pattern, start);
@@ -122,33 +131,57 @@ const Registration kFind({"find", kFindUsage, Find});
 
 // --- diff ------------------------------------------------------------------
 
-constexpr std::string_view kDiffUsage = "diff [--from OFFSET] FILE1 FILE2";
+constexpr std::string_view kDiffUsage = "diff [--from OFFSET] [--decode] [--elements] FILE1 FILE2";
 
-// The end (exclusive) of the run of differing bytes that starts at `from`.
-std::int64_t RunEnd(const ByteBuffer& a, const ByteBuffer& b, std::int64_t from, std::int64_t to) {
-  return std::mismatch(a.data() + from, a.data() + to, b.data() + from, std::not_equal_to<>()).first - a.data();
+constexpr std::int64_t kToTheEnd = std::numeric_limits<std::int64_t>::max();
+
+// Prints each run of differing bytes in [from, to) as "START END"; true if any.
+bool PrintRuns(const ByteBuffer& first, const ByteBuffer& second, std::int64_t from, std::int64_t to) {
+  bool any = false;
+  ForEachDifferingRun(first, second, from, to, [&](const ByteRun& run) {
+    std::cout << HexOffset(run.first) << ' ' << HexOffset(run.last) << '\n';
+    return any = true;
+  });
+  return any;
+}
+
+// True if the sizes differ.
+bool PrintSizes(const ByteBuffer& first, const std::string& first_name, const ByteBuffer& second,
+                const std::string& second_name) {
+  if (first.size() == second.size()) return false;
+  std::cout << "size: " << first_name << " has " << first.size() << " bytes, " << second_name << " has "
+            << second.size() << " bytes\n";
+  return true;
+}
+
+// In offset order: the runs before the element list, the differing elements,
+// the runs after the longer list, the sizes; then the counts.
+int DiffElements(const ByteBuffer& first, const std::string& first_name, const ByteBuffer& second,
+                 const std::string& second_name) {
+  const MapElementComparison comparison = CompareMapElements(first, second);
+  bool differ = PrintRuns(first, second, 0, kFirstMapElementOffset);
+  for (const ElementDifference& difference : comparison.elements)
+    std::cout << ElementDifferenceLine(difference) << '\n';
+  if (!comparison.fully_aligned)
+    std::cout << "note: too many elements added and removed to align them all; the rest are paired by position\n";
+  differ = PrintRuns(first, second, comparison.TrailingStart(), kToTheEnd) || differ;
+  differ = PrintSizes(first, first_name, second, second_name) || differ;
+  for (const std::string& line : ElementCountLines(comparison)) std::cout << line << '\n';
+  return differ || !comparison.elements.empty() ? kNegative : kSuccess;
 }
 
 int Diff(Arguments arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {}, {"--from"});
+  const ParsedArguments parsed = ParseArguments(arguments, {"--decode", "--elements"}, {"--from"});
   ExpectFiles(parsed, 2, 2);
+  const bool elements = parsed.flags.contains("--elements");
+  if (elements && parsed.values.contains("--from")) throw UsageError("--from does not go with --elements");
   const std::int64_t start = StartOffset(parsed);
   const std::string& first_name = parsed.positional[0];
   const std::string& second_name = parsed.positional[1];
-  const ByteBuffer first = ReadInput(first_name), second = ReadInput(second_name);
-  const std::int64_t common = std::min(first.size(), second.size());
-  bool differ = false;
-  for (std::int64_t at = FirstDifference(first, second, std::min(start, common), common); at < common;) {
-    const std::int64_t end = RunEnd(first, second, at, common);
-    std::cout << HexOffset(at) << ' ' << HexOffset(end - 1) << '\n';
-    differ = true;
-    at = FirstDifference(first, second, end, common);
-  }
-  if (first.size() != second.size()) {
-    std::cout << "size: " << first_name << " has " << first.size() << " bytes, " << second_name << " has "
-              << second.size() << " bytes\n";
-    differ = true;
-  }
+  const ByteBuffer first = ReadImage(first_name, parsed), second = ReadImage(second_name, parsed);
+  if (elements) return DiffElements(first, first_name, second, second_name);
+  bool differ = PrintRuns(first, second, start, kToTheEnd);
+  differ = PrintSizes(first, first_name, second, second_name) || differ;
   return differ ? kNegative : kSuccess;
 }
 
