@@ -179,10 +179,7 @@ class DifferenceLister {
   std::vector<ElementDifference>& out_;
 };
 
-constexpr const char* kKindWords[] = {
-    "surface", "path",   "track", "scenery (single)", "entry/exit", "fence/wall", "scenery (multiple)",
-    "banner",  "unknown"};
-constexpr std::size_t kKinds = std::size(kKindWords);
+constexpr std::size_t kKinds = static_cast<std::size_t>(MapElementKind::Unknown) + 1;
 
 struct ChangeCounts {
   std::int64_t changed = 0;
@@ -216,8 +213,6 @@ std::int64_t MapListEnd(const ByteBuffer& buffer) {
 }
 
 std::int64_t MapElementIndex(std::int64_t offset) { return (offset - kFirstMapElementOffset) / kMapElementBytes; }
-
-std::string MapElementKindWord(MapElementKind kind) { return kKindWords[static_cast<std::size_t>(kind)]; }
 
 std::int64_t MapElementComparison::TrailingStart() const { return std::max(left_list_end, right_list_end); }
 
@@ -289,7 +284,8 @@ std::vector<std::string> ElementCountLines(const MapElementComparison& compariso
   }
   std::vector<std::string> lines{total.Line("map elements")};
   for (std::size_t kind = 0; kind < kKinds; ++kind)
-    if (by_kind[kind].Any()) lines.push_back(by_kind[kind].Line(std::string(kKindWords[kind]) + " elements"));
+    if (by_kind[kind].Any())
+      lines.push_back(by_kind[kind].Line(MapElementKindWord(static_cast<MapElementKind>(kind)) + " elements"));
   return lines;
 }
 

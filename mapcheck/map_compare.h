@@ -28,10 +28,6 @@ namespace pkb {
 // The element's index in the list: 0 for the element at offset 16.
 [[nodiscard]] std::int64_t MapElementIndex(std::int64_t offset);
 
-// The kind as the inspection report words it ("surface", "scenery (single)");
-// "unknown" for Unknown.
-[[nodiscard]] std::string MapElementKindWord(MapElementKind kind);
-
 enum class ElementChange { kChanged, kAdded, kRemoved };
 
 struct ElementDifference {
