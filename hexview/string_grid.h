@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hexview/grid_canvas.h"
+#include "hexview/page_model.h"
 
 namespace pkb::ui {
 
@@ -28,12 +29,6 @@ struct GridGeometry {
   int cell_height = 20;
   int line_width = 1;  // 0: cells touch
   GridBorder border = GridBorder::kSunken;
-};
-
-struct GridCell {
-  int column = 0;
-  int row = 0;
-  friend bool operator==(const GridCell&, const GridCell&) = default;
 };
 
 class StringGrid : public QWidget {
