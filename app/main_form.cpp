@@ -196,6 +196,8 @@ void TMainForm::CreateMenu() {
   ToolsItem = menuBar()->addMenu(QStringLiteral("&Tools"));
   ToolsItem->setObjectName(QStringLiteral("ToolsItem"));
   FindItem = MenuItem(ToolsItem, "FindItem", "Find...", nullptr);
+  CompareMapElementsItem = MenuItem(ToolsItem, "CompareMapElementsItem", "Compare Map Elements...",
+                                    "Which map elements differ between the two saved games");
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
   About1 = MenuItem(Help1, "About1", "&About...", nullptr);
@@ -229,6 +231,7 @@ void TMainForm::BindHandlers() {
   Bind(SpeedButton1, &QToolButton::clicked, &TMainForm::SpeedButton1Click);
   Bind(FindItem, &QAction::triggered, &TMainForm::FindItemClick);
   Bind(InspectMapBtn, &QToolButton::clicked, &TMainForm::InspectMapBtnClick);
+  Bind(CompareMapElementsItem, &QAction::triggered, &TMainForm::CompareMapElementsItemClick);
   Bind(SpeedButton4, &QToolButton::clicked, &TMainForm::SpeedButton4Click);
   Bind(SpeedButton5, &QToolButton::clicked, &TMainForm::SpeedButton5Click);
   Bind(ScanUpBtn, &QToolButton::clicked, &TMainForm::ScanUpBtnClick);

@@ -26,6 +26,7 @@ namespace pkb::ui {
 class Bevel;
 class ModalInteraction;
 class TAboutBox;
+class TMapCompareDlg;
 class TMapInspectionReportDlg;
 class TSearchDlg;
 namespace testing {
@@ -87,6 +88,7 @@ class TMainForm : public QMainWindow {
   QAction* RedoItem;
   QMenu* ToolsItem;
   QAction* FindItem;
+  QAction* CompareMapElementsItem;
   QMenu* Help1;
   QAction* About1;
 
@@ -145,6 +147,8 @@ class TMainForm : public QMainWindow {
   void SpeedButton1Click();
   void FindItemClick();
   void InspectMapBtnClick();
+  // Which map elements differ between the panes, in a report whose rows move the page.
+  void CompareMapElementsItemClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -204,6 +208,7 @@ class TMainForm : public QMainWindow {
   TAboutBox* AboutBox = nullptr;
   TSearchDlg* SearchDlg = nullptr;
   TMapInspectionReportDlg* MapInspectionReportDlg = nullptr;
+  TMapCompareDlg* MapCompareDlg = nullptr;  // made on first use
   bool placed_ = false;
 };
 

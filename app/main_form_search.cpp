@@ -1,9 +1,11 @@
-// The search (Find) and the map inspection (Inspect Map Layout).
+// The search (Find), the map inspection (Inspect Map Layout) and the map
+// element comparison.
 #include <QLineEdit>
 #include <QStringList>
 
 #include "app/main_form.h"
 #include "app/modal_interaction.h"
+#include "mapcheck/map_compare_dialog.h"
 #include "mapcheck/map_report_dialog.h"
 #include "mapcheck/map_walk.h"
 #include "search/search_dialog.h"
@@ -31,6 +33,17 @@ void TMainForm::InspectMapBtnClick() {
   for (const std::string& line : MapReportLines(inspection.result)) lines << QString::fromStdString(line);
   MapInspectionReportDlg->SetReportLines(lines);
   modal_.ShowModal(*MapInspectionReportDlg);
+}
+
+void TMainForm::CompareMapElementsItemClick() {
+  if (MapCompareDlg == nullptr) {
+    MapCompareDlg = new TMapCompareDlg(this);
+    MapCompareDlg->on_element_chosen = [this](const ElementDifference& difference) {
+      Guarded([&] { ShowChange(workspace_.ShowMapElement(difference)); });
+    };
+  }
+  MapCompareDlg->SetComparison(workspace_.CompareMapElements());
+  modal_.ShowModal(*MapCompareDlg);
 }
 
 }  // namespace pkb::ui

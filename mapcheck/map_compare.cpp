@@ -196,9 +196,23 @@ struct ChangeCounts {
   }
 };
 
-std::string Place(std::int64_t offset) { return HexOffset(offset) + " #" + std::to_string(MapElementIndex(offset)); }
+std::string IndexText(std::int64_t offset) { return '#' + std::to_string(MapElementIndex(offset)); }
+
+std::string Place(std::int64_t offset) { return HexOffset(offset) + ' ' + IndexText(offset); }
 
 std::string KindText(const std::optional<MapElementKind>& kind) { return kind ? MapElementKindWord(*kind) : "none"; }
+
+std::string ChangeText(const ElementDifference& difference) {
+  switch (difference.change) {
+    case ElementChange::kAdded:
+      return "added";
+    case ElementChange::kRemoved:
+      return "removed";
+    case ElementChange::kChanged:
+      break;
+  }
+  return "bytes " + DifferingBytesText(difference.differing_bytes);
+}
 
 }  // namespace
 
@@ -262,16 +276,18 @@ std::string DifferingBytesText(std::uint8_t differing_bytes) {
 std::string ElementDifferenceLine(const ElementDifference& difference) {
   std::string line = Place(difference.left_offset) + ' ' + KindText(difference.left_kind) + " -> ";
   if (difference.right_offset != difference.left_offset) line += Place(difference.right_offset) + ' ';
-  line += KindText(difference.right_kind);
-  switch (difference.change) {
-    case ElementChange::kChanged:
-      return line + " bytes " + DifferingBytesText(difference.differing_bytes);
-    case ElementChange::kAdded:
-      return line + " added";
-    case ElementChange::kRemoved:
-      return line + " removed";
-  }
-  return line;
+  return line + KindText(difference.right_kind) + ' ' + ChangeText(difference);
+}
+
+std::array<std::string, kElementDifferenceColumns> ElementDifferenceColumns(const ElementDifference& difference) {
+  const auto both = [&](const std::string& left, const std::string& right) {
+    return difference.left_offset == difference.right_offset ? left : left + " -> " + right;
+  };
+  return {both(HexOffset(difference.left_offset), HexOffset(difference.right_offset)),
+          both(IndexText(difference.left_offset), IndexText(difference.right_offset)),
+          KindText(difference.left_kind) + " -> " + KindText(difference.right_kind),
+          difference.change == ElementChange::kChanged ? DifferingBytesText(difference.differing_bytes)
+                                                       : ChangeText(difference)};
 }
 
 std::vector<std::string> ElementCountLines(const MapElementComparison& comparison) {

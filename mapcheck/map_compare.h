@@ -81,6 +81,13 @@ void ForEachRunOutsideLists(const ByteBuffer& left, const ByteBuffer& right, con
 // "000A40 #326 none -> path added", "000A40 #326 path -> none removed".
 [[nodiscard]] std::string ElementDifferenceLine(const ElementDifference& difference);
 
+// The same as the columns of a list: offset, index, kinds, bytes. Both sides'
+// offset and index when they differ ("000A38 -> 000A40", "#325 -> #326");
+// the bytes column says "added" or "removed" for those.
+constexpr int kElementDifferenceColumns = 4;
+[[nodiscard]] std::array<std::string, kElementDifferenceColumns> ElementDifferenceColumns(
+    const ElementDifference& difference);
+
 // "4,5": the numbers of the differing bytes.
 [[nodiscard]] std::string DifferingBytesText(std::uint8_t differing_bytes);
 

@@ -189,4 +189,12 @@ MapInspection Workspace::InspectMap(const MapFaultHandler& report) {
   return inspection;
 }
 
+MapElementComparison Workspace::CompareMapElements() const {
+  return pkb::CompareMapElements(Stream(Pane::kLeft), Stream(Pane::kRight));
+}
+
+ViewChange Workspace::ShowMapElement(const ElementDifference& difference) {
+  return MoveTo(difference.change == ElementChange::kAdded ? difference.right_offset : difference.left_offset);
+}
+
 }  // namespace pkb

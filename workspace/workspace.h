@@ -18,6 +18,7 @@
 #include "hexview/byte_editing.h"
 #include "hexview/page_model.h"
 #include "hexview/scrolling.h"
+#include "mapcheck/map_compare.h"
 #include "mapcheck/map_walk.h"
 #include "workspace/edit_history.h"
 
@@ -105,6 +106,11 @@ class Workspace {
   ViewChange Find(std::span<const std::uint8_t> pattern, const MessageFn& found, const ProgressFn& progress = {});
   // The map inspection of the left pane; each fault goes to `report` first.
   MapInspection InspectMap(const MapFaultHandler& report);
+  // Which map elements differ between the panes; reads both, changes nothing.
+  [[nodiscard]] MapElementComparison CompareMapElements() const;
+  // The page at a differing element: where the right pane holds an added
+  // one, where the left pane holds the others.
+  ViewChange ShowMapElement(const ElementDifference& difference);
 
  private:
   enum class Codec { kDecode, kEncode };

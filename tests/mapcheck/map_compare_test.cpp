@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"000140 #38 fence/wall -> none removed", "000148 #39 banner -> 000140 #38 none removed"},
                  {"map elements: 0 changed, 0 added, 2 removed", "fence/wall elements: 0 changed, 0 added, 1 removed",
                   "banner elements: 0 changed, 0 added, 1 removed"}}),
-    [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ListCase>& row) { return std::string(row.param.name); });
 
 TEST(MapCompare, BytesOutsideTheListsDifferAsPlainRuns) {
   // Lists of 16384 surface elements end there, whatever follows; the right

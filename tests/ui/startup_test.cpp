@@ -127,7 +127,7 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"N2", "", true},
         {"ExitItem", "E&xit", true}}},
       {"&Edit", {{"UndoItem", "Undo", false}, {"RedoItem", "Redo", false}}},
-      {"&Tools", {{"FindItem", "Find...", true}}},
+      {"&Tools", {{"FindItem", "Find...", true}, {"CompareMapElementsItem", "Compare Map Elements...", true}}},
       {"&Help", {{"About1", "&About...", true}}},
   };
   const QList<QAction*> bar = form.menuBar()->actions();
