@@ -179,22 +179,16 @@ class DifferenceLister {
   std::vector<ElementDifference>& out_;
 };
 
-constexpr std::size_t kKinds = static_cast<std::size_t>(MapElementKind::Unknown) + 1;
+void Add(ElementChangeCounts& counts, ElementChange change) {
+  ++(change == ElementChange::kChanged ? counts.changed
+     : change == ElementChange::kAdded ? counts.added
+                                       : counts.removed);
+}
 
-struct ChangeCounts {
-  std::int64_t changed = 0;
-  std::int64_t added = 0;
-  std::int64_t removed = 0;
-
-  void Add(ElementChange change) {
-    ++(change == ElementChange::kChanged ? changed : change == ElementChange::kAdded ? added : removed);
-  }
-  [[nodiscard]] bool Any() const { return changed + added + removed > 0; }
-  [[nodiscard]] std::string Line(const std::string& what) const {
-    return what + ": " + std::to_string(changed) + " changed, " + std::to_string(added) + " added, " +
-           std::to_string(removed) + " removed";
-  }
-};
+std::string CountLine(const std::string& what, const ElementChangeCounts& counts) {
+  return what + ": " + std::to_string(counts.changed) + " changed, " + std::to_string(counts.added) + " added, " +
+         std::to_string(counts.removed) + " removed";
+}
 
 std::string IndexText(std::int64_t offset) { return '#' + std::to_string(MapElementIndex(offset)); }
 
@@ -244,7 +238,9 @@ MapElementComparison CompareMapElements(const ByteBuffer& left, const ByteBuffer
       CommonSuffixRecords(left, result.left_list_end, right, result.right_list_end, common_count - prefix);
   const std::vector<Record> left_middle = RecordsOf(left, prefix, left_count - suffix - prefix);
   const std::vector<Record> right_middle = RecordsOf(right, prefix, right_count - suffix - prefix);
-  const Alignment alignment = RecordAligner(left_middle, right_middle).Align();
+  // With nothing between on one side, every element of the other was added or removed.
+  const Alignment alignment =
+      left_middle.empty() || right_middle.empty() ? Alignment{} : RecordAligner(left_middle, right_middle).Align();
   result.fully_aligned = alignment.complete;
 
   DifferenceLister lister(left, right, result.elements);
@@ -290,18 +286,23 @@ std::array<std::string, kElementDifferenceColumns> ElementDifferenceColumns(cons
                                                        : ChangeText(difference)};
 }
 
-std::vector<std::string> ElementCountLines(const MapElementComparison& comparison) {
-  ChangeCounts total;
-  std::array<ChangeCounts, kKinds> by_kind{};
+ElementCounts CountElementChanges(const MapElementComparison& comparison) {
+  ElementCounts counts;
   for (const ElementDifference& difference : comparison.elements) {
-    total.Add(difference.change);
+    Add(counts.all, difference.change);
     const MapElementKind kind = difference.left_kind.value_or(difference.right_kind.value_or(MapElementKind::Unknown));
-    by_kind[static_cast<std::size_t>(kind)].Add(difference.change);
+    Add(counts.by_kind[static_cast<std::size_t>(kind)], difference.change);
   }
-  std::vector<std::string> lines{total.Line("map elements")};
-  for (std::size_t kind = 0; kind < kKinds; ++kind)
-    if (by_kind[kind].Any())
-      lines.push_back(by_kind[kind].Line(MapElementKindWord(static_cast<MapElementKind>(kind)) + " elements"));
+  return counts;
+}
+
+std::vector<std::string> ElementCountLines(const MapElementComparison& comparison) {
+  const ElementCounts counts = CountElementChanges(comparison);
+  std::vector<std::string> lines{CountLine("map elements", counts.all)};
+  for (std::size_t kind = 0; kind < kMapElementKinds; ++kind)
+    if (counts.by_kind[kind].Any())
+      lines.push_back(
+          CountLine(MapElementKindWord(static_cast<MapElementKind>(kind)) + " elements", counts.by_kind[kind]));
   return lines;
 }
 

@@ -91,8 +91,27 @@ constexpr int kElementDifferenceColumns = 4;
 // "4,5": the numbers of the differing bytes.
 [[nodiscard]] std::string DifferingBytesText(std::uint8_t differing_bytes);
 
+struct ElementChangeCounts {
+  std::int64_t changed = 0;
+  std::int64_t added = 0;
+  std::int64_t removed = 0;
+
+  [[nodiscard]] bool Any() const { return changed + added + removed > 0; }
+  friend bool operator==(const ElementChangeCounts&, const ElementChangeCounts&) = default;
+};
+
+constexpr std::size_t kMapElementKinds = static_cast<std::size_t>(MapElementKind::Unknown) + 1;
+
+struct ElementCounts {
+  ElementChangeCounts all;
+  // By MapElementKind; a changed element counts under its kind on the left.
+  std::array<ElementChangeCounts, kMapElementKinds> by_kind{};
+};
+
+[[nodiscard]] ElementCounts CountElementChanges(const MapElementComparison& comparison);
+
 // The counts: "map elements: C changed, A added, R removed" for all, then
-// the same for each kind with any (changed ones count under their left kind).
+// the same for each kind with any.
 [[nodiscard]] std::vector<std::string> ElementCountLines(const MapElementComparison& comparison);
 
 }  // namespace pkb

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "app/controls.h"
-#include "app/modal_interaction.h"
-#include "app/placement.h"
+#include "widgets/controls.h"
+#include "widgets/modal_interaction.h"
+#include "widgets/placement.h"
 
 namespace pkb::ui {
 

@@ -245,5 +245,15 @@ TEST(MapCompare, HugeEditDistancePairsTheRestByPosition) {
             "03A9D8 #30009 track -> 03A9E0 #30010 fen");
 }
 
+// A block of elements built in one place is added as a block, however long.
+TEST(MapCompare, ALongBlockInsertedNeedsNoAlignmentBound) {
+  std::vector<Bytes> right = Elements(10);
+  right.insert(right.begin() + 5, 3000, Element(kSurface, 7));
+  const MapElementComparison comparison = CompareMapElements(MapOf(Elements(10)), MapOf(right));
+  EXPECT_TRUE(comparison.fully_aligned);
+  EXPECT_EQ(ElementCountLines(comparison), (Lines{"map elements: 0 changed, 3000 added, 0 removed",
+                                                  "surface elements: 0 changed, 3000 added, 0 removed"}));
+}
+
 }  // namespace
 }  // namespace pkb

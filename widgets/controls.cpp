@@ -1,10 +1,10 @@
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QDialog>
 #include <QPushButton>
 
-#include "app/fonts.h"
-#include "app/modal_interaction.h"
+#include "widgets/fonts.h"
+#include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
 
