@@ -71,6 +71,23 @@ void TwoSavedGames(benchmark::State& state) {
   CompareWithRuns(state, pair);
 }
 
+// The worst case: two saved games that share no element, so the alignment
+// runs into its bound and pairs the rest by position.
+void TwoUnrelatedSavedGames(benchmark::State& state) {
+  static const pkb::ByteBuffer left = MadeUpSavedGame(kSavedGameBytes);
+  static const pkb::ByteBuffer right = [] {
+    pkb::ByteBuffer other = MadeUpSavedGame(kSavedGameBytes);
+    for (std::int64_t at = pkb::kFirstMapElementOffset + 2; at < pkb::MapListEnd(other); at += pkb::kMapElementBytes)
+      other.data()[at] ^= 0x5A;
+    return other;
+  }();
+  for (auto _ : state) {
+    const pkb::MapElementComparison comparison = pkb::CompareMapElements(left, right);
+    state.counters["elements"] = static_cast<double>(comparison.elements.size());
+    state.counters["aligned"] = comparison.fully_aligned ? 1 : 0;
+  }
+}
+
 const Pair& OneGibPanes() {
   static const Pair pair(kPaneBytes);
   return pair;
@@ -91,6 +108,7 @@ void MemcmpOfOneGib(benchmark::State& state) {
 }
 
 BENCHMARK(TwoSavedGames)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TwoUnrelatedSavedGames)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(TwoOneGibPanes)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(MemcmpOfOneGib)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
