@@ -45,12 +45,16 @@ TMainForm::PaneParts TMainForm::PartsOf(Pane pane) const {
 void TMainForm::ShowPane(Pane pane) {
   const PaneParts parts = PartsOf(pane);
   const PaneDocument& document = workspace_.Document(pane);
-  parts.name_box->setText(QString::fromStdString(document.shown_name));
+  // Runs after every command, scroll steps included: only what changed is touched.
+  const QString name = QString::fromStdString(document.shown_name);
+  if (parts.name_box->text() != name) parts.name_box->setText(name);
   const bool edited = workspace_.IsEdited(pane);
-  QFont name_font = parts.name_box->font();
-  name_font.setItalic(edited);
-  parts.name_box->setFont(name_font);
-  parts.name_box->setToolTip(edited ? QString::fromLatin1(kEditedTooltip) : QString());
+  if (parts.name_box->font().italic() != edited) {
+    QFont name_font = parts.name_box->font();
+    name_font.setItalic(edited);
+    parts.name_box->setFont(name_font);
+    parts.name_box->setToolTip(edited ? QString::fromLatin1(kEditedTooltip) : QString());
+  }
   parts.save_button->setEnabled(document.save_offered);
   parts.save_item->setEnabled(document.save_offered);
   parts.decode_button->setEnabled(document.offer == CodecOffer::kPacked);

@@ -1,0 +1,158 @@
+// The window program driven through its controls, offscreen: start-up to the
+// first painted page, a page refresh with its repaint, opening and decoding a
+// 2 MiB image, and Scan Down and Skip Over Zero's through 64 MiB panes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollBar>
+#include <filesystem>
+#include <random>
+
+#include "app/forms.h"
+#include "codec/codec.h"
+#include "widgets/modal_interaction.h"
+
+namespace {
+
+using pkb::ByteBuffer;
+using pkb::ui::Forms;
+
+// Opens the file it is given; every other conversation is answered by closing it.
+class FixedAnswers : public pkb::ui::ModalInteraction {
+ public:
+  std::string open_path;
+  std::optional<std::string> ChooseFileToOpen() override { return open_path; }
+  std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
+  void ShowMessage(const std::string&) override {}
+  void ShowError(const std::string& text) override { throw std::runtime_error(text); }
+  pkb::ui::SaveChoice AskSaveChanges(const std::string&) override { return pkb::ui::SaveChoice::kDiscard; }
+  int ShowModal(QDialog&) override { return pkb::ui::kModalResultCancel; }
+};
+
+// Notes the first paint event of a widget.
+class FirstPaint : public QObject {
+ public:
+  bool painted = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return false;
+  }
+};
+
+std::string WriteFile(const std::string& name, const ByteBuffer& bytes) {
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  bytes.SaveToFile(path);
+  return path;
+}
+
+// A plain image of `size` bytes with runs and literal stretches, as decoded saved games have.
+ByteBuffer SampleImage(std::int64_t size) {
+  ByteBuffer image;
+  image.Resize(size);
+  std::mt19937 random(7);
+  for (std::int64_t at = 0; at < size;) {
+    const std::int64_t length = std::min<std::int64_t>(size - at, 1 + random() % 300);
+    const bool run = random() % 2 == 0;
+    const auto value = static_cast<std::uint8_t>(random() & 0xFF);
+    for (std::int64_t i = 0; i < length; ++i)
+      image.data()[at + i] = run ? value : static_cast<std::uint8_t>(random() & 0xFF);
+    at += length;
+  }
+  return image;
+}
+
+void StartUpToFirstPaint(benchmark::State& state) {
+  FixedAnswers modal;
+  for (auto _ : state) {
+    const Forms forms = pkb::ui::CreateForms(modal);
+    FirstPaint watch;
+    forms.MainForm->RightStringGrid->installEventFilter(&watch);
+    forms.MainForm->show();
+    while (!watch.painted) QApplication::processEvents();
+  }
+}
+
+void PageRefreshWithRepaint(benchmark::State& state) {
+  FixedAnswers modal;
+  modal.open_path = WriteFile("pkbrle-bench-image.SV4DECODED", SampleImage(2 << 20));
+  const Forms forms = pkb::ui::CreateForms(modal);
+  pkb::ui::TMainForm& form = *forms.MainForm;
+  form.show();
+  QApplication::processEvents();  // shown and painted once, as the user sees it
+  form.OpenLeftFileClick();
+  std::mt19937 random(11);
+  for (auto _ : state) {
+    int thumb = static_cast<int>(random() % 1001);
+    form.HexViewScrollBarScroll(pkb::ScrollCode::kThumbPosition, thumb);
+    form.LeftStringGrid->repaint();
+    form.RightStringGrid->repaint();
+    form.RowAddressStringGrid->repaint();
+  }
+  std::filesystem::remove(modal.open_path);
+}
+
+void OpenAndDecode2MiB(benchmark::State& state) {
+  ByteBuffer packed = SampleImage(2 << 20);
+  std::string name = "IMAGE.SV4DECODED";
+  ByteBuffer work;
+  pkb::EncodePane(packed, name, work);
+  FixedAnswers modal;
+  modal.open_path = WriteFile("pkbrle-bench-packed.SV4", packed);
+  const Forms forms = pkb::ui::CreateForms(modal);
+  forms.MainForm->show();
+  for (auto _ : state) {
+    forms.MainForm->OpenLeftFileClick();
+    forms.MainForm->DecodeLeftBtnClick();
+  }
+  std::filesystem::remove(modal.open_path);
+}
+
+// Two 64 MiB panes of zeros but for their last byte; each run starts from the top.
+void ClickThrough64MiB(benchmark::State& state, void (pkb::ui::TMainForm::*click)()) {
+  constexpr std::int64_t kPaneSize = std::int64_t{64} << 20;
+  ByteBuffer pane;
+  pane.Resize(kPaneSize);
+  pane.data()[kPaneSize - 1] = 1;
+  FixedAnswers modal;
+  modal.open_path = WriteFile("pkbrle-bench-zeros.SV4", pane);
+  const Forms forms = pkb::ui::CreateForms(modal);
+  pkb::ui::TMainForm& form = *forms.MainForm;
+  form.show();
+  form.OpenLeftFileClick();
+  form.OpenRightFileClick();
+  std::filesystem::remove(modal.open_path);
+  for (auto _ : state) {
+    int thumb = 0;
+    form.HexViewScrollBarScroll(pkb::ScrollCode::kTop, thumb);
+    (form.*click)();
+  }
+}
+
+void ScanDownThrough64MiB(benchmark::State& state) { ClickThrough64MiB(state, &pkb::ui::TMainForm::ScanDownBtnClick); }
+void SkipOverZerosThrough64MiB(benchmark::State& state) { ClickThrough64MiB(state, &pkb::ui::TMainForm::SkipBtnClick); }
+
+void Configure(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(StartUpToFirstPaint)->Apply(Configure)->Iterations(1);
+BENCHMARK(PageRefreshWithRepaint)->Apply(Configure)->Iterations(200);
+BENCHMARK(OpenAndDecode2MiB)->Apply(Configure)->Iterations(1);
+BENCHMARK(ScanDownThrough64MiB)->Apply(Configure)->Iterations(1);
+BENCHMARK(SkipOverZerosThrough64MiB)->Apply(Configure)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Offscreen unless a display is asked for.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
