@@ -5,9 +5,9 @@
 
 #include "base/errors.h"
 #include "base/file_names.h"
-#include "base/hex_text.h"
 #include "cli/cli_common.h"
 #include "codec/codec.h"
+#include "codec/trailer_verdict.h"
 
 namespace pkb::cli {
 
@@ -71,24 +71,6 @@ int Encode(Arguments arguments) {
   return kSuccess;
 }
 
-struct Verdict {
-  std::string text;
-  bool ok;
-};
-
-Verdict CheckTrailer(const ByteBuffer& packed) {
-  const std::optional<std::uint32_t> trailer = StoredTrailer(packed);
-  if (!trailer) return {"too short for a checksum trailer", false};
-  const std::uint32_t checksum = ComputeChecksum(packed.data(), packed.size() - kTrailerSize);
-  const std::optional<PackedKind> kind = KindOfTrailer(*trailer, checksum);
-  if (kind == PackedKind::kSavedGame) return {"saved game, checksum OK", true};
-  if (kind == PackedKind::kTrackDesign) return {"track design, checksum OK", true};
-  return {"checksum mismatch: trailer " + HexWord(*trailer) + ", saved game expects " +
-              HexWord(TrailerFor(checksum, PackedKind::kSavedGame)) + ", track design expects " +
-              HexWord(TrailerFor(checksum, PackedKind::kTrackDesign)),
-          false};
-}
-
 // Every file is checked, even after one that cannot be read.
 int Verify(Arguments arguments) {
   const std::vector<std::string> files = ParseArguments(arguments, {}, {}).positional;
@@ -96,7 +78,7 @@ int Verify(Arguments arguments) {
   int status = kSuccess;
   for (const std::string& file : files) {
     try {
-      const Verdict verdict = CheckTrailer(ReadInput(file));
+      const TrailerVerdict verdict = CheckTrailer(ReadInput(file));
       std::cout << file << ": " << verdict.text << '\n';
       if (!verdict.ok && status == kSuccess) status = kNegative;
     } catch (const PlatformError& error) {
