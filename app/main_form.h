@@ -6,11 +6,16 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/byte_buffer.h"
+#include "hexview/difference_marks.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/string_grid.h"
+#include "search/find_step.h"
 
 class QAction;
 class QLineEdit;
@@ -24,6 +29,7 @@ namespace pkb::ui {
 class Bevel;
 class ModalInteraction;
 class TAboutBox;
+class TGoToDlg;
 class TMapInspectionReportDlg;
 class TSearchDlg;
 
@@ -98,6 +104,9 @@ class TMainForm : public QMainWindow {
   QAction* ExitItem;
   QMenu* ToolsItem;
   QAction* FindItem;
+  QAction* GoToItem;
+  QAction* FindNextItem;
+  QAction* FindPreviousItem;
   QMenu* Help1;
   QAction* About1;
 
@@ -153,8 +162,25 @@ class TMainForm : public QMainWindow {
   void FindItemClick();
   void InspectMapBtnClick();
 
+  // Go To Offset, Find Next and Find Previous (main_form_tools.cpp).
+  void GoToItemClick();
+  void FindNextItemClick();
+  void FindPreviousItemClick();
+  // Opens a named file into a pane as a confirmed Open does: the command
+  // line and dropped files. An error shows the error box; the program goes on.
+  void OpenFileIntoPane(Pane pane, const std::string& path);
+  // Files dropped at `at` (client coordinates): onto a pane's grid or name box
+  // one file opens into that pane, two or more open left then right.
+  // Whether the place takes files.
+  [[nodiscard]] bool TakesDropAt(QPoint at) const;
+  void FilesDropped(QPoint at, const std::vector<std::string>& files);
+  // Compares the panes afresh for the scroll bar's difference marks.
+  void RecomputeMarks();
+  [[nodiscard]] const DifferenceMarks& Marks() const { return marks_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // A pane's buffer, name and the controls bound to it.
@@ -174,6 +200,7 @@ class TMainForm : public QMainWindow {
 
   // Pane commands: one implementation for both panes.
   void OpenPaneFile(Pane pane);
+  void OpenPaneFrom(Pane pane, const std::optional<std::string>& chosen);
   void SavePane(Pane pane);
   void ClearPane(Pane pane);
   void RunCodecCommand(Pane pane, CodecCommand command);
@@ -188,6 +215,14 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] StringGrid* GridOf(Pane pane) const;
   bool SelectCell(int column, int row);
   void StringGridKeyPress(Pane pane, QChar& key);
+  // Tools (main_form_tools.cpp).
+  void ShowFoundMatch(const PaneMatch& match);
+  void ShowFindStep(const std::optional<PaneMatch>& match);
+  void ClearMatchFrame();
+  void StepPage(PageStep step);
+  [[nodiscard]] QString CellTooltip(int column, int row) const;
+  [[nodiscard]] QString NameBoxTooltip(Pane pane);
+  void BindTools();
   // A column-number or address cell: a raised frame around `text`.
   void DrawRaisedCell(const CellRect& rect, const std::string& text, QPainter& canvas) const;
 
@@ -204,6 +239,10 @@ class TMainForm : public QMainWindow {
   TAboutBox* AboutBox = nullptr;
   TSearchDlg* SearchDlg = nullptr;
   TMapInspectionReportDlg* MapInspectionReportDlg = nullptr;
+  std::unique_ptr<TGoToDlg> GoToDlg;
+  DifferenceMarks marks_;
+  std::vector<std::uint8_t> last_pattern_;  // of the last Find that searched
+  std::optional<std::int64_t> last_match_;  // shown last by Find, Find Next or Find Previous
   bool placed_ = false;
 };
 

@@ -17,6 +17,7 @@ const QColor kYellow(255, 255, 0);
 }  // namespace
 
 void TMainForm::RefreshPage(std::int64_t offset) {
+  ClearMatchFrame();  // a match stays framed until the page moves
   PaneGridTexts texts;
   FillPaneGrid(texts, LeftStream, offset);
   LeftStringGrid->SetCells(texts);

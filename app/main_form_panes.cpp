@@ -66,9 +66,11 @@ void TMainForm::SetScrollThumb(int position) {
   HexViewScrollBar->setValue(position);
 }
 
-void TMainForm::OpenPaneFile(Pane pane) {
+void TMainForm::OpenPaneFile(Pane pane) { OpenPaneFrom(pane, modal_.ChooseFileToOpen()); }
+
+void TMainForm::OpenPaneFrom(Pane pane, const std::optional<std::string>& chosen) {
   const PaneParts parts = PartsOf(pane);
-  if (const auto chosen = modal_.ChooseFileToOpen()) {
+  if (chosen) {
     // Loaded before the pane changes: a file that cannot be read leaves the pane as it was.
     parts.stream.LoadFromFile(*chosen);
     parts.file_name = *chosen;
@@ -78,6 +80,7 @@ void TMainForm::OpenPaneFile(Pane pane) {
   SetCodecOffer(parts, IsDecodedName(parts.file_name) ? CodecOffer::kPlain : CodecOffer::kPacked);
   ViewOffset = 0;
   RefreshPage(ViewOffset);
+  RecomputeMarks();
 }
 
 void TMainForm::SavePane(Pane pane) {
@@ -101,6 +104,7 @@ void TMainForm::ClearPane(Pane pane) {
   SetCodecOffer(parts, CodecOffer::kNone);
   if (StreamOf(Other(pane)).empty()) ViewOffset = 0;
   RefreshPage(ViewOffset);
+  RecomputeMarks();
 }
 
 void TMainForm::RunCodecCommand(Pane pane, CodecCommand command) {
@@ -117,6 +121,7 @@ void TMainForm::RunCodecCommand(Pane pane, CodecCommand command) {
   SetCodecOffer(parts, command == CodecCommand::kDecode ? CodecOffer::kPlain : CodecOffer::kPacked);
   ViewOffset = 0;
   RefreshPage(ViewOffset);
+  RecomputeMarks();
 }
 
 void TMainForm::OpenLeftFileClick() { OpenPaneFile(Pane::kLeft); }

@@ -21,12 +21,15 @@ void TMainForm::FindItemClick() {
   // The dialog hands the accepted PatternText over in its hidden Edit2.
   const std::vector<std::uint8_t> pattern = PatternTextToBytes(SearchDlg->Edit2->text().toStdString());
   if (pattern.empty()) return;
+  last_pattern_ = pattern;  // for Find Next and Find Previous
+  last_match_.reset();
   const auto match =
       FindInPanes(LeftStream, RightStream, pattern, ViewOffset, [this](int percent) { SetProgress(percent); });
   if (match) {
     modal_.ShowMessage(SearchFoundMessage(*match));
     MovePage(PageBase(*match));
     SetScrollThumb(SearchThumb(*match, LeftStream.size(), RightStream.size()));
+    ShowFoundMatch({*match, PaneHolding(LeftStream, pattern, *match)});
   }
   SetProgress(0);
 }

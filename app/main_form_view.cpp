@@ -3,6 +3,7 @@
 // writes the answer back.
 #include "app/main_form.h"
 #include "hexview/byte_editing.h"
+#include "hexview/page_model.h"
 #include "hexview/scans.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/scrolling.h"
@@ -57,6 +58,8 @@ void TMainForm::StringGridKeyPress(Pane pane, QChar& key) {
   if (filtered.action == KeyAction::kCommit) {
     const std::string text = GridOf(pane)->Cell(SelectedCol, SelectedRow);
     CommitCellText(PartsOf(pane).stream, text, ViewOffset, SelectedRow, SelectedCol);
+    marks_.Update(LeftStream, RightStream, CellAddress(ViewOffset, SelectedCol, SelectedRow));
+    HexViewScrollBar->update();
   }
   key = QChar(static_cast<char16_t>(filtered.character));
 }

@@ -42,9 +42,9 @@ const ControlCase kControls[] = {
     {"RightColumnsStringGrid", {439, 72, 338, 24}, true, "", ""},
     {"RowAddressStringGrid", {32, 93, 50, 337}, true, "", ""},
     {"LeftStringGrid", {78, 93, 338, 337}, true, "", ""},
-    {"SpeedButton4", {417, 96, 20, 24}, true, "", ""},
+    {"SpeedButton4", {417, 96, 20, 24}, true, "", "Up 2048 bytes"},
     {"HexViewScrollBar", {417, 120, 20, 275}, true, "", ""},
-    {"SpeedButton5", {417, 394, 20, 24}, true, "", ""},
+    {"SpeedButton5", {417, 394, 20, 24}, true, "", "Down 2048 bytes"},
     {"ScanDownBtn", {417, 418, 20, 25}, true, "", "Scan Down"},
     {"RightStringGrid", {438, 93, 341, 337}, true, "", ""},
     {"InspectMapBtn", {3, 144, 25, 25}, true, "", "Inspect Map Layout"},
@@ -126,7 +126,11 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"ClearRightItem", "Right Clear", true},
         {"N2", "", true},
         {"ExitItem", "E&xit", true}}},
-      {"&Tools", {{"FindItem", "Find...", true}}},
+      {"&Tools",
+       {{"FindItem", "Find...", true},
+        {"GoToItem", "Go To Offset...", true},
+        {"FindNextItem", "Find Next", true},
+        {"FindPreviousItem", "Find Previous", true}}},
       {"&Help", {{"About1", "&About...", true}}},
   };
   const QList<QAction*> bar = form.menuBar()->actions();
@@ -146,6 +150,9 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
     }
   }
   EXPECT_EQ(form.ExitItem->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+  EXPECT_EQ(form.GoToItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+  EXPECT_EQ(form.FindNextItem->shortcut(), QKeySequence(Qt::Key_F3));
+  EXPECT_EQ(form.FindPreviousItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
   for (const QAction* item : {form.OpenLeftItem, form.SaveLeftItem, form.FindItem, form.About1})
     EXPECT_TRUE(item->shortcut().isEmpty()) << item->objectName().toStdString();
 }
