@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
   pkb::ui::QtModalInteraction modal;
   const pkb::ui::Forms forms = pkb::ui::CreateForms(modal);
   forms.MainForm->show();
-  const pkb::ui::Pane panes[] = {pkb::ui::Pane::kLeft, pkb::ui::Pane::kRight};
   for (std::size_t index = 0; index < parsed.files.size(); ++index)
-    forms.MainForm->OpenFileIntoPane(panes[index], parsed.files[index]);
+    forms.MainForm->OpenFileIntoPane(pkb::kBothPanes[index], parsed.files[index]);
   return QApplication::exec();
 }

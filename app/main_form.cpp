@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -124,7 +125,7 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   setFont(SystemFont());
   setWindowIcon(GlyphIcon(Glyph::kWindowIcon));
   auto* client = new ClientArea(this);
-  client->setFixedSize(kClientWidth, kClientHeight);
+  client->setMinimumSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
   CreateControls(client);
   CreateGrids(client);
@@ -136,7 +137,9 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   BindHandlers();
   BindTools();  // after the menu: its items go last in Tools
   SetFocusOrder();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);  // the user cannot drag the window's size
+  // Resizable for the window manager's maximize button; a dragged border is
+  // undone in resizeEvent.
+  resize(minimumSizeHint());
   FormCreate();
 }
 
@@ -225,6 +228,14 @@ void TMainForm::CreateMenu() {
   N2 = Separator(FileMenu, "N2");
   ExitItem = MenuItem(FileMenu, "ExitItem", "E&xit", "Exit application");
   ExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+  EditMenu->setObjectName(QStringLiteral("EditMenu"));
+  UndoItem = MenuItem(EditMenu, "UndoItem", "Undo", "Take back the last byte edit");
+  UndoItem->setShortcuts(QKeySequence::Undo);
+  RedoItem = MenuItem(EditMenu, "RedoItem", "Redo", "Make the last undone byte edit again");
+  RedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  UndoItem->setEnabled(false);
+  RedoItem->setEnabled(false);
   ToolsItem = menuBar()->addMenu(QStringLiteral("&Tools"));
   ToolsItem->setObjectName(QStringLiteral("ToolsItem"));
   FindItem = MenuItem(ToolsItem, "FindItem", "Find...", nullptr);
@@ -266,6 +277,8 @@ void TMainForm::BindHandlers() {
   Bind(ScanUpBtn, &QToolButton::clicked, &TMainForm::ScanUpBtnClick);
   Bind(ScanDownBtn, &QToolButton::clicked, &TMainForm::ScanDownBtnClick);
   Bind(SkipBtn, &QPushButton::clicked, &TMainForm::SkipBtnClick);
+  Bind(UndoItem, &QAction::triggered, &TMainForm::UndoItemClick);
+  Bind(RedoItem, &QAction::triggered, &TMainForm::RedoItemClick);
 
   const auto draw = [this](StringGrid* grid, auto handler) {
     grid->SetDrawCell([this, handler](int column, int row, const CellRect& rect, QPainter& canvas) {
@@ -301,20 +314,39 @@ void TMainForm::showEvent(QShowEvent* event) {
   CentreOnScreen(*this);
 }
 
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // Only maximizing changes the size; a dragged border goes back.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  if (size() != minimumSizeHint()) resize(minimumSizeHint());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  bool may_close = false;
+  Guarded([this, &may_close] { may_close = MayDiscardEdits({Pane::kLeft, Pane::kRight}); });
+  if (may_close)
+    event->accept();
+  else
+    event->ignore();
+}
+
 void TMainForm::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::bad_alloc&) {
     modal_.ShowError(std::string(OutOfMemory().what()) + ".");
+  } catch (const PlatformError& error) {
+    modal_.ShowError(error.reason().empty() ? std::string(error.what()) + "." : MessageWithReason(error, ".\n"));
   } catch (const std::exception& error) {
     modal_.ShowError(std::string(error.what()) + ".");
   }
+  // What the command changed in the documents; a failed one may have changed some of it.
+  ShowDocuments();
 }
 
 void TMainForm::FormCreate() {
   setWindowTitle(QStringLiteral("PKB RLE"));
-  ViewOffset = 0;
-  RefreshPage(0);
+  ShowChange(workspace_.MoveTo(0));
 }
 
 void TMainForm::ExitItemClick() { close(); }

@@ -1,21 +1,22 @@
-// TMainForm: the main window with every control and menu item, the working
-// state of the program (both panes, the codec's scratch buffer, the shared
-// view offset, the selected cell) and the handler each control runs.
+// TMainForm: the main window with every control and menu item and the handler
+// each runs. The working state (both panes, the codec's scratch buffer, the
+// shared view offset, the selected cell, the edit histories) is its Workspace;
+// a handler forwards to it and draws what it says.
 #pragma once
 
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base/byte_buffer.h"
 #include "hexview/difference_marks.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/string_grid.h"
-#include "search/find_step.h"
+#include "workspace/workspace.h"
 
 class QAction;
 class QLineEdit;
@@ -32,15 +33,9 @@ class TAboutBox;
 class TGoToDlg;
 class TMapInspectionReportDlg;
 class TSearchDlg;
-
-enum class Pane { kLeft, kRight };
-
-// Which of a pane's two codec buttons is enabled.
-enum class CodecOffer {
-  kNone,    // neither: at start and after Clear
-  kPacked,  // Decode
-  kPlain,   // Encode
-};
+namespace testing {
+class WindowTest;
+}
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -52,16 +47,6 @@ class TMainForm : public QMainWindow {
 
   // The dialogs are made after the main window; start-up hands them over.
   void AttachDialogs(TAboutBox& about_box, TSearchDlg& search_dlg, TMapInspectionReportDlg& map_report_dlg);
-
-  // Working state, from FormCreate to the end of the program.
-  ByteBuffer LeftStream;
-  ByteBuffer RightStream;
-  ByteBuffer WorkStream;
-  std::string LeftFileName;
-  std::string RightFileName;
-  std::int64_t ViewOffset = 0;
-  int SelectedRow = 0;
-  int SelectedCol = 0;
 
   // Controls, from top left to bottom right.
   Bevel* Bevel1;
@@ -102,6 +87,9 @@ class TMainForm : public QMainWindow {
   QAction* ClearRightItem;
   QAction* N2;
   QAction* ExitItem;
+  QMenu* EditMenu;
+  QAction* UndoItem;
+  QAction* RedoItem;
   QMenu* ToolsItem;
   QAction* FindItem;
   QAction* GoToItem;
@@ -112,6 +100,8 @@ class TMainForm : public QMainWindow {
 
   // Shows the page of `offset` in both data grids and the address column.
   void RefreshPage(std::int64_t offset);
+  // The tooltip of the name box of a pane with unsaved edits.
+  static constexpr char kEditedTooltip[] = "edited, not saved";
   // Draws one cell of either data grid, yellow where the two grids differ.
   void DrawByteCell(const StringGrid& grid, int column, int row, const CellRect& rect, QPainter& canvas) const;
   // Draws one cell of a column-number strip with a raised look.
@@ -135,6 +125,8 @@ class TMainForm : public QMainWindow {
   void DecodeRightBtnClick();
   void EncodeLeftBtnClick();
   void EncodeRightBtnClick();
+  void UndoItemClick();
+  void RedoItemClick();
   void LeftStringGridDrawCell(int column, int row, const CellRect& rect, QPainter& canvas) const;
   void RightStringGridDrawCell(int column, int row, const CellRect& rect, QPainter& canvas) const;
   void LeftColumnsStringGridDrawCell(int column, int row, const CellRect& rect, QPainter& canvas) const;
@@ -181,12 +173,15 @@ class TMainForm : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // Exit, Alt+X and the close box: edited panes are offered for saving first.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
-  // A pane's buffer, name and the controls bound to it.
+  friend class testing::WindowTest;
+
+  // The controls bound to a pane.
   struct PaneParts {
-    ByteBuffer& stream;
-    std::string& file_name;
     QLineEdit* name_box;
     QToolButton* save_button;
     QAction* save_item;
@@ -195,33 +190,42 @@ class TMainForm : public QMainWindow {
   };
   enum class CodecCommand { kDecode, kEncode };
 
-  [[nodiscard]] PaneParts PartsOf(Pane pane);
-  [[nodiscard]] const ByteBuffer& StreamOf(Pane pane) const;
+  [[nodiscard]] PaneParts PartsOf(Pane pane) const;
 
   // Pane commands: one implementation for both panes.
   void OpenPaneFile(Pane pane);
-  void OpenPaneFrom(Pane pane, const std::optional<std::string>& chosen);
   void SavePane(Pane pane);
   void ClearPane(Pane pane);
   void RunCodecCommand(Pane pane, CodecCommand command);
-  void ShowPaneName(const PaneParts& parts);
-  void SetSaveEnabled(const PaneParts& parts, bool enabled);
-  void SetCodecOffer(const PaneParts& parts, CodecOffer offer);
+  // Whether the panes' unsaved edits may go: each edited one is offered for
+  // saving first; false when the user cancels (or a save does not happen).
+  [[nodiscard]] bool MayDiscardEdits(std::initializer_list<Pane> panes);
+  // The name boxes, Save commands, codec buttons, edited marks and Undo/Redo
+  // as the workspace has them now.
+  void ShowDocuments();
+  void ShowPane(Pane pane);
   void SetProgress(int percent);
   void SetScrollThumb(int position);
+  // Redraws what a command says; the thumb it leaves, or the one shown.
+  int ShowChange(const ViewChange& change);
   // Scrolling and editing: one implementation for both grids (main_form_view.cpp).
-  void MovePage(std::int64_t view_offset);
-  [[nodiscard]] int ShowScrollOutcome(const ScrollOutcome& outcome);
   [[nodiscard]] StringGrid* GridOf(Pane pane) const;
   bool SelectCell(int column, int row);
   void StringGridKeyPress(Pane pane, QChar& key);
   // Tools (main_form_tools.cpp).
-  void ShowFoundMatch(const PaneMatch& match);
-  void ShowFindStep(const std::optional<PaneMatch>& match);
+  void ShowFindStep(const ViewChange& change);
+  // Frames the match shown last in the grid of its pane.
+  void ShowMatchFrame();
   void ClearMatchFrame();
+  // After a pane's bytes changed as a whole (open, clear, decode, encode):
+  // the marks compared afresh.
+  void ShowPaneChanged() { RecomputeMarks(); }
+  // After bytes from `first` to `last` changed (a commit, an undo or redo).
+  void UpdateMarks(std::int64_t first, std::int64_t last);
   void StepPage(PageStep step);
+  void ShowUndone(const ViewChange& change);
   [[nodiscard]] QString CellTooltip(int column, int row) const;
-  [[nodiscard]] QString NameBoxTooltip(Pane pane);
+  [[nodiscard]] QString NameBoxTooltip(Pane pane) const;
   void BindTools();
   // A column-number or address cell: a raised frame around `text`.
   void DrawRaisedCell(const CellRect& rect, const std::string& text, QPainter& canvas) const;
@@ -235,14 +239,13 @@ class TMainForm : public QMainWindow {
   template <typename Sender, typename Signal>
   void Bind(Sender* sender, Signal signal, void (TMainForm::*handler)());
 
+  Workspace workspace_;
   ModalInteraction& modal_;
   TAboutBox* AboutBox = nullptr;
   TSearchDlg* SearchDlg = nullptr;
   TMapInspectionReportDlg* MapInspectionReportDlg = nullptr;
   std::unique_ptr<TGoToDlg> GoToDlg;
   DifferenceMarks marks_;
-  std::vector<std::uint8_t> last_pattern_;  // of the last Find that searched
-  std::optional<std::int64_t> last_match_;  // shown last by Find, Find Next or Find Previous
   bool placed_ = false;
 };
 

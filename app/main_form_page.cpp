@@ -19,9 +19,9 @@ const QColor kYellow(255, 255, 0);
 void TMainForm::RefreshPage(std::int64_t offset) {
   ClearMatchFrame();  // a match stays framed until the page moves
   PaneGridTexts texts;
-  FillPaneGrid(texts, LeftStream, offset);
+  FillPaneGrid(texts, workspace_.Stream(Pane::kLeft), offset);
   LeftStringGrid->SetCells(texts);
-  FillPaneGrid(texts, RightStream, offset);
+  FillPaneGrid(texts, workspace_.Stream(Pane::kRight), offset);
   RightStringGrid->SetCells(texts);
   RowAddressStringGrid->SetCells(PageAddressTexts(offset));
 }
@@ -30,10 +30,10 @@ void TMainForm::DrawByteCell(const StringGrid& grid, int column, int row, const 
                              QPainter& painter) const {
   GridCanvas canvas(painter);
   canvas.Rectangle(rect, kWhite, kWhite);
-  const std::int64_t address = CellAddress(ViewOffset, column, row);
+  const std::int64_t address = CellAddress(workspace_.ViewOffset(), {column, row});
   QColor fill = kWhite;
   if (IsCellHighlighted(LeftStringGrid->Cell(column, row), RightStringGrid->Cell(column, row), address,
-                        LeftStream.size(), RightStream.size())) {
+                        workspace_.Stream(Pane::kLeft).size(), workspace_.Stream(Pane::kRight).size())) {
     fill = kYellow;
     canvas.Rectangle(rect, fill, fill);
   }

@@ -1,5 +1,6 @@
 // The pane commands, Open, Save, Clear, Decode and Encode: one implementation
-// each, run by the left and right handlers with their pane.
+// each, run by the left and right handlers with their pane; the question
+// before unsaved edits are lost; the documents' state on the controls.
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -11,14 +12,10 @@
 
 #include "app/main_form.h"
 #include "app/modal_interaction.h"
-#include "base/file_names.h"
-#include "codec/codec.h"
 
 namespace pkb::ui {
 
 namespace {
-
-constexpr Pane Other(Pane pane) { return pane == Pane::kLeft ? Pane::kRight : Pane::kLeft; }
 
 // The hourglass over the application while a command works, back to normal
 // however the command ends.
@@ -30,28 +27,38 @@ class BusyCursor {
   ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The name the question gives a pane: its name box, or the side for a pane without a file.
+std::string QuestionName(const PaneDocument& document, Pane pane) {
+  if (!document.shown_name.empty()) return document.shown_name;
+  return pane == Pane::kLeft ? "the left pane" : "the right pane";
+}
+
 }  // namespace
 
-TMainForm::PaneParts TMainForm::PartsOf(Pane pane) {
-  if (pane == Pane::kLeft)
-    return {LeftStream, LeftFileName, EditLeftFileName, SaveLeftBtn, SaveLeftItem, DecodeLeftBtn, EncodeLeftBtn};
-  return {RightStream, RightFileName, EditRightFileName, SaveRightBtn, SaveRightItem, DecodeRightBtn, EncodeRightBtn};
+TMainForm::PaneParts TMainForm::PartsOf(Pane pane) const {
+  if (pane == Pane::kLeft) return {EditLeftFileName, SaveLeftBtn, SaveLeftItem, DecodeLeftBtn, EncodeLeftBtn};
+  return {EditRightFileName, SaveRightBtn, SaveRightItem, DecodeRightBtn, EncodeRightBtn};
 }
 
-const ByteBuffer& TMainForm::StreamOf(Pane pane) const { return pane == Pane::kLeft ? LeftStream : RightStream; }
-
-void TMainForm::ShowPaneName(const PaneParts& parts) {
-  parts.name_box->setText(QString::fromStdString(NameWithoutFolder(parts.file_name)));
+void TMainForm::ShowPane(Pane pane) {
+  const PaneParts parts = PartsOf(pane);
+  const PaneDocument& document = workspace_.Document(pane);
+  parts.name_box->setText(QString::fromStdString(document.shown_name));
+  const bool edited = workspace_.IsEdited(pane);
+  QFont name_font = parts.name_box->font();
+  name_font.setItalic(edited);
+  parts.name_box->setFont(name_font);
+  parts.name_box->setToolTip(edited ? QString::fromLatin1(kEditedTooltip) : QString());
+  parts.save_button->setEnabled(document.save_offered);
+  parts.save_item->setEnabled(document.save_offered);
+  parts.decode_button->setEnabled(document.offer == CodecOffer::kPacked);
+  parts.encode_button->setEnabled(document.offer == CodecOffer::kPlain);
 }
 
-void TMainForm::SetSaveEnabled(const PaneParts& parts, bool enabled) {
-  parts.save_button->setEnabled(enabled);
-  parts.save_item->setEnabled(enabled);
-}
-
-void TMainForm::SetCodecOffer(const PaneParts& parts, CodecOffer offer) {
-  parts.decode_button->setEnabled(offer == CodecOffer::kPacked);
-  parts.encode_button->setEnabled(offer == CodecOffer::kPlain);
+void TMainForm::ShowDocuments() {
+  for (const Pane pane : kBothPanes) ShowPane(pane);
+  UndoItem->setEnabled(workspace_.CanUndo());
+  RedoItem->setEnabled(workspace_.CanRedo());
 }
 
 void TMainForm::SetProgress(int percent) {
@@ -66,62 +73,60 @@ void TMainForm::SetScrollThumb(int position) {
   HexViewScrollBar->setValue(position);
 }
 
-void TMainForm::OpenPaneFile(Pane pane) { OpenPaneFrom(pane, modal_.ChooseFileToOpen()); }
+int TMainForm::ShowChange(const ViewChange& change) {
+  if (change.refresh_page) RefreshPage(workspace_.ViewOffset());
+  if (!change.thumb) return HexViewScrollBar->value();
+  SetScrollThumb(*change.thumb);
+  return *change.thumb;
+}
 
-void TMainForm::OpenPaneFrom(Pane pane, const std::optional<std::string>& chosen) {
-  const PaneParts parts = PartsOf(pane);
-  if (chosen) {
-    // Loaded before the pane changes: a file that cannot be read leaves the pane as it was.
-    parts.stream.LoadFromFile(*chosen);
-    parts.file_name = *chosen;
+bool TMainForm::MayDiscardEdits(std::initializer_list<Pane> panes) {
+  for (const Pane pane : panes) {
+    if (!workspace_.IsEdited(pane)) continue;
+    switch (modal_.AskSaveChanges(QuestionName(workspace_.Document(pane), pane))) {
+      case SaveChoice::kSave:
+        SavePane(pane);
+        if (workspace_.IsEdited(pane)) return false;  // the save dialog was cancelled
+        break;
+      case SaveChoice::kDiscard:
+        break;
+      case SaveChoice::kCancel:
+        return false;
+    }
   }
-  ShowPaneName(parts);
-  if (!parts.file_name.empty()) SetSaveEnabled(parts, true);
-  SetCodecOffer(parts, IsDecodedName(parts.file_name) ? CodecOffer::kPlain : CodecOffer::kPacked);
-  ViewOffset = 0;
-  RefreshPage(ViewOffset);
-  RecomputeMarks();
+  return true;
+}
+
+void TMainForm::OpenPaneFile(Pane pane) {
+  if (!MayDiscardEdits({pane})) return;
+  ShowChange(workspace_.Open(pane, modal_.ChooseFileToOpen()));
+  ShowPaneChanged();
 }
 
 void TMainForm::SavePane(Pane pane) {
-  const PaneParts parts = PartsOf(pane);
-  const auto chosen = modal_.ChooseFileToSave(parts.file_name);
-  if (!chosen) return;
-  // Written whole to a temporary file and renamed over the target; the pane
-  // takes the new name only once the file is there.
-  parts.stream.SaveToFile(*chosen);
-  parts.file_name = *chosen;
-  ShowPaneName(parts);
+  if (const auto chosen = modal_.ChooseFileToSave(workspace_.Document(pane).file_name)) workspace_.Save(pane, *chosen);
 }
 
 void TMainForm::ClearPane(Pane pane) {
-  const PaneParts parts = PartsOf(pane);
-  parts.stream.Release();
-  WorkStream.Release();
-  parts.file_name.clear();
+  if (!MayDiscardEdits({pane})) return;
+  const ViewChange change = workspace_.Clear(pane);
   setWindowTitle(QStringLiteral("PKB RLE"));
-  SetSaveEnabled(parts, false);
-  SetCodecOffer(parts, CodecOffer::kNone);
-  if (StreamOf(Other(pane)).empty()) ViewOffset = 0;
-  RefreshPage(ViewOffset);
-  RecomputeMarks();
+  ShowChange(change);
+  ShowPaneChanged();
 }
 
 void TMainForm::RunCodecCommand(Pane pane, CodecCommand command) {
-  const PaneParts parts = PartsOf(pane);
+  ViewChange change;
   {
     const BusyCursor busy;
     if (command == CodecCommand::kDecode && pane == Pane::kLeft) repaint();
-    const auto run = command == CodecCommand::kDecode ? &DecodePane : &EncodePane;
-    run(parts.stream, parts.file_name, WorkStream, [this](int percent) { SetProgress(percent); });
-    ViewOffset = 0;
-    SetScrollThumb(0);
+    const auto progress = [this](int percent) { SetProgress(percent); };
+    change = command == CodecCommand::kDecode ? workspace_.Decode(pane, progress) : workspace_.Encode(pane, progress);
+    if (change.thumb) SetScrollThumb(*change.thumb);
   }
-  ShowPaneName(parts);
-  SetCodecOffer(parts, command == CodecCommand::kDecode ? CodecOffer::kPlain : CodecOffer::kPacked);
-  ViewOffset = 0;
-  RefreshPage(ViewOffset);
-  RecomputeMarks();
+  ShowPane(pane);
+  ShowChange(change);
+  ShowPaneChanged();
 }
 
 void TMainForm::OpenLeftFileClick() { OpenPaneFile(Pane::kLeft); }

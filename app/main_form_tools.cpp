@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolTip>
+#include <algorithm>
 
 #include "app/main_form.h"
 #include "app/modal_interaction.h"
@@ -15,7 +16,6 @@
 #include "hexview/go_to_dialog.h"
 #include "hexview/go_to_offset.h"
 #include "hexview/page_model.h"
-#include "search/find.h"
 
 namespace pkb::ui {
 
@@ -64,39 +64,33 @@ void TMainForm::BindTools() {
 
 void TMainForm::GoToItemClick() {
   if (modal_.ShowModal(*GoToDlg) != kModalResultOk || !GoToDlg->Offset()) return;
-  const GoToTarget target = GoToOffset(*GoToDlg->Offset(), LeftStream.size(), RightStream.size());
-  MovePage(target.view_offset);
-  SetScrollThumb(target.thumb);
-  // The cell becomes current in the grid that last had the focus, the left one by default.
+  // The grid that last had the focus takes it, the left one by default.
   StringGrid* grid = focusWidget() == RightStringGrid ? RightStringGrid : LeftStringGrid;
-  const std::int64_t index = target.address - PageBase(target.view_offset);
-  grid->SetCurrentCell({static_cast<int>(index % kPageColumns), static_cast<int>(index / kPageColumns)});
+  ShowChange(workspace_.GoTo(*GoToDlg->Offset()));
+  grid->SetCurrentCell(workspace_.SelectedCell());
   grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::FindNextItemClick() {
-  if (last_pattern_.empty()) return FindItemClick();
-  const std::int64_t from = last_match_ ? *last_match_ + 1 : ViewOffset;
-  ShowFindStep(FindNextMatch(LeftStream, RightStream, last_pattern_, from));
+  if (!workspace_.HasSearchPattern()) return FindItemClick();
+  ShowFindStep(workspace_.FindNext([this](const std::string& message) { modal_.ShowMessage(message); }));
 }
 
 void TMainForm::FindPreviousItemClick() {
-  if (last_pattern_.empty()) return FindItemClick();
-  const std::int64_t before = last_match_ ? *last_match_ : PageBase(ViewOffset);
-  ShowFindStep(FindPreviousMatch(LeftStream, RightStream, last_pattern_, before));
+  if (!workspace_.HasSearchPattern()) return FindItemClick();
+  ShowFindStep(workspace_.FindPrevious([this](const std::string& message) { modal_.ShowMessage(message); }));
 }
 
-void TMainForm::ShowFindStep(const std::optional<PaneMatch>& match) {
-  if (!match) return modal_.ShowMessage(kSearchNotFound);
-  MovePage(PageBase(match->offset));
-  SetScrollThumb(SearchThumb(match->offset, LeftStream.size(), RightStream.size()));
-  ShowFoundMatch(*match);
+void TMainForm::ShowFindStep(const ViewChange& change) {
+  ShowChange(change);
+  if (change.refresh_page) ShowMatchFrame();
 }
 
-void TMainForm::ShowFoundMatch(const PaneMatch& match) {
-  last_match_ = match.offset;
-  StringGrid* grid = match.pane == MatchPane::kLeft ? LeftStringGrid : RightStringGrid;
-  grid->SetMatchFrame(static_cast<int>(match.offset - PageBase(ViewOffset)), static_cast<int>(last_pattern_.size()));
+void TMainForm::ShowMatchFrame() {
+  const std::optional<ShownMatch>& match = workspace_.LastMatch();
+  if (!match) return;
+  const std::int64_t first = match->offset - PageBase(workspace_.ViewOffset());
+  GridOf(match->pane)->SetMatchFrame(static_cast<int>(first), static_cast<int>(std::min(match->length, kPageBytes)));
 }
 
 void TMainForm::ClearMatchFrame() {
@@ -107,7 +101,11 @@ void TMainForm::ClearMatchFrame() {
 void TMainForm::StepPage(PageStep step) { HexViewScrollBar->Step(SliderActionOf(step)); }
 
 void TMainForm::OpenFileIntoPane(Pane pane, const std::string& path) {
-  Guarded([this, pane, &path] { OpenPaneFrom(pane, path); });
+  Guarded([this, pane, &path] {
+    if (!MayDiscardEdits({pane})) return;
+    ShowChange(workspace_.Open(pane, path));
+    ShowPaneChanged();
+  });
 }
 
 bool TMainForm::TakesDropAt(QPoint at) const {
@@ -129,21 +127,30 @@ void TMainForm::FilesDropped(QPoint at, const std::vector<std::string>& files) {
 }
 
 void TMainForm::RecomputeMarks() {
-  marks_.Recompute(LeftStream, RightStream, HexViewScrollBar->TrackRect().height());
+  marks_.Recompute(workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight),
+                   HexViewScrollBar->TrackRect().height());
+  HexViewScrollBar->update();
+}
+
+void TMainForm::UpdateMarks(std::int64_t first, std::int64_t last) {
+  marks_.Update(workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight), first, last);
   HexViewScrollBar->update();
 }
 
 QString TMainForm::CellTooltip(int column, int row) const {
-  return QString::fromStdString(CellTooltipText(CellAddress(ViewOffset, column, row), LeftStream, RightStream));
+  return QString::fromStdString(CellTooltipText(CellAddress(workspace_.ViewOffset(), {column, row}),
+                                                workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight)));
 }
 
-QString TMainForm::NameBoxTooltip(Pane pane) {
-  const PaneParts parts = PartsOf(pane);
-  if (parts.file_name.empty()) return {};
+QString TMainForm::NameBoxTooltip(Pane pane) const {
+  const PaneDocument& document = workspace_.Document(pane);
+  if (document.file_name.empty()) return {};
   // A pane that offers Decode holds a packed file; any other a plain image.
-  const std::string about = parts.decode_button->isEnabled() ? CheckTrailer(parts.stream).text
-                                                             : std::to_string(parts.stream.size()) + " bytes";
-  return QString::fromStdString(parts.file_name + "\n" + about);
+  const std::string about = document.offer == CodecOffer::kPacked ? CheckTrailer(document.stream).text
+                                                                  : std::to_string(document.stream.size()) + " bytes";
+  std::string text = document.file_name + "\n" + about;
+  if (workspace_.IsEdited(pane)) text += std::string("\n") + kEditedTooltip;
+  return QString::fromStdString(text);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

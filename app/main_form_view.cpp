@@ -1,12 +1,10 @@
-// Scrolling, the 2048-byte jumps, the difference scans, the zero skip and
-// cell editing: each handler reads the window, asks the hex view's logic and
-// writes the answer back.
+// Scrolling, the 2048-byte jumps, the difference scans, the zero skip, cell
+// editing and its undo: each handler forwards to the workspace and draws what
+// it says.
 #include "app/main_form.h"
 #include "hexview/byte_editing.h"
 #include "hexview/page_model.h"
-#include "hexview/scans.h"
 #include "hexview/scroll_code_bar.h"
-#include "hexview/scrolling.h"
 
 namespace pkb::ui {
 
@@ -14,52 +12,46 @@ namespace {
 const QString kByteEditMask = QStringLiteral(">AA;1;_");
 }  // namespace
 
-void TMainForm::MovePage(std::int64_t view_offset) {
-  ViewOffset = view_offset;
-  RefreshPage(ViewOffset);
-}
-
-int TMainForm::ShowScrollOutcome(const ScrollOutcome& outcome) {
-  if (outcome.redraw == PageRedraw::kRefresh) MovePage(outcome.view_offset);
-  return outcome.thumb;
-}
-
 void TMainForm::HexViewScrollBarScroll(ScrollCode code, int& position) {
-  position = ShowScrollOutcome(HandleScrollCode(code, position, ViewOffset, LeftStream.size(), RightStream.size()));
+  const ViewChange change = workspace_.Scroll(code, position);
+  if (change.refresh_page) RefreshPage(workspace_.ViewOffset());
+  position = change.thumb.value_or(position);  // the bar takes it when the handler returns
 }
 
-void TMainForm::SpeedButton4Click() {
-  SetScrollThumb(ShowScrollOutcome(JumpUp(ViewOffset, LeftStream.size(), RightStream.size())));
-}
-
-void TMainForm::SpeedButton5Click() {
-  SetScrollThumb(ShowScrollOutcome(JumpDown(ViewOffset, LeftStream.size(), RightStream.size())));
-}
-
-void TMainForm::ScanUpBtnClick() { MovePage(ScanUp(LeftStream, RightStream, ViewOffset)); }
-
-void TMainForm::ScanDownBtnClick() { MovePage(ScanDown(LeftStream, RightStream, ViewOffset)); }
+void TMainForm::SpeedButton4Click() { ShowChange(workspace_.JumpUp()); }
+void TMainForm::SpeedButton5Click() { ShowChange(workspace_.JumpDown()); }
+void TMainForm::ScanUpBtnClick() { ShowChange(workspace_.ScanUp()); }
+void TMainForm::ScanDownBtnClick() { ShowChange(workspace_.ScanDown()); }
 
 void TMainForm::SkipBtnClick() {
-  MovePage(SkipOverZeros(LeftStream, ViewOffset, [this](int percent) { SetProgress(percent); }));
+  ShowChange(workspace_.SkipOverZeros([this](int percent) { SetProgress(percent); }));
+}
+
+void TMainForm::UndoItemClick() { ShowUndone(workspace_.Undo()); }
+void TMainForm::RedoItemClick() { ShowUndone(workspace_.Redo()); }
+
+void TMainForm::ShowUndone(const ViewChange& change) {
+  ShowChange(change);
+  // The page shows the byte that changed back.
+  const std::int64_t base = PageBase(workspace_.ViewOffset());
+  UpdateMarks(base, base + kPageBytes - 1);
 }
 
 StringGrid* TMainForm::GridOf(Pane pane) const { return pane == Pane::kLeft ? LeftStringGrid : RightStringGrid; }
 
 bool TMainForm::SelectCell(int column, int row) {
   // One selected cell for both grids: a commit in either acts on it.
-  SelectedRow = row;
-  SelectedCol = column;
+  workspace_.SelectCell({column, row});
   return true;
 }
 
 void TMainForm::StringGridKeyPress(Pane pane, QChar& key) {
   const FilteredKey filtered = FilterCellKey(key.unicode());
   if (filtered.action == KeyAction::kCommit) {
-    const std::string text = GridOf(pane)->Cell(SelectedCol, SelectedRow);
-    CommitCellText(PartsOf(pane).stream, text, ViewOffset, SelectedRow, SelectedCol);
-    marks_.Update(LeftStream, RightStream, CellAddress(ViewOffset, SelectedCol, SelectedRow));
-    HexViewScrollBar->update();
+    const GridCell cell = workspace_.SelectedCell();
+    workspace_.Commit(pane, GridOf(pane)->Cell(cell.column, cell.row));
+    const std::int64_t address = CellAddress(workspace_.ViewOffset(), cell);
+    UpdateMarks(address, address);
   }
   key = QChar(static_cast<char16_t>(filtered.character));
 }

@@ -17,6 +17,9 @@ inline constexpr char kApplicationTitle[] = "PKB RLE decoder";
 inline constexpr int kModalResultOk = 1;
 inline constexpr int kModalResultCancel = 2;
 
+// The answers to "Save changes to <name>?".
+enum class SaveChoice { kSave, kDiscard, kCancel };
+
 class ModalInteraction {
  public:
   virtual ~ModalInteraction() = default;
@@ -31,6 +34,9 @@ class ModalInteraction {
   virtual void ShowMessage(const std::string& text) = 0;
   // The error box: an error icon, the text, one OK button.
   virtual void ShowError(const std::string& text) = 0;
+  // The question before unsaved edits of a pane would be lost: "Save changes
+  // to <name>?" with Save, Discard and Cancel; Escape and the close box cancel.
+  virtual SaveChoice AskSaveChanges(const std::string& name) = 0;
   // Shows `dialog` modally until it closes; the result it closed with.
   virtual int ShowModal(QDialog& dialog) = 0;
 };

@@ -51,6 +51,22 @@ void QtModalInteraction::ShowMessage(const std::string& text) { ShowBox(QMessage
 
 void QtModalInteraction::ShowError(const std::string& text) { ShowBox(QMessageBox::Critical, text); }
 
+SaveChoice QtModalInteraction::AskSaveChanges(const std::string& name) {
+  CentredMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle),
+                        QStringLiteral("Save changes to %1?").arg(QString::fromStdString(name)),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return SaveChoice::kSave;
+    case QMessageBox::Discard:
+      return SaveChoice::kDiscard;
+    default:
+      return SaveChoice::kCancel;
+  }
+}
+
 int QtModalInteraction::ShowModal(QDialog& dialog) { return dialog.exec(); }
 
 }  // namespace pkb::ui

@@ -17,6 +17,7 @@ class QtModalInteraction : public ModalInteraction {
   std::optional<std::string> ChooseFileToSave(const std::string& proposed) override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
+  SaveChoice AskSaveChanges(const std::string& name) override;
   int ShowModal(QDialog& dialog) override;
 
  private:

@@ -1,18 +1,17 @@
 #include "base/byte_buffer.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "base/errors.h"
+#include "base/input_file.h"
+#include "base/output_file.h"
 
 namespace pkb {
 
@@ -40,56 +39,8 @@ std::uint8_t* Allocate(std::int64_t bytes) {
   return block;
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  [[nodiscard]] int get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const std::uint8_t* bytes, std::int64_t count) {
-  while (count > 0) {
-    const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 30));
-    const ssize_t written = ::write(fd, bytes, chunk);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= written;
-  }
-  return true;
-}
-
-// Reads until end of file; false on a read error.
-bool ReadAll(int fd, ByteBuffer& into) {
-  constexpr std::int64_t kChunk = 1 << 20;
-  for (;;) {
-    if (into.capacity() - into.size() < kChunk) into.Reserve(std::max(into.capacity() * 2, into.size() + kChunk));
-    const std::int64_t old_size = into.size();
-    into.Resize(old_size + kChunk);
-    const ssize_t got = ::read(fd, into.data() + old_size, kChunk);
-    if (got < 0 && errno == EINTR) {
-      into.Resize(old_size);
-      continue;
-    }
-    into.Resize(old_size + std::max<ssize_t>(got, 0));
-    if (got < 0) return false;
-    if (got == 0) return true;
-  }
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
+// The first block for a file whose size is not known in advance.
+constexpr std::int64_t kFirstBlock = 64 << 10;
 
 }  // namespace
 
@@ -183,71 +134,36 @@ void ByteBuffer::Swap(ByteBuffer& other) noexcept {
 }
 
 void ByteBuffer::LoadFromFile(const std::string& path) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat status {};
-  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode)) throw CannotOpenFile(path);
-  ByteBuffer loaded;
-  if (S_ISREG(status.st_mode)) {
-    const std::int64_t expected = status.st_size;
-    loaded.ResizeForOverwrite(expected);
-    std::int64_t done = 0;
-    while (done < expected) {
-      const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(expected - done, 1 << 30));
-      const ssize_t got = ::read(file.get(), loaded.data() + done, chunk);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) throw CannotOpenFile(path);
-      if (got == 0) break;  // the file shrank while we read it
-      done += got;
-    }
-    loaded.size_ = done;
-  } else if (!ReadAll(file.get(), loaded)) {
-    throw CannotOpenFile(path);
-  }
-  Swap(loaded);
+  InputFile file(path, InputFile::Accept::kRegularFiles);
+  LoadFrom(file);
 }
 
 void ByteBuffer::LoadFromDescriptor(int descriptor, const std::string& name) {
+  InputFile file = InputFile::FromDescriptor(descriptor, name);
+  LoadFrom(file);
+}
+
+void ByteBuffer::LoadFrom(InputFile& file) {
   ByteBuffer loaded;
-  if (!ReadAll(descriptor, loaded)) throw CannotOpenFile(name);
+  // One byte more than announced, so the read that meets the end of file
+  // needs no larger block; a fresh block is touched only by read() itself.
+  loaded.Reserve(std::max(file.expected_size() + 1, kFirstBlock));
+  for (;;) {
+    if (loaded.size_ == loaded.capacity_) loaded.Reserve(loaded.capacity_ * 2);
+    const std::int64_t got = file.Read(loaded.data_ + loaded.size_, loaded.capacity_ - loaded.size_);
+    if (got == 0) break;
+    loaded.size_ += got;
+  }
   Swap(loaded);
 }
 
 void ByteBuffer::SaveToFile(const std::string& path) const {
-  // Write through a link to the file it names, as a plain write would.
-  std::string target = path;
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  const bool exists = ::stat(target.c_str(), &status) == 0;
-  if (exists && S_ISDIR(status.st_mode)) throw CannotCreateFile(path);
-
-  const auto slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = folder + "." + base + ".XXXXXX";
-  Descriptor file(::mkstemp(temporary.data()));
-  if (file.get() < 0) throw CannotCreateFile(path);
-
-  const bool written = ::fchmod(file.get(), exists ? (status.st_mode & 07777) : NewFileMode()) == 0 &&
-                       WriteAll(file.get(), data_, size_) && ::fsync(file.get()) == 0;
-  const bool closed = ::close(file.Release()) == 0;
-  if (!written || !closed) {
-    ::unlink(temporary.c_str());
-    throw StreamWriteError();
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    throw CannotCreateFile(path);
-  }
+  OutputFile file(path);
+  file.Write(data_, size_);
+  file.Commit();
 }
 
-void ByteBuffer::SaveToDescriptor(int descriptor) const {
-  if (!WriteAll(descriptor, data_, size_)) throw StreamWriteError();
-}
+void ByteBuffer::SaveToDescriptor(int descriptor) const { OutputFile::ToDescriptor(descriptor).Write(data_, size_); }
 
 bool operator==(const ByteBuffer& a, const ByteBuffer& b) {
   return a.size_ == b.size_ && (a.size_ == 0 || std::memcmp(a.data_, b.data_, static_cast<std::size_t>(a.size_)) == 0);

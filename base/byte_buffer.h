@@ -8,6 +8,8 @@
 
 namespace pkb {
 
+class InputFile;
+
 class ByteBuffer {
  public:
   ByteBuffer() = default;
@@ -53,15 +55,18 @@ class ByteBuffer {
 
   void Swap(ByteBuffer& other) noexcept;
 
-  // Replaces the content with the whole file; on failure the buffer is unchanged.
-  // Throws PlatformError "Cannot open file <path>" (also for a folder).
+  // Replaces the content with the whole file, read until its end; on failure
+  // the buffer is unchanged. Only a regular file is opened: the error
+  // "Cannot open file <path>" (with the reason) for anything else.
   void LoadFromFile(const std::string& path);
   // Replaces the content with everything readable from `descriptor` (a pipe,
   // say); `name` appears in the error message.
   void LoadFromDescriptor(int descriptor, const std::string& name);
-  // Writes the whole content to a temporary file beside `path` and renames it
-  // over `path`, so a failure leaves any existing file untouched and no
-  // partial file behind. Throws "Cannot create file <path>" or "Stream write error".
+  // Replaces the content with the rest of `file`.
+  void LoadFrom(InputFile& file);
+  // Writes the whole content through OutputFile: a failure leaves an existing
+  // file untouched and nothing behind. Throws "Cannot create file <path>" or
+  // "Stream write error", with the reason.
   void SaveToFile(const std::string& path) const;
   // Writes the whole content to an open descriptor (standard output, say).
   void SaveToDescriptor(int descriptor) const;

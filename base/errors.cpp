@@ -1,13 +1,25 @@
 #include "base/errors.h"
 
+#include <cstring>
+
 namespace pkb {
 
-PlatformError CannotOpenFile(const std::string& path) { return PlatformError("Cannot open file " + path); }
+std::string ErrorText(int error) { return std::strerror(error); }
 
-PlatformError CannotCreateFile(const std::string& path) { return PlatformError("Cannot create file " + path); }
+PlatformError CannotOpenFile(const std::string& path, std::string reason) {
+  return PlatformError("Cannot open file " + path, std::move(reason));
+}
 
-PlatformError StreamWriteError() { return PlatformError("Stream write error"); }
+PlatformError CannotCreateFile(const std::string& path, std::string reason) {
+  return PlatformError("Cannot create file " + path, std::move(reason));
+}
+
+PlatformError StreamWriteError(std::string reason) { return PlatformError("Stream write error", std::move(reason)); }
 
 PlatformError OutOfMemory() { return PlatformError("Out of memory while expanding memory stream"); }
+
+std::string MessageWithReason(const PlatformError& error, const std::string& separator) {
+  return error.reason().empty() ? error.what() : error.what() + separator + error.reason();
+}
 
 }  // namespace pkb

@@ -7,9 +7,14 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/errors.h"
+#include "base/input_file.h"
+
 namespace pkb::cli {
 
 void PrintError(std::string_view message) { std::cerr << "pkbrle-cli: " << message << '\n'; }
+
+void PrintError(const PlatformError& error) { PrintError(MessageWithReason(error, ": ")); }
 
 ParsedArguments ParseArguments(Arguments arguments, const std::set<std::string>& flags,
                                const std::set<std::string>& valued) {
@@ -37,17 +42,17 @@ std::int64_t ParseOffset(const std::string& text) {
   const char* last = text.data() + text.size();
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
-  if (text.empty() || error != std::errc() || end != last || value < 0)
+  // from_chars takes a minus sign: "-0" and "0x-0" would pass as 0.
+  if (first == last || *first == '-' || error != std::errc() || end != last || value < 0)
     throw UsageError("invalid offset '" + text + "'");
   return value;
 }
 
 ByteBuffer ReadInput(const std::string& path) {
+  InputFile input =
+      path == "-" ? InputFile::FromDescriptor(STDIN_FILENO, path) : InputFile(path, InputFile::Accept::kAnyStream);
   ByteBuffer bytes;
-  if (path == "-")
-    bytes.LoadFromDescriptor(STDIN_FILENO, "-");
-  else
-    bytes.LoadFromFile(path);
+  bytes.LoadFrom(input);
   return bytes;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "base/errors.h"
 #include "base/progress.h"
 
 namespace pkb::cli {
@@ -45,6 +46,8 @@ struct Registration {
 
 // Prints "pkbrle-cli: <message>" on standard error.
 void PrintError(std::string_view message);
+// The same for a platform error, its reason after a colon.
+void PrintError(const PlatformError& error);
 
 // A command's arguments: options, with or without a value, anywhere among the
 // positional arguments. "-" alone is positional (standard input or output).
@@ -62,7 +65,8 @@ struct ParsedArguments {
 // Decimal or 0x hexadecimal, 0 or more; UsageError otherwise.
 [[nodiscard]] std::int64_t ParseOffset(const std::string& text);
 
-// The whole file, or standard input for "-".
+// Everything up to the end of the file (a FIFO or device as well), or of
+// standard input for "-".
 [[nodiscard]] ByteBuffer ReadInput(const std::string& path);
 // Writes atomically to `path`, or to standard output for "-".
 void WriteOutput(const ByteBuffer& bytes, const std::string& path);

@@ -61,10 +61,11 @@ int Decode(Arguments arguments) {
 int Encode(Arguments arguments) {
   const CodecArguments parsed = ParseCodecArguments(arguments, {"-o", "--kind"});
   const std::string output = OutputPath(parsed, EncodedName(parsed.input));
+  // Read first: a missing input is that, not a name clash.
+  ByteBuffer bytes = ReadInput(parsed.input);
   // A name without DECODED stays as it is: the default would replace the input.
   if (!parsed.output && output == parsed.input && parsed.input != kStandardStream)
     throw UsageError("will not overwrite the input " + parsed.input + "; name the output with -o");
-  ByteBuffer bytes = ReadInput(parsed.input);
   ByteBuffer work;
   EncodeImage(bytes, parsed.kind.value_or(KindOfName(parsed.input)), work, TerminalProgress());
   WriteOutput(bytes, output);
@@ -83,7 +84,7 @@ int Verify(Arguments arguments) {
       if (!verdict.ok && status == kSuccess) status = kNegative;
     } catch (const PlatformError& error) {
       std::cout.flush();
-      PrintError(error.what());
+      PrintError(error);
       status = kFailure;
     }
   }

@@ -1,4 +1,8 @@
 // pkbrle-cli: the codec, checks and searches of the window program, for scripts.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,6 +31,20 @@ void PrintHelp() {
 
 }  // namespace
 
+// As GNU tools do at exit: output that did not reach standard output, or a
+// close that reports a delayed error, fails the command.
+int FinishStandardOutput(int status) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && !std::cout.fail();
+  const int flush_error = errno;
+  // Nothing written to a closed standard output is no error.
+  const bool closed = ::close(STDOUT_FILENO) == 0 || (flushed && errno == EBADF);
+  if (flushed && closed) return status;
+  const int error = flushed ? errno : flush_error;
+  PrintError(error == 0 ? std::string("write error") : "write error: " + ErrorText(error));
+  return kFailure;
+}
+
 void RegisterCommand(Command command) { Commands().push_back(std::move(command)); }
 
 int Main(const std::vector<std::string>& arguments) {
@@ -51,7 +69,7 @@ int Main(const std::vector<std::string>& arguments) {
       PrintError(error.what());
       std::cerr << "usage: pkbrle-cli " << command.usage << '\n';
     } catch (const PlatformError& error) {
-      PrintError(error.what());
+      PrintError(error);
     }
     return kFailure;
   }
@@ -61,4 +79,6 @@ int Main(const std::vector<std::string>& arguments) {
 
 }  // namespace pkb::cli
 
-int main(int argc, char** argv) { return pkb::cli::Main(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  return pkb::cli::FinishStandardOutput(pkb::cli::Main(std::vector<std::string>(argv + 1, argv + argc)));
+}

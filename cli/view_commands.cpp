@@ -58,10 +58,8 @@ std::optional<std::vector<std::uint8_t>> PatternOf(const ParsedArguments& parsed
   const auto hex = parsed.values.find("--hex");
   const auto text = parsed.values.find("--text");
   if ((hex == parsed.values.end()) == (text == parsed.values.end())) throw UsageError("give one of --hex and --text");
-  const std::optional<std::string> pattern_text =
-      hex != parsed.values.end() ? HexToPatternText(hex->second) : TextToPatternText(text->second);
-  if (!pattern_text) return std::nullopt;
-  return PatternTextToBytes(*pattern_text);
+  if (hex != parsed.values.end()) return SearchPatternOf(hex->second, PatternMode::kHex);
+  return SearchPatternOf(text->second, PatternMode::kText);
 }
 
 struct Pane {

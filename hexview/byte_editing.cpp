@@ -39,11 +39,10 @@ std::optional<std::uint8_t> CellTextByte(std::string_view text) {
   return static_cast<std::uint8_t>(value & 0xFF);
 }
 
-CommitResult CommitCellText(ByteBuffer& pane, std::string_view cell_text, std::int64_t view_offset, int selected_row,
-                            int selected_col) {
+CommitResult CommitCellText(ByteBuffer& pane, std::string_view cell_text, std::int64_t view_offset, GridCell selected) {
   const auto byte = CellTextByte(cell_text);
   if (!byte) return CommitResult::kNothingWritten;
-  pane.Seek(CellAddress(view_offset, selected_col, selected_row));
+  pane.Seek(CellAddress(view_offset, selected));
   pane.WriteByte(*byte);
   return CommitResult::kWritten;
 }

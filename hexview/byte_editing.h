@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/byte_buffer.h"
+#include "hexview/page_model.h"
 
 namespace pkb {
 
@@ -40,7 +41,6 @@ enum class CommitResult { kNothingWritten, kWritten };
 // 16 * row + column). Past the end the pane grows so that the byte is its
 // last, the gap filled with zeros. The pane's position ends just past the
 // byte. Nothing is redrawn: the cell keeps its typed text.
-CommitResult CommitCellText(ByteBuffer& pane, std::string_view cell_text, std::int64_t view_offset, int selected_row,
-                            int selected_col);
+CommitResult CommitCellText(ByteBuffer& pane, std::string_view cell_text, std::int64_t view_offset, GridCell selected);
 
 }  // namespace pkb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 namespace pkb {
 
@@ -26,15 +27,19 @@ void DifferenceMarks::Recompute(const ByteBuffer& left, const ByteBuffer& right,
   if (rows > 0) CompareRows(left, right, 0, rows - 1);
 }
 
-void DifferenceMarks::Update(const ByteBuffer& left, const ByteBuffer& right, std::int64_t address) {
+void DifferenceMarks::Update(const ByteBuffer& left, const ByteBuffer& right, std::int64_t first, std::int64_t last) {
   if (marked_.empty()) return;
   if (std::max(left.size(), right.size()) != extent_) return Recompute(left, right, rows());
-  // A shorter pane that grew brings the bytes from its old end into the comparison.
-  const std::int64_t from = std::min(address, common_);
-  common_ = std::min(left.size(), right.size());
-  const std::int64_t to = std::max(address, common_ - 1);
-  if (from >= extent_) return;
-  CompareRows(left, right, TrackRowOf(from, rows(), extent_), TrackRowOf(std::min(to, extent_ - 1), rows(), extent_));
+  // A shorter pane that grew or shrank changes what is compared between its old and new end.
+  const std::int64_t old_common = std::exchange(common_, std::min(left.size(), right.size()));
+  if (old_common != common_) {
+    first = std::min(first, std::min(old_common, common_));
+    last = std::max(last, std::max(old_common, common_) - 1);
+  }
+  first = std::max<std::int64_t>(first, 0);
+  last = std::min(last, extent_ - 1);
+  if (first > last) return;
+  CompareRows(left, right, TrackRowOf(first, rows(), extent_), TrackRowOf(last, rows(), extent_));
 }
 
 void DifferenceMarks::CompareRows(const ByteBuffer& left, const ByteBuffer& right, int first_row, int last_row) {

@@ -31,10 +31,10 @@ class DifferenceMarks {
  public:
   // Every row afresh: one pass over the common range at memcmp speed.
   void Recompute(const ByteBuffer& left, const ByteBuffer& right, int rows);
-  // After a byte at `address` of either pane changed (or a pane grew to take
-  // it): only the rows that can have changed are compared again, unless the
-  // larger size changed, which moves every share.
-  void Update(const ByteBuffer& left, const ByteBuffer& right, std::int64_t address);
+  // After bytes from `first` to `last` of either pane changed (or a pane
+  // grew or shrank): only the rows that can have changed are compared again,
+  // unless the larger size changed, which moves every share.
+  void Update(const ByteBuffer& left, const ByteBuffer& right, std::int64_t first, std::int64_t last);
 
   [[nodiscard]] int rows() const { return static_cast<int>(marked_.size()); }
   [[nodiscard]] bool IsMarked(int row) const { return marked_[static_cast<std::size_t>(row)] != 0; }

@@ -20,12 +20,20 @@ using PaneGridTexts = std::array<std::string, kPageRows * kPageColumns>;
 // The texts of the address column, row r at index r.
 using AddressTexts = std::array<std::string, kPageRows>;
 
+// A cell of a data grid, as the page model and byte editing name it.
+struct GridCell {
+  int column = 0;
+  int row = 0;
+
+  friend bool operator==(const GridCell&, const GridCell&) = default;
+};
+
 // The offset with its low four bits cleared.
 [[nodiscard]] constexpr std::int64_t PageBase(std::int64_t offset) { return offset & ~std::int64_t{15}; }
 
-// The address that cell (column, row) shows on the page of `offset`.
-[[nodiscard]] constexpr std::int64_t CellAddress(std::int64_t offset, int column, int row) {
-  return PageBase(offset) + kRowBytes * row + column;
+// The address that `cell` shows on the page of `offset`.
+[[nodiscard]] constexpr std::int64_t CellAddress(std::int64_t offset, GridCell cell) {
+  return PageBase(offset) + kRowBytes * cell.row + cell.column;
 }
 
 // Every cell's text for the page of `offset`: the byte as two hex digits, or

@@ -70,20 +70,23 @@ std::int64_t ScanUp(const ByteBuffer& left, const ByteBuffer& right, std::int64_
   return found == kNotFound ? 0 : PageBase(found);
 }
 
-std::int64_t SkipOverZeros(const ByteBuffer& left, std::int64_t view_offset, const ProgressFn& progress) {
+std::int64_t SkipOverZeros(ByteBuffer& left, std::int64_t view_offset, const ProgressFn& progress) {
   const std::int64_t size = left.size();
   const std::uint8_t* bytes = left.data();
   ProgressCounter counter(progress);
   std::int64_t landing = PageBase(size);
-  for (std::int64_t block = std::min(PageBase(view_offset) + kPageBytes, size); block < size; block += kBlockBytes) {
+  const std::int64_t start = std::min(PageBase(view_offset) + kPageBytes, size);
+  for (std::int64_t block = start; block < size; block += kBlockBytes) {
     const std::int64_t count = std::min(kBlockBytes, size - block);
     if (AllZero(bytes + block, count)) {
       counter.StepBytes(count, block + count, size);
+      left.Seek(block + count);
       continue;
     }
     const std::int64_t found =
         std::find_if(bytes + block, bytes + block + count, [](std::uint8_t b) { return b != 0; }) - bytes;
     counter.StepBytes(found - block + 1, found + 1, size);
+    left.Seek(found + 1);
     landing = PageBase(found);
     break;
   }

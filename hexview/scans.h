@@ -2,7 +2,8 @@
 // between the panes, and the first non-zero byte of the left pane below the
 // page. Each returns the new view offset, the row that holds the byte found;
 // the caller sets ViewOffset and calls RefreshPage. None of them changes a
-// pane, its read position, the thumb or the selected cell.
+// pane's bytes, the thumb or the selected cell; only the zero skip moves a
+// read position, as it reads.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,8 @@ namespace pkb {
 // From page base + 256 (or the left pane's end, when that comes sooner): the
 // row of the first non-zero byte of the left pane, or the pane's size rounded
 // down to a row when there is none. Each byte looked at is one progress step;
-// the bar is set back to 0 at the end.
-[[nodiscard]] std::int64_t SkipOverZeros(const ByteBuffer& left, std::int64_t view_offset,
-                                         const ProgressFn& progress = {});
+// the bar is set back to 0 at the end. The read position is left just past the
+// last byte looked at (unchanged when none was).
+[[nodiscard]] std::int64_t SkipOverZeros(ByteBuffer& left, std::int64_t view_offset, const ProgressFn& progress = {});
 
 }  // namespace pkb

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hexview/grid_canvas.h"
+#include "hexview/page_model.h"
 
 namespace pkb::ui {
 
@@ -32,12 +33,6 @@ struct GridGeometry {
 
 // Keys that would take the current cell off the grid, which move the page instead.
 enum class PageStep { kLineUp, kLineDown, kPageUp, kPageDown };
-
-struct GridCell {
-  int column = 0;
-  int row = 0;
-  friend bool operator==(const GridCell&, const GridCell&) = default;
-};
 
 class StringGrid : public QWidget {
   Q_OBJECT

@@ -52,4 +52,11 @@ std::vector<std::uint8_t> PatternTextToBytes(std::string_view pattern_text) {
   return bytes;
 }
 
+std::optional<std::vector<std::uint8_t>> SearchPatternOf(std::string_view typed, PatternMode mode) {
+  const std::optional<std::string> pattern_text =
+      mode == PatternMode::kHex ? HexToPatternText(typed) : std::optional<std::string>(TextToPatternText(typed));
+  if (!pattern_text) return std::nullopt;
+  return PatternTextToBytes(*pattern_text);
+}
+
 }  // namespace pkb

@@ -23,6 +23,13 @@ extern const std::string_view kInvalidSearchString;
 // included), as two hex digits. "a b" -> "612062".
 [[nodiscard]] std::string TextToPatternText(std::string_view typed);
 
+enum class PatternMode { kHex, kText };
+
+// What the user typed, read by `mode`, as the bytes to look for: the search
+// dialog's OK and `pkbrle-cli find` both build their pattern here. Nothing for
+// invalid hexadecimal input; blank hex input gives no bytes.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> SearchPatternOf(std::string_view typed, PatternMode mode);
+
 // The bytes of a PatternText: each pair of digits from the start is one byte;
 // a digit left over at the end is ignored, so a text of fewer than two digits
 // gives no bytes and the Find command searches nothing. The text must hold

@@ -14,6 +14,7 @@
 #include "app/controls.h"
 #include "app/modal_interaction.h"
 #include "app/placement.h"
+#include "base/hex_text.h"
 #include "search/pattern.h"
 
 namespace pkb::ui {
@@ -29,6 +30,12 @@ const QString kAsciiLabel = QStringLiteral("ASCII string to search for.");
 
 // The 8-bit code of each typed character: Latin-1, with '?' for a character it lacks.
 std::string EightBitText(const QString& typed) { return typed.toLatin1().toStdString(); }
+
+QString PatternText(const std::vector<std::uint8_t>& pattern) {
+  std::string text;
+  for (const std::uint8_t byte : pattern) text += HexByte(byte);
+  return QString::fromStdString(text);
+}
 
 QString InvalidSearchText() {
   return QString::fromLatin1(kInvalidSearchString.data(), static_cast<qsizetype>(kInvalidSearchString.size()));
@@ -106,15 +113,15 @@ void TSearchDlg::BindHandlers() {
 
 void TSearchDlg::OKBtnClick() {
   const std::string typed = EightBitText(SearchStringEdit->text());
-  const std::optional<std::string> pattern_text =
-      HexRadioBtn->isChecked() ? HexToPatternText(typed) : std::optional<std::string>(TextToPatternText(typed));
-  if (!pattern_text) {
+  auto pattern = SearchPatternOf(typed, HexRadioBtn->isChecked() ? PatternMode::kHex : PatternMode::kText);
+  if (!pattern) {
     setResult(kModalResultNone);
     Edit2->setText(InvalidSearchText());
     Edit2->show();
     return;
   }
-  Edit2->setText(QString::fromStdString(*pattern_text));
+  search_pattern_ = std::move(*pattern);
+  Edit2->setText(PatternText(search_pattern_));
   Edit2->hide();
   done(kModalResultOk);
 }

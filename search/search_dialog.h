@@ -1,11 +1,13 @@
 // TSearchDlg: the search dialog, made hidden at start-up and shown modally by
 // the Find command. It turns what the user typed, in hex or as text, into a
-// PatternText and closes only on acceptable input or a cancel. The hidden
-// Edit2 hands the PatternText over; while shown it is the error line.
+// search pattern and closes only on acceptable input or a cancel. The hidden
+// Edit2 holds the pattern's PatternText; while shown it is the error line.
 #pragma once
 
 #include <QDialog>
 #include <QPointer>
+#include <cstdint>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -29,11 +31,14 @@ class TSearchDlg : public QDialog {
   QPushButton* CancelBtn;
 
   // Converts the typed text by the chosen mode: valid input closes the dialog
-  // with OK and leaves the PatternText in Edit2; invalid input shows the error
-  // line and keeps the dialog open (result none).
+  // with OK, its pattern in SearchPattern() and its PatternText in the hidden
+  // Edit2; invalid input shows the error line and keeps the dialog open
+  // (result none).
   void OKBtnClick();
   void HexRadioBtnClick();
   void ASCIIRadioBtnClick();
+  // The bytes the last accepted input stands for (empty for blank input).
+  [[nodiscard]] const std::vector<std::uint8_t>& SearchPattern() const { return search_pattern_; }
   // The focus entered SearchStringEdit: the error line goes.
   void SearchStringEditEnter();
 
@@ -54,6 +59,7 @@ class TSearchDlg : public QDialog {
   // Where the focus goes when the dialog next shows: OK at first, afterwards
   // the control that had it when the dialog closed.
   QPointer<QWidget> focus_on_show_;
+  std::vector<std::uint8_t> search_pattern_;
   bool shown_before_ = false;
 };
 

@@ -78,18 +78,37 @@ TEST(ByteBuffer, LoadsAWholeFileAndAnEmptyOne) {
   EXPECT_TRUE(buffer.empty());
 }
 
-TEST(ByteBuffer, FailedLoadNamesThePathAndLeavesTheBufferAsItWas) {
+// Opening a FIFO must not wait for a writer: the window would hang.
+TEST(ByteBuffer, FailedLoadNamesThePathAndReasonAndLeavesTheBufferAsItWas) {
   TempFolder folder;
+  const std::string fifo = folder.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {folder.File("missing.SV4"), "No such file or directory"},
+      {folder.path().string(), "Is a directory"},
+      {fifo, "Not a regular file"},
+      {"/dev/zero", "Not a regular file"},
+  };
   ByteBuffer buffer = Bytes({5, 6});
-  for (const std::string& path : {folder.File("missing.SV4"), folder.path().string()}) {
+  for (const auto& [path, reason] : cases) {
     try {
       buffer.LoadFromFile(path);
-      FAIL() << "loaded " << path;
+      ADD_FAILURE() << "loaded " << path;
     } catch (const PlatformError& error) {
       EXPECT_EQ(std::string(error.what()), "Cannot open file " + path);
+      EXPECT_EQ(error.reason(), reason);
     }
     EXPECT_EQ(buffer, Bytes({5, 6}));
   }
+}
+
+// Files under /proc report a size of 0 and still have content.
+TEST(ByteBuffer, LoadReadsToTheEndWhateverTheFileSizeSays) {
+  ByteBuffer buffer;
+  buffer.LoadFromFile("/proc/self/status");
+  const std::string text(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(buffer.size()));
+  EXPECT_EQ(text.rfind("Name:", 0), 0u);
+  EXPECT_NE(text.find("\nPid:"), std::string::npos);
 }
 
 TEST(ByteBuffer, SaveReplacesAnExistingFileAndWritesEmptyFiles) {

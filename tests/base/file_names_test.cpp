@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 namespace pkb {
 namespace {
 
@@ -11,6 +15,16 @@ struct NameCase {
   const char* without_folder;
   bool decoded;
 };
+
+// Names of test rows: the row's number and its text with everything but
+// letters and digits as underscores.
+std::string RowName(std::size_t index, const std::string& text) {
+  std::string name = std::to_string(index) + "_";
+  for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
 
 class FileNames : public ::testing::TestWithParam<NameCase> {};
 
@@ -32,13 +46,16 @@ INSTANTIATE_TEST_SUITE_P(Table, FileNames,
                                            NameCase{"C:PARK.TD4", ".TD4", "PARK.TD4", false},
                                            NameCase{"/home/me/old.dir/PARK", "", "PARK", false},
                                            NameCase{"/home/me/Park.td4DECODED", ".td4DECODED", "Park.td4DECODED", true},
-                                           NameCase{"folder/", "", "", false}, NameCase{"", "", "", false}));
+                                           NameCase{"folder/", "", "", false}, NameCase{"", "", "", false}),
+                         [](const auto& info) { return RowName(info.index, info.param.name); });
 
 struct MaskCase {
   const char* name;
   const char* mask;
   bool matches;
 };
+
+void PrintTo(const MaskCase& c, std::ostream* out) { *out << '"' << c.name << "\" against \"" << c.mask << '"'; }
 
 class FileMasks : public ::testing::TestWithParam<MaskCase> {};
 
@@ -47,16 +64,18 @@ TEST_P(FileMasks, MatchIgnoringCase) {
   EXPECT_EQ(MatchesFileMask(c.name, c.mask), c.matches) << c.name << " against " << c.mask;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FileMasks,
-                         ::testing::Values(MaskCase{"PARK.SV4", "*.SV4*", true},
-                                           MaskCase{"park.sv4decoded", "*.SV4*", true},
-                                           MaskCase{"PARK.SV4ENCODED", "*.SV4*", true},
-                                           MaskCase{"PARK.TD4", "*.SV4*", false}, MaskCase{"SV4", "*.SV4*", false},
-                                           MaskCase{"old.sv4.bak", "*.SV4*", true},
-                                           MaskCase{"Ride.td4", "*.TD4*", true}, MaskCase{"PARK", "*.*", true},
-                                           MaskCase{"readme.txt", "*.*", true}, MaskCase{"", "*.*", true},
-                                           MaskCase{"A1.TD4", "A?.TD4", true}, MaskCase{"A12.TD4", "A?.TD4", false},
-                                           MaskCase{"abab.x", "*ab.x", true}, MaskCase{"abac.x", "*ab.x", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileMasks,
+    ::testing::Values(MaskCase{"PARK.SV4", "*.SV4*", true}, MaskCase{"park.sv4decoded", "*.SV4*", true},
+                      MaskCase{"PARK.SV4ENCODED", "*.SV4*", true}, MaskCase{"PARK.TD4", "*.SV4*", false},
+                      MaskCase{"SV4", "*.SV4*", false}, MaskCase{"old.sv4.bak", "*.SV4*", true},
+                      MaskCase{"Ride.td4", "*.TD4*", true}, MaskCase{"PARK", "*.*", true},
+                      MaskCase{"readme.txt", "*.*", true}, MaskCase{"", "*.*", true},
+                      MaskCase{"A1.TD4", "A?.TD4", true}, MaskCase{"A12.TD4", "A?.TD4", false},
+                      MaskCase{"abab.x", "*ab.x", true}, MaskCase{"abac.x", "*ab.x", false},
+                      MaskCase{"*PARK.SV4", "*.SV4*", true}, MaskCase{"*.SV4", "*.SV4*", true},
+                      MaskCase{"**X.TD4", "*.TD4", true}),
+    [](const auto& info) { return RowName(info.index, std::string(info.param.name) + " against " + info.param.mask); });
 
 }  // namespace
 }  // namespace pkb

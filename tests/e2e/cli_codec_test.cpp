@@ -123,9 +123,14 @@ TEST(CliCodec, StandardInputGoesToStandardOutputUnlessMinusOIsGiven) {
 TEST(CliCodec, AnUnreadableInputWritesNothing) {
   const TempFolder folder;
   std::filesystem::create_directory(folder.File("PARK.SV4"));
-  ExpectFailure(RunCli(folder.File(""), {"decode", "missing.SV4"}), "pkbrle-cli: Cannot open file missing.SV4\n");
-  ExpectFailure(RunCli(folder.File(""), {"decode", "PARK.SV4"}), "pkbrle-cli: Cannot open file PARK.SV4\n");
-  ExpectFailure(RunCli(folder.File(""), {"encode", "-o", "x", "missing"}), "pkbrle-cli: Cannot open file missing\n");
+  ExpectFailure(RunCli(folder.File(""), {"decode", "missing.SV4"}),
+                "pkbrle-cli: Cannot open file missing.SV4: No such file or directory\n");
+  ExpectFailure(RunCli(folder.File(""), {"decode", "PARK.SV4"}),
+                "pkbrle-cli: Cannot open file PARK.SV4: Is a directory\n");
+  ExpectFailure(RunCli(folder.File(""), {"encode", "-o", "x", "missing"}),
+                "pkbrle-cli: Cannot open file missing: No such file or directory\n");
+  ExpectFailure(RunCli(folder.File(""), {"encode", "nosuch.SV4"}),
+                "pkbrle-cli: Cannot open file nosuch.SV4: No such file or directory\n");
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4"}));
 }
 
@@ -135,8 +140,9 @@ TEST(CliCodec, AnOutputThatCannotBeCreatedLeavesNothingHalfWritten) {
   std::filesystem::create_directory(folder.File("PARK.SV4DECODED"));
   const std::string here = folder.File("");
   ExpectFailure(RunCli(here, {"decode", "-o", "no/such/folder/out", "PARK.SV4"}),
-                "pkbrle-cli: Cannot create file no/such/folder/out\n");
-  ExpectFailure(RunCli(here, {"decode", "PARK.SV4"}), "pkbrle-cli: Cannot create file PARK.SV4DECODED\n");
+                "pkbrle-cli: Cannot create file no/such/folder/out: No such file or directory\n");
+  ExpectFailure(RunCli(here, {"decode", "PARK.SV4"}),
+                "pkbrle-cli: Cannot create file PARK.SV4DECODED: Is a directory\n");
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4", "PARK.SV4DECODED"}));
 }
 
@@ -147,13 +153,14 @@ TEST(CliCodec, AFailedWriteKeepsTheOldFile) {
   folder.Write("BIG.SV4DECODED", {1, 2, 3});
   CliOptions limited;
   limited.file_size_limit = 100;
-  ExpectFailure(RunCli(folder.File(""), {"decode", "BIG.SV4"}, limited), "pkbrle-cli: Stream write error\n");
+  ExpectFailure(RunCli(folder.File(""), {"decode", "BIG.SV4"}, limited),
+                "pkbrle-cli: Stream write error: File too large\n");
   EXPECT_EQ(TempFolder::Read(folder.File("BIG.SV4DECODED")), (Bytes{1, 2, 3}));
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"BIG.SV4", "BIG.SV4DECODED"}));
   CliOptions full_device;
   full_device.output_path = "/dev/full";
   ExpectFailure(RunCli(folder.File(""), {"decode", "-o", "-", "BIG.SV4"}, full_device),
-                "pkbrle-cli: Stream write error\n");
+                "pkbrle-cli: Stream write error: No space left on device\n");
 }
 
 TEST(CliCodec, BadUsageIsExplained) {
@@ -199,7 +206,7 @@ TEST(CliVerify, PrintsALinePerFileAndExitsWithTheWorstResult) {
       {{"TINY", "missing", "PARK.SV4"},
        2,
        "TINY: too short for a checksum trailer\nPARK.SV4: saved game, checksum OK\n",
-       "pkbrle-cli: Cannot open file missing\n"},
+       "pkbrle-cli: Cannot open file missing: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"verify"};

@@ -82,7 +82,8 @@ TEST(CliInspect, DecodeFirstInspectsThePlainImageOfAPackedFile) {
 TEST(CliInspect, BadUsageAndMissingFilesExitWith2) {
   const TempFolder folder;
   const std::string missing = folder.File("missing.sv4");
-  ExpectTriple(Cli({"inspect", missing}), 2, "", "pkbrle-cli: Cannot open file " + missing + "\n");
+  ExpectTriple(Cli({"inspect", missing}), 2, "",
+               "pkbrle-cli: Cannot open file " + missing + ": No such file or directory\n");
   ExpectTriple(Cli({"inspect"}), 2, "", "pkbrle-cli: missing file\nusage: pkbrle-cli inspect [--decode] FILE\n");
   ExpectTriple(Cli({"inspect", "--fast", missing}), 2, "",
                "pkbrle-cli: unknown option '--fast'\nusage: pkbrle-cli inspect [--decode] FILE\n");
@@ -130,8 +131,9 @@ TEST(CliFind, BadUsageExitsWith2) {
   ExpectTriple(Cli({"find", panes.left}), 2, "", "pkbrle-cli: give one of --hex and --text\n" + usage);
   ExpectTriple(Cli({"find", "--hex", "41", "--text", "A", panes.left}), 2, "",
                "pkbrle-cli: give one of --hex and --text\n" + usage);
-  ExpectTriple(Cli({"find", "--hex", "41", "--from", "-5", panes.left}), 2, "",
-               "pkbrle-cli: invalid offset '-5'\n" + usage);
+  for (const std::string offset : {"-5", "-0", "0x-0", "0x", ""})
+    ExpectTriple(Cli({"find", "--hex", "41", "--from", offset, panes.left}), 2, "",
+                 "pkbrle-cli: invalid offset '" + offset + "'\n" + usage);
   ExpectTriple(Cli({"find", "--hex", "41", panes.left, panes.right, panes.left}), 2, "",
                "pkbrle-cli: too many files\n" + usage);
   ExpectTriple(Cli({"find", "--hex"}), 2, "", "pkbrle-cli: option --hex needs a value\n" + usage);

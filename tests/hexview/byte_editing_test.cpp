@@ -40,7 +40,7 @@ ByteBuffer Zeros(std::int64_t size) {
 TEST(ByteEditing, CommitWritesAtTheSelectedCellOfThePage) {
   for (const std::int64_t view_offset : {0x40, 0x45}) {  // the same page
     ByteBuffer pane = Zeros(0x100);
-    EXPECT_EQ(CommitCellText(pane, "3F", view_offset, 2, 5), CommitResult::kWritten);
+    EXPECT_EQ(CommitCellText(pane, "3F", view_offset, {5, 2}), CommitResult::kWritten);
     EXPECT_EQ(pane.data()[0x65], 0x3F);
     EXPECT_EQ(pane.size(), 0x100);
     pane.data()[0x65] = 0;
@@ -51,16 +51,16 @@ TEST(ByteEditing, CommitWritesAtTheSelectedCellOfThePage) {
 TEST(ByteEditing, AFailedConversionWritesNothing) {
   ByteBuffer pane = Zeros(16);
   for (const char* text : {"7 ", "", "  "})
-    EXPECT_EQ(CommitCellText(pane, text, 0, 0, 1), CommitResult::kNothingWritten);
+    EXPECT_EQ(CommitCellText(pane, text, 0, {1, 0}), CommitResult::kNothingWritten);
   EXPECT_EQ(pane, Zeros(16));
-  EXPECT_EQ(CommitCellText(pane, "", 0, 15, 15), CommitResult::kNothingWritten);
+  EXPECT_EQ(CommitCellText(pane, "", 0, {15, 15}), CommitResult::kNothingWritten);
   EXPECT_EQ(pane.size(), 16) << "an empty cell past the end does not grow the pane";
 }
 
 TEST(ByteEditing, ACommitPastTheEndGrowsThePaneWithAZeroGap) {
   std::vector<std::uint8_t> bytes(100, 0xEE);
   ByteBuffer pane(bytes.data(), 100);
-  EXPECT_EQ(CommitCellText(pane, "AB", 0x60, 0, 5), CommitResult::kWritten);  // address 101
+  EXPECT_EQ(CommitCellText(pane, "AB", 0x60, {5, 0}), CommitResult::kWritten);  // address 101
   ASSERT_EQ(pane.size(), 102);
   EXPECT_EQ(pane.data()[99], 0xEE);
   EXPECT_EQ(pane.data()[100], 0x00);

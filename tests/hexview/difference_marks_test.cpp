@@ -64,10 +64,15 @@ TEST(DifferenceMarks, UpdateAfterEditsAgreesWithAFullRecompute) {
   marks.Recompute(left, right, 37);
   for (int edit = 0; edit < 3000; ++edit) {
     ByteBuffer& pane = random() % 2 == 0 ? left : right;
-    const auto address = static_cast<std::int64_t>(random() % 5200);  // now and then past the end: the pane grows
-    pane.Seek(address);
-    pane.WriteByte(static_cast<std::uint8_t>(random() % 3));
-    marks.Update(left, right, address);
+    auto address = static_cast<std::int64_t>(random() % 5200);  // now and then past the end: the pane grows
+    if (random() % 20 == 0 && pane.size() > 10) {
+      address = pane.size() - 1 - static_cast<std::int64_t>(random() % 10);  // a grown pane shrinks back
+      pane.Resize(address);
+    } else {
+      pane.Seek(address);
+      pane.WriteByte(static_cast<std::uint8_t>(random() % 3));
+    }
+    marks.Update(left, right, address, address);
     DifferenceMarks fresh;
     fresh.Recompute(left, right, 37);
     ASSERT_EQ(MarkedRows(marks), MarkedRows(fresh)) << "edit " << edit << " at " << address;

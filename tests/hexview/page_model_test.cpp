@@ -30,7 +30,7 @@ std::vector<int> YellowCells(const Page& page, std::int64_t offset, const ByteBu
   for (int row = 0; row < kPageRows; ++row)
     for (int column = 0; column < kPageColumns; ++column) {
       const auto index = static_cast<std::size_t>(kPageColumns * row + column);
-      if (IsCellHighlighted(page.left[index], page.right[index], CellAddress(offset, column, row), left.size(),
+      if (IsCellHighlighted(page.left[index], page.right[index], CellAddress(offset, {column, row}), left.size(),
                             right.size()))
         yellow.push_back(static_cast<int>(index));
     }
@@ -86,7 +86,7 @@ TEST(PageModel, AnOffsetInsideARowShowsAndComparesFromThePageBase) {
   EXPECT_EQ(page.left[0], "20");
   EXPECT_EQ(page.left[15], "2F");
   EXPECT_EQ(page.left[16], "");
-  EXPECT_EQ(CellAddress(0x123, 15, 0), 0x12F);
+  EXPECT_EQ(CellAddress(0x123, {15, 0}), 0x12F);
   EXPECT_EQ(YellowCells(page, 0x123, left, right), std::vector<int>{15});
 }
 

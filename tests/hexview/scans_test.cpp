@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace pkb {
@@ -95,21 +96,29 @@ TEST(Scans, BlockScansAgreeWithAByteLoopOnRandomPanes) {
   }
 }
 
-std::int64_t ReferenceSkip(const ByteBuffer& left, std::int64_t view_offset) {
+// The landing offset and the read position a byte loop leaves behind; the
+// position is `untouched` when it reads nothing.
+std::pair<std::int64_t, std::int64_t> ReferenceSkip(const ByteBuffer& left, std::int64_t view_offset,
+                                                    std::int64_t untouched) {
   std::int64_t p = std::min((view_offset & ~15) + 256, left.size());
+  const std::int64_t start = p;
   while (p < left.size())
-    if (left.data()[p++] != 0) return (p - 1) & ~15;
-  return left.size() & ~15;
+    if (left.data()[p++] != 0) return {(p - 1) & ~15, p};
+  return {left.size() & ~15, p == start ? untouched : p};
 }
 
-TEST(Scans, SkipOverZerosAgreesWithAByteLoopAcrossBlocks) {
+TEST(Scans, SkipOverZerosAgreesWithAByteLoopAcrossBlocksAndLeavesItsReadPosition) {
   std::mt19937 random(5);
+  constexpr std::int64_t kEarlier = 7;  // where an earlier command left the position
   for (int trial = 0; trial < 200; ++trial) {
     const std::int64_t size = random() % 300000;
     ByteBuffer left = Zeros(size);
     if (size > 0 && random() % 4 != 0) left.data()[random() % size] = static_cast<std::uint8_t>(1 + random() % 255);
     const std::int64_t offset = random() % (size + 1000);
-    ASSERT_EQ(SkipOverZeros(left, offset), ReferenceSkip(left, offset)) << trial << " " << size << " " << offset;
+    left.Seek(kEarlier);
+    const auto [landing, position] = ReferenceSkip(left, offset, kEarlier);
+    ASSERT_EQ(SkipOverZeros(left, offset), landing) << trial << " " << size << " " << offset;
+    ASSERT_EQ(left.position(), position) << trial << " " << size << " " << offset;
   }
 }
 
@@ -129,7 +138,7 @@ TEST(Scans, SkipOverZerosLandsOnTheRowOfTheFirstNonZeroByte) {
   };
   for (const Case& c : cases) {
     const auto bytes = LeftPane(c.size, c.non_zero_at);
-    const ByteBuffer left(bytes.data(), c.size);
+    ByteBuffer left(bytes.data(), c.size);
     EXPECT_EQ(SkipOverZeros(left, c.view_offset), c.expected) << c.size << " " << c.non_zero_at;
   }
 }
@@ -149,7 +158,7 @@ TEST(Scans, SkipOverZerosMovesTheBarAsAByteLoopWouldAndResetsIt) {
   for (const std::int64_t size : {std::int64_t{10000}, std::int64_t{2} << 20}) {
     for (const std::int64_t non_zero_at : {size * 3 / 4, std::int64_t{-1}}) {
       const auto bytes = LeftPane(size, non_zero_at);
-      const ByteBuffer left(bytes.data(), size);
+      ByteBuffer left(bytes.data(), size);
       std::vector<int> seen;
       (void)SkipOverZeros(left, 0, [&](int percent) { seen.push_back(percent); });
       std::vector<int> expected = ByteLoopProgress(256, non_zero_at < 0 ? size : non_zero_at + 1, size);

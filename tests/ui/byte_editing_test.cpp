@@ -49,9 +49,7 @@ class GridTyping : public ViewTest {
   [[nodiscard]] QColor DrawnColour(Pane pane, int column, int row) const {
     return DrawnCellColour(GridOf(pane).grab().toImage(), GridOf(pane), column, row);
   }
-  [[nodiscard]] ByteBuffer& StreamOf(Pane pane) const {
-    return pane == Pane::kLeft ? form.LeftStream : form.RightStream;
-  }
+  [[nodiscard]] const ByteBuffer& StreamOf(Pane pane) const { return Model().Stream(pane); }
 };
 
 ByteBuffer WithByte(ByteBuffer buffer, std::int64_t address, std::uint8_t value) {
@@ -84,7 +82,11 @@ TEST_P(CommitAtTheSelectedCell, WritesTheTypedByteIntoTheGridsPane) {
 
 INSTANTIATE_TEST_SUITE_P(Panes, CommitAtTheSelectedCell,
                          ::testing::Values(SelectedCellCase{Pane::kLeft, 0x40}, SelectedCellCase{Pane::kLeft, 0x45},
-                                           SelectedCellCase{Pane::kRight, 0x40}, SelectedCellCase{Pane::kRight, 0x45}));
+                                           SelectedCellCase{Pane::kRight, 0x40}, SelectedCellCase{Pane::kRight, 0x45}),
+                         [](const auto& info) {
+                           return std::string(info.param.pane == Pane::kLeft ? "Left" : "Right") + "AtOffset" +
+                                  HexByte(static_cast<std::uint8_t>(info.param.offset));
+                         });
 
 TEST_F(GridTyping, OneTypedDigitShowsABlankAndCommitsNothing) {
   SetPanes(Filled(0x100, 0x11), Filled(0x100, 0x11));
@@ -93,7 +95,7 @@ TEST_F(GridTyping, OneTypedDigitShowsABlankAndCommitsNothing) {
   EXPECT_EQ(form.LeftStringGrid->Cell(0, 0), "7 ");
   EXPECT_EQ(EditorOf(Pane::kLeft).ShownText(), "7_");
   Press(kEnter);
-  EXPECT_EQ(form.LeftStream, Filled(0x100, 0x11));
+  EXPECT_EQ(Model().Stream(Pane::kLeft), Filled(0x100, 0x11));
   EXPECT_EQ(form.LeftStringGrid->Cell(0, 0), "7 ");
   EXPECT_FALSE(form.LeftStringGrid->EditorMode());
 }
@@ -113,7 +115,7 @@ TEST_P(TypedKeys, PassTheFilterIntoTheCell) {
   for (const Key& key : GetParam().keys) Press(key);
   EXPECT_EQ(form.LeftStringGrid->Cell(1, 1), GetParam().cell_text);
   Press(kEnter);
-  EXPECT_EQ(form.LeftStream, WithByte(Filled(0x100, 0x11), 0x11, GetParam().written));
+  EXPECT_EQ(Model().Stream(Pane::kLeft), WithByte(Filled(0x100, 0x11), 0x11, GetParam().written));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,10 +151,10 @@ TEST_F(GridTyping, EnterInAGridReachedByTabCommitsAtTheCellLastSelectedInTheOthe
   ASSERT_EQ(QApplication::focusWidget(), form.RightStringGrid);
   Type("12");
   Press(kEnter);
-  EXPECT_EQ(form.RightStream, WithByte(Filled(0x100, 0), 0x25, 0xAB)) << "the text at the selected cell";
-  EXPECT_EQ(form.LeftStream, Filled(0x100, 0));
+  EXPECT_EQ(Model().Stream(Pane::kRight), WithByte(Filled(0x100, 0), 0x25, 0xAB)) << "the text at the selected cell";
+  EXPECT_EQ(Model().Stream(Pane::kLeft), Filled(0x100, 0));
   EXPECT_EQ(form.RightStringGrid->Cell(0, 0), "12");
-  EXPECT_EQ((std::pair{form.SelectedCol, form.SelectedRow}), (std::pair{5, 2}));
+  EXPECT_EQ((std::pair{Model().SelectedCell().column, Model().SelectedCell().row}), (std::pair{5, 2}));
 }
 
 TEST_F(GridTyping, ACommitPastTheEndGrowsThePane) {
@@ -163,7 +165,7 @@ TEST_F(GridTyping, ACommitPastTheEndGrowsThePane) {
   ByteBuffer expected = Filled(102, 0x11);
   expected.data()[100] = 0x00;
   expected.data()[101] = 0xAB;
-  EXPECT_EQ(form.LeftStream, expected);
+  EXPECT_EQ(Model().Stream(Pane::kLeft), expected);
 }
 
 TEST_F(GridTyping, AnUncommittedTextStaysYellowAndEnterOnAClosedEditorCommitsIt) {
@@ -172,14 +174,14 @@ TEST_F(GridTyping, AnUncommittedTextStaysYellowAndEnterOnAClosedEditorCommitsIt)
   Type("ab");
   Press(kRight);  // past the last position: to the next cell, without a commit
   EXPECT_FALSE(form.LeftStringGrid->EditorMode());
-  EXPECT_EQ((std::pair{form.SelectedCol, form.SelectedRow}), (std::pair{3, 1}));
+  EXPECT_EQ((std::pair{Model().SelectedCell().column, Model().SelectedCell().row}), (std::pair{3, 1}));
   EXPECT_EQ(form.LeftStringGrid->Cell(2, 1), "AB");
   EXPECT_EQ(DrawnColour(Pane::kLeft, 2, 1), kYellow);
-  EXPECT_EQ(form.LeftStream, Filled(0x100, 0));
+  EXPECT_EQ(Model().Stream(Pane::kLeft), Filled(0x100, 0));
 
   Press(kLeft);
   Press(kEnter);
-  EXPECT_EQ(form.LeftStream, WithByte(Filled(0x100, 0), 0x12, 0xAB));
+  EXPECT_EQ(Model().Stream(Pane::kLeft), WithByte(Filled(0x100, 0), 0x12, 0xAB));
   EXPECT_TRUE(form.LeftStringGrid->EditorMode()) << "Enter opens a closed editor";
   EXPECT_EQ(EditorOf(Pane::kLeft).Text(), "AB");
   Press(kEnter);
@@ -192,12 +194,12 @@ TEST_F(GridTyping, TypedDigitsAreGoneAfterAScroll) {
   Type("12");
   QTest::mouseClick(form.HexViewScrollBar, Qt::LeftButton, {},
                     ScrollBarPart(*form.HexViewScrollBar, QStyle::SC_ScrollBarAddLine).center());
-  EXPECT_EQ(form.ViewOffset, 16);
+  EXPECT_EQ(Model().ViewOffset(), 16);
   EXPECT_FALSE(form.LeftStringGrid->EditorMode()) << "the focus left the grid";
   QTest::keyClick(form.HexViewScrollBar, Qt::Key_Home);
   EXPECT_EQ(form.LeftStringGrid->Cell(0, 0), "00");
   EXPECT_EQ(DrawnColour(Pane::kLeft, 0, 0), kWhite);
-  EXPECT_EQ(form.LeftStream, Filled(8192, 0));
+  EXPECT_EQ(Model().Stream(Pane::kLeft), Filled(8192, 0));
 }
 
 TEST_F(GridTyping, AnOpenEditorShowsTheNewTextOfItsCellAfterARefresh) {
@@ -207,7 +209,7 @@ TEST_F(GridTyping, AnOpenEditorShowsTheNewTextOfItsCellAfterARefresh) {
   ClickCell(Pane::kLeft, 0, 0);
   Type("1");
   QTest::mouseClick(form.SpeedButton5, Qt::LeftButton);  // takes no focus
-  EXPECT_EQ(form.ViewOffset, 2048);
+  EXPECT_EQ(Model().ViewOffset(), 2048);
   ASSERT_TRUE(form.LeftStringGrid->EditorMode());
   EXPECT_EQ(EditorOf(Pane::kLeft).Text(), "5A");
   Type("7");

@@ -41,23 +41,24 @@ TEST_P(RoundTrip, DecodeThenEncodeGivesThePackedFileBack) {
   const bool left = c.pane == Pane::kLeft;
   const std::string path = OpenBytes(c.pane, c.file, Packed(c.trailer));
   OpenBytes(left ? Pane::kRight : Pane::kLeft, "OTHER.SV4", {0x41, 0x00});
-  form.ViewOffset = 0x20;
+  (void)Model().MoveTo(0x20);
   form.HexViewScrollBar->setValue(300);
 
   Click(left ? "DecodeLeftBtn" : "DecodeRightBtn");
   EXPECT_EQ(PaneBytes(c.pane), kImage);
-  EXPECT_EQ(left ? form.LeftFileName : form.RightFileName, path + "DECODED");
+  EXPECT_EQ(left ? Model().Document(Pane::kLeft).file_name : Model().Document(Pane::kRight).file_name,
+            path + "DECODED");
   EXPECT_EQ(NameBox(c.pane), c.decoded);
   EXPECT_FALSE(IsEnabled(left ? "DecodeLeftBtn" : "DecodeRightBtn"));
   EXPECT_TRUE(IsEnabled(left ? "EncodeLeftBtn" : "EncodeRightBtn"));
   EXPECT_TRUE(IsEnabled(left ? "DecodeRightBtn" : "DecodeLeftBtn")) << "the other pane is not touched";
-  EXPECT_EQ(form.ViewOffset, 0);
+  EXPECT_EQ(Model().ViewOffset(), 0);
   EXPECT_EQ(form.HexViewScrollBar->value(), 0);
   const StringGrid& grid = left ? *form.LeftStringGrid : *form.RightStringGrid;
   EXPECT_EQ(grid.Cell(0, 0), "41");
   EXPECT_EQ(grid.Cell(4, 0), "44");
   EXPECT_EQ(grid.Cell(5, 0), "");
-  EXPECT_TRUE(form.WorkStream.empty());
+  EXPECT_TRUE(Model().WorkStream().empty());
 
   Click(left ? "EncodeLeftBtn" : "EncodeRightBtn");
   EXPECT_EQ(PaneBytes(c.pane), Packed(c.trailer));
@@ -97,16 +98,16 @@ TEST_F(WindowTest, DecodeMovesTheProgressBarUnderTheBusyCursorAndEndsAtZero) {
   EXPECT_EQ(values, (std::vector<int>{24, 49, 74, 99, 0}));  // 102, 204, 306, 408 of 412 bytes
   EXPECT_TRUE(busy);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the normal cursor is back";
-  EXPECT_EQ(form.RightStream.size(), 204);
+  EXPECT_EQ(Model().Stream(Pane::kRight).size(), 204);
 }
 
 TEST_F(WindowTest, DecodeOfAnEmptyNamelessPaneNamesItDecoded) {
   modal.open_answers.emplace_back(std::nullopt);
   Click("OpenLeftBtn");  // offers Decode on the empty pane
   Click("DecodeLeftBtn");
-  EXPECT_EQ(form.LeftFileName, "DECODED");
+  EXPECT_EQ(Model().Document(Pane::kLeft).file_name, "DECODED");
   EXPECT_EQ(NameBox(Pane::kLeft), "DECODED");
-  EXPECT_TRUE(form.LeftStream.empty());
+  EXPECT_TRUE(Model().Stream(Pane::kLeft).empty());
   EXPECT_FALSE(IsEnabled("SaveLeftBtn")) << "Decode does not touch the Save commands";
 }
 
@@ -135,21 +136,21 @@ TEST_F(WindowTest, DecodeOutOfMemoryShowsTheErrorAndLeavesThePane) {
   for (int i = 0; i < (1 << 19); ++i) packed.insert(packed.end(), {0x82, 0x5A});
   packed.insert(packed.end(), {0, 0, 0, 0});
   const std::string path = OpenBytes(Pane::kLeft, "HUGE.SV4", packed);
-  form.ViewOffset = 0x30;
+  (void)Model().MoveTo(0x30);
   {
     const AddressSpaceLimit limit(pkb::testing::AddressSpaceInUse() + (16 << 20));
     Click("DecodeLeftBtn");
   }
   EXPECT_EQ(modal.errors, std::vector<std::string>{"Out of memory while expanding memory stream."});
   EXPECT_EQ(PaneBytes(Pane::kLeft), packed);
-  EXPECT_EQ(form.LeftFileName, path);
+  EXPECT_EQ(Model().Document(Pane::kLeft).file_name, path);
   EXPECT_EQ(NameBox(Pane::kLeft), "HUGE.SV4");
   EXPECT_TRUE(IsEnabled("DecodeLeftBtn"));
   EXPECT_FALSE(IsEnabled("EncodeLeftBtn"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // With memory to spare the same command goes through.
   Click("DecodeLeftBtn");
-  EXPECT_EQ(form.LeftStream.size(), 127 << 19);
+  EXPECT_EQ(Model().Stream(Pane::kLeft).size(), 127 << 19);
   EXPECT_EQ(NameBox(Pane::kLeft), "HUGE.SV4DECODED");
 #endif
 }

@@ -64,7 +64,8 @@ TEST_F(FilesFromOutside, NamedFilesOpenIntoTheirPanesAndAMissingOneShowsTheError
   EXPECT_EQ(form.LeftStringGrid->Cell(2, 0), "03");
 
   form.OpenFileIntoPane(Pane::kLeft, folder.File("missing.SV4"));
-  EXPECT_EQ(modal.errors, (std::vector<std::string>{"Cannot open file " + folder.File("missing.SV4") + "."}));
+  EXPECT_EQ(modal.errors, (std::vector<std::string>{"Cannot open file " + folder.File("missing.SV4") +
+                                                    ".\nNo such file or directory"}));
   EXPECT_EQ(PaneBytes(Pane::kLeft), (Bytes{1, 2, 3}));  // the pane is as it was
 }
 
@@ -125,10 +126,10 @@ TEST_F(GoTo, TheOffsetsRowBecomesRowZeroAndItsCellCurrent) {
   for (const auto& c : cases) {
     Answer(c.typed);
     Click("GoToItem");
-    EXPECT_EQ(form.ViewOffset, c.view_offset) << c.typed;
+    EXPECT_EQ(Model().ViewOffset(), c.view_offset) << c.typed;
     EXPECT_EQ(form.RowAddressStringGrid->Cell(0, 0), HexOffset(c.view_offset)) << c.typed;
     EXPECT_EQ(form.RightStringGrid->CurrentCell(), c.cell) << c.typed;
-    EXPECT_EQ((GridCell{form.SelectedCol, form.SelectedRow}), c.cell) << c.typed;
+    EXPECT_EQ(Model().SelectedCell(), c.cell) << c.typed;
     EXPECT_EQ(Thumb(), c.thumb) << c.typed;
   }
   EXPECT_EQ(forms.MainForm->findChild<TGoToDlg*>(), nullptr);  // a window of its own
@@ -147,7 +148,7 @@ TEST_F(GoTo, InvalidInputKeepsTheDialogOpenWithItsErrorLineAndTheTextIsKept) {
     return dialog.result();
   });
   Click("GoToItem");
-  EXPECT_EQ(form.ViewOffset, 0x40);
+  EXPECT_EQ(Model().ViewOffset(), 0x40);
   modal.modal_answers.emplace_back([](QDialog& shown) {
     EXPECT_EQ(dynamic_cast<TGoToDlg&>(shown).OffsetEdit->text().toStdString(), "12 34");
     return kModalResultCancel;
@@ -169,7 +170,7 @@ class FindSteps : public ViewTest {
   // The page and the framed match after each step.
   using Seen = std::tuple<std::int64_t, bool, bool>;  // the view offset, the left and the right frame
   Seen Now() const {
-    return {form.ViewOffset, form.LeftStringGrid->HasMatchFrame(), form.RightStringGrid->HasMatchFrame()};
+    return {Model().ViewOffset(), form.LeftStringGrid->HasMatchFrame(), form.RightStringGrid->HasMatchFrame()};
   }
 };
 

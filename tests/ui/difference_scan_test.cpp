@@ -28,10 +28,10 @@ TEST_F(DifferenceScan, ScansGoFromDifferenceToDifferenceLeavingTheThumbAndSelect
   } const clicks[] = {{"ScanDownBtn", 0x1230}, {"ScanDownBtn", 0x1FF0}, {"ScanUpBtn", 0x1230}, {"ScanUpBtn", 0}};
   for (const Click& click : clicks) {
     ClickButton(click.button);
-    EXPECT_EQ(form.ViewOffset, click.offset) << click.button;
+    EXPECT_EQ(Model().ViewOffset(), click.offset) << click.button;
     EXPECT_EQ(RowAddress(0), HexOffset(click.offset));
     EXPECT_EQ(Thumb(), 77);
-    EXPECT_EQ((std::pair{form.SelectedCol, form.SelectedRow}), (std::pair{3, 2}));
+    EXPECT_EQ((std::pair{Model().SelectedCell().column, Model().SelectedCell().row}), (std::pair{3, 2}));
   }
   ClickButton("ScanDownBtn");
   EXPECT_EQ(form.RightStringGrid->Cell(4, 0), "99") << "the difference in row 0, column 4";
@@ -43,7 +43,7 @@ TEST_F(DifferenceScan, ScanDownStartsBelowThePageBase) {
   right.data()[0x142] = 0x01;
   SetPanes(Filled(0x400, 0x00), right, 0x45);
   ClickButton("ScanDownBtn");
-  EXPECT_EQ(form.ViewOffset, 0x140);
+  EXPECT_EQ(Model().ViewOffset(), 0x140);
 }
 
 struct SkipCase {
@@ -65,7 +65,7 @@ TEST_P(SkipOverZeros, LandsOnTheRowOfTheFirstNonZeroByteBelowThePage) {
   SetPanes(left, Filled(16, 0x00), c.offset);
   form.HexViewScrollBar->setValue(77);
   ClickButton("SkipBtn");
-  EXPECT_EQ(form.ViewOffset, c.landing);
+  EXPECT_EQ(Model().ViewOffset(), c.landing);
   EXPECT_EQ(form.LeftStringGrid->Cell(c.shown.column, c.shown.row), c.shown_text);
   EXPECT_EQ(Thumb(), 77);
   EXPECT_EQ(form.ProgressBar1->value(), 0);

@@ -33,10 +33,9 @@ class FindCommand : public WindowTest {
  protected:
   // Both panes, the page of `offset`, a moved bar and thumb.
   void Show(const Bytes& left, const Bytes& right, std::int64_t offset) {
-    form.LeftStream = BufferOf(left);
-    form.RightStream = BufferOf(right);
-    form.ViewOffset = offset;
-    form.RefreshPage(offset);
+    Model().Load(Pane::kLeft, BufferOf(left), "");
+    Model().Load(Pane::kRight, BufferOf(right), "");
+    ShowPage(offset);
     form.ProgressBar1->setValue(kBarBefore);
     form.HexViewScrollBar->setValue(kThumbBefore);
   }
@@ -108,7 +107,7 @@ TEST_F(FindCommand, ReportsTheFirstMatchFromTheViewOffsetInEitherPane) {
     Show(c.left, c.right, c.view_offset);
     Find(c.typed, c.mode);
     EXPECT_EQ(modal.messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-    EXPECT_EQ(form.ViewOffset, c.view_offset_after);
+    EXPECT_EQ(Model().ViewOffset(), c.view_offset_after);
     EXPECT_EQ(form.HexViewScrollBar->value(), c.thumb_after);
     EXPECT_EQ(form.ProgressBar1->value(), 0) << "the bar goes back to 0, found or not";
     EXPECT_EQ(PaneBytes(Pane::kLeft), c.left);
@@ -121,14 +120,14 @@ TEST_F(FindCommand, MessageComesFirstThenThePageShowsTheMatchInItsFirstRow) {
   std::vector<std::int64_t> offset_at_message;
   std::vector<std::string> first_address_at_message;
   modal.on_message = [&](const std::string&) {
-    offset_at_message.push_back(form.ViewOffset);
+    offset_at_message.push_back(Model().ViewOffset());
     first_address_at_message.push_back(form.RowAddressStringGrid->Cell(0, 0));
   };
   Find("AB CD");
   EXPECT_EQ(modal.messages, std::vector<std::string>{"Search string found staring at 00012A"});
   EXPECT_EQ(offset_at_message, std::vector<std::int64_t>{0});
   EXPECT_EQ(first_address_at_message, std::vector<std::string>{"000000"});
-  EXPECT_EQ(form.ViewOffset, 0x120);
+  EXPECT_EQ(Model().ViewOffset(), 0x120);
   EXPECT_EQ(form.RowAddressStringGrid->Cell(0, 0), "000120");
   EXPECT_EQ(form.LeftStringGrid->Cell(10, 0), "AB");
   EXPECT_EQ(form.LeftStringGrid->Cell(11, 0), "CD");
@@ -141,12 +140,12 @@ TEST_F(FindCommand, RepeatedFindStartsAtTheRowOfTheLastMatch) {
   Find("4142");
   Find("4142");  // from 0x20 now: the match before it in the same row
   Find("4142");
-  form.ViewOffset += 16;  // one row down
+  (void)Model().MoveTo(Model().ViewOffset() + 16);  // one row down
   Find("4142");
   EXPECT_EQ(modal.messages, (std::vector<std::string>{
                                 "Search string found staring at 000028", "Search string found staring at 000021",
                                 "Search string found staring at 000021", "Search string found staring at 000042"}));
-  EXPECT_EQ(form.ViewOffset, 0x40);
+  EXPECT_EQ(Model().ViewOffset(), 0x40);
 }
 
 TEST_F(FindCommand, EmptyPatternOrCancelSearchesNothingAndLeavesTheBar) {
@@ -157,7 +156,7 @@ TEST_F(FindCommand, EmptyPatternOrCancelSearchesNothingAndLeavesTheBar) {
     Find(typed, mode);
     EXPECT_EQ(forms.SearchDlg->Edit2->text(), "") << "the dialog accepted it";
     EXPECT_EQ(form.ProgressBar1->value(), kBarBefore);
-    EXPECT_EQ(form.ViewOffset, 16);
+    EXPECT_EQ(Model().ViewOffset(), 16);
   }
   Show(kLeft, kRight, 0);
   Answer("41", Mode::kHex, "CancelBtn");
@@ -166,7 +165,7 @@ TEST_F(FindCommand, EmptyPatternOrCancelSearchesNothingAndLeavesTheBar) {
   EXPECT_TRUE(modal.messages.empty());
   EXPECT_EQ(form.ProgressBar1->value(), kBarBefore);
   EXPECT_EQ(form.HexViewScrollBar->value(), kThumbBefore);
-  EXPECT_EQ(form.ViewOffset, 0);
+  EXPECT_EQ(Model().ViewOffset(), 0);
 }
 
 TEST_F(FindCommand, MatchPastSixteenMebibytesHasSevenDigitsAndTheThumbIsAFloat) {
@@ -177,7 +176,7 @@ TEST_F(FindCommand, MatchPastSixteenMebibytesHasSevenDigitsAndTheThumbIsAFloat) 
   Show(left, {}, kSize - 16);
   Find("5A");
   EXPECT_EQ(modal.messages, std::vector<std::string>{"Search string found staring at 1FFFFFF"});
-  EXPECT_EQ(form.ViewOffset, static_cast<std::int64_t>(kSize - 16));
+  EXPECT_EQ(Model().ViewOffset(), static_cast<std::int64_t>(kSize - 16));
   EXPECT_EQ(form.RowAddressStringGrid->Cell(0, 0), "1FFFFF0");
   EXPECT_EQ(form.HexViewScrollBar->value(), 1000);
 }

@@ -32,10 +32,9 @@ const Bytes kBadSlopeAndOwner = {0x00, 0x80, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x60}
 class MapInspection : public WindowTest {
  protected:
   MapInspection() {
-    form.ViewOffset = 0x40;
-    form.RefreshPage(form.ViewOffset);
+    ShowPage(0x40);
     form.HexViewScrollBar->setValue(123);
-    modal.on_message = [this](const std::string&) { offset_at_message.push_back(form.ViewOffset); };
+    modal.on_message = [this](const std::string&) { offset_at_message.push_back(Model().ViewOffset()); };
   }
 
   // Runs the command; the report dialog is closed with OK and its lines kept.
@@ -60,10 +59,11 @@ class MapInspection : public WindowTest {
 TEST_F(MapInspection, SixteenThousandSurfaceElementsGiveNoFaultAndAFullReport) {
   Bytes image = MapImage({});
   image.resize(16 + 16384 * 8, 0x00);
-  form.LeftStream = ByteBuffer(image.data(), static_cast<std::int64_t>(image.size()));
+  Model().Load(Pane::kLeft, ByteBuffer(image.data(), static_cast<std::int64_t>(image.size())), "");
+  ShowPage(0x40);
   Inspect();
   EXPECT_TRUE(modal.messages.empty());
-  EXPECT_EQ(form.ViewOffset, 0x40) << "the page does not move";
+  EXPECT_EQ(Model().ViewOffset(), 0x40) << "the page does not move";
   EXPECT_EQ(form.RowAddressStringGrid->Cell(0, 0), "000040");
   EXPECT_EQ(form.HexViewScrollBar->value(), 123);
   EXPECT_EQ(modal.shown_dialogs, Lines{"MapInspectionReportDlg"});
@@ -79,7 +79,7 @@ TEST_F(MapInspection, UnknownFirstElementIsShownThenThePageMovesThenTheReport) {
   Inspect();
   EXPECT_EQ(modal.messages, Lines{"unknown map element encountered at $000010"});
   EXPECT_EQ(offset_at_message, std::vector<std::int64_t>{0});
-  EXPECT_EQ(form.ViewOffset, 16);
+  EXPECT_EQ(Model().ViewOffset(), 16);
   EXPECT_EQ(messages_before_report, std::vector<std::size_t>{1});
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], (Lines{"1 map elements", "0 surface elements", "0 path elements", "0 track elements",
@@ -92,7 +92,7 @@ TEST_F(MapInspection, FaultAtOffset24ShowsThePageFrom16WithTheElementInTheRightH
   OpenBytes(Pane::kLeft, "PARK.SV4DECODED", MapImage({kSurface, kUnknown}));
   Inspect();
   EXPECT_EQ(modal.messages, Lines{"unknown map element encountered at $000018"});
-  EXPECT_EQ(form.ViewOffset, 24);
+  EXPECT_EQ(Model().ViewOffset(), 24);
   EXPECT_EQ(form.RowAddressStringGrid->Cell(0, 0), "000010");
   for (int column = 0; column < 8; ++column) EXPECT_EQ(form.LeftStringGrid->Cell(column, 0), "00");
   EXPECT_EQ(form.LeftStringGrid->Cell(8, 0), "20");
@@ -103,11 +103,11 @@ TEST_F(MapInspection, FaultAtOffset24ShowsThePageFrom16WithTheElementInTheRightH
 
 TEST_F(MapInspection, TwoFaultsOfOneElementAreTwoBoxesBeforeThePageMoves) {
   OpenBytes(Pane::kLeft, "PARK.SV4DECODED", MapImage({kSurface, kBadSlopeAndOwner, kSurface}));
-  form.ViewOffset = 0x40;
+  (void)Model().MoveTo(0x40);
   Inspect();
   EXPECT_EQ(modal.messages, (Lines{"Surface Tile - slope Error at: 00001C", "Surface tile - owner Error at: 00001F"}));
   EXPECT_EQ(offset_at_message, (std::vector<std::int64_t>{0x40, 0x40}));
-  EXPECT_EQ(form.ViewOffset, 24);
+  EXPECT_EQ(Model().ViewOffset(), 24);
   EXPECT_EQ(messages_before_report, std::vector<std::size_t>{2});
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0][0], "2 map elements");
@@ -122,7 +122,7 @@ TEST_F(MapInspection, EveryRunReplacesTheReportAndNoPaneChanges) {
   const Bytes right = MapImage({kUnknown});
   OpenBytes(Pane::kLeft, "PARK.SV4DECODED", left);
   OpenBytes(Pane::kRight, "OTHER.SV4DECODED", right);
-  form.RightStream.Seek(5);
+  ASSERT_EQ(Model().Stream(Pane::kRight).position(), 0);
   Inspect();
   forms.MapInspectionReportDlg->Memo1->setPlainText(QStringLiteral("typed by the user"));
   Inspect();
@@ -135,7 +135,7 @@ TEST_F(MapInspection, EveryRunReplacesTheReportAndNoPaneChanges) {
   EXPECT_EQ(modal.messages, (Lines{"Path - byte 1 Error at: 000021", "Path - byte 1 Error at: 000021"}));
   EXPECT_EQ(PaneBytes(Pane::kLeft), left);
   EXPECT_EQ(PaneBytes(Pane::kRight), right);
-  EXPECT_EQ(form.RightStream.position(), 5) << "the right pane is not read";
+  EXPECT_EQ(Model().Stream(Pane::kRight).position(), 0) << "the right pane is not read";
 }
 
 TEST(MapReportDialog, HasItsControlsAndOpensCentredEveryTime) {

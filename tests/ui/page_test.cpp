@@ -12,10 +12,9 @@ class Page : public WindowTest {
  protected:
   // Sets both panes and shows the page of `offset`.
   void Show(const ByteBuffer& left, const ByteBuffer& right, std::int64_t offset) {
-    form.LeftStream = left;
-    form.RightStream = right;
-    form.ViewOffset = offset;
-    form.RefreshPage(form.ViewOffset);
+    Model().Load(Pane::kLeft, left, "");
+    Model().Load(Pane::kRight, right, "");
+    ShowPage(offset);
   }
 
   // Cell (column, row) of both grids as drawn: true where yellow. Fails on a colour other than white or yellow.
@@ -110,7 +109,7 @@ TEST_F(Page, TheHighlightComparesTheGridTextsNotTheBytes) {
   Show(Filled(32, 0x00), Filled(32, 0x00), 0);
   form.LeftStringGrid->SetCell(2, 1, "AB");  // typed, not committed
   EXPECT_EQ(YellowCells(), (std::vector<GridCell>{GridCell{2, 1}}));
-  form.RefreshPage(form.ViewOffset);
+  form.RefreshPage(Model().ViewOffset());
   EXPECT_EQ(form.LeftStringGrid->Cell(2, 1), "00");
   EXPECT_TRUE(YellowCells().empty());
 }

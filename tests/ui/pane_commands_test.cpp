@@ -1,5 +1,7 @@
 // Open, Save and Clear of either pane, with the name box, the Save commands,
 // the codec offer and the page.
+#include <sys/stat.h>
+
 #include <QScrollBar>
 #include <algorithm>
 #include <filesystem>
@@ -45,7 +47,8 @@ TEST_P(CodecOfferOnOpen, FollowsTheNameInBothPanes) {
     const std::string path = OpenBytes(pane, GetParam().file, {1, 2, 3});
     EXPECT_EQ(StateOf(pane), GetParam().state);
     EXPECT_EQ(NameBox(pane), GetParam().file);
-    EXPECT_EQ(pane == Pane::kLeft ? form.LeftFileName : form.RightFileName, path);
+    EXPECT_EQ(pane == Pane::kLeft ? Model().Document(Pane::kLeft).file_name : Model().Document(Pane::kRight).file_name,
+              path);
     EXPECT_EQ(PaneBytes(pane), (Bytes{1, 2, 3}));
   }
 }
@@ -64,10 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Names, CodecOfferOnOpen,
 
 TEST_F(PaneCommands, OpenShowsBothPanesFromOffsetZeroAndLeavesTheOtherPaneAndThumb) {
   OpenBytes(Pane::kRight, "B.SV4", {0xB0, 0xB1});
-  form.ViewOffset = 0x40;
+  (void)Model().MoveTo(0x40);
   form.HexViewScrollBar->setValue(100);
   OpenBytes(Pane::kLeft, "A.SV4", {0xA0});
-  EXPECT_EQ(form.ViewOffset, 0);
+  EXPECT_EQ(Model().ViewOffset(), 0);
   EXPECT_EQ(form.HexViewScrollBar->value(), 100);
   EXPECT_EQ(PaneBytes(Pane::kRight), (Bytes{0xB0, 0xB1}));
   EXPECT_EQ(form.LeftStringGrid->Cell(0, 0), "A0");
@@ -78,18 +81,18 @@ TEST_F(PaneCommands, OpenShowsBothPanesFromOffsetZeroAndLeavesTheOtherPaneAndThu
 
 TEST_F(PaneCommands, OpeningAnEmptyFileGivesANamedEmptyPane) {
   OpenBytes(Pane::kLeft, "EMPTY.TD4", {});
-  EXPECT_TRUE(form.LeftStream.empty());
+  EXPECT_TRUE(Model().Stream(Pane::kLeft).empty());
   EXPECT_EQ(NameBox(Pane::kLeft), "EMPTY.TD4");
   EXPECT_EQ(StateOf(Pane::kLeft), (PaneState{true, true, false}));
 }
 
 TEST_F(PaneCommands, CancelledOpenOnANewPaneOffersDecodeOnly) {
-  form.ViewOffset = 0x30;
+  (void)Model().MoveTo(0x30);
   modal.open_answers.emplace_back(std::nullopt);
   Click("OpenLeftItem");
   EXPECT_EQ(NameBox(Pane::kLeft), "");
   EXPECT_EQ(StateOf(Pane::kLeft), (PaneState{false, true, false}));
-  EXPECT_EQ(form.ViewOffset, 0);
+  EXPECT_EQ(Model().ViewOffset(), 0);
 }
 
 TEST_F(PaneCommands, CancelledOpenKeepsALoadedPaneAndSetsTheOfferFromItsName) {
@@ -103,17 +106,23 @@ TEST_F(PaneCommands, CancelledOpenKeepsALoadedPaneAndSetsTheOfferFromItsName) {
 
 TEST_F(PaneCommands, FailedOpenShowsTheErrorAndLeavesThePaneAsItWas) {
   const std::string kept = OpenBytes(Pane::kLeft, "PARK.SV4DECODED", {0x11, 0x22});
-  form.ViewOffset = 0x10;
+  (void)Model().MoveTo(0x10);
   std::filesystem::create_directory(folder.File("FOLDER.SV4"));
-  for (const std::string& bad : {folder.File("MISSING.SV4"), folder.File("FOLDER.SV4")}) {
+  ASSERT_EQ(::mkfifo(folder.File("FIFO.SV4").c_str(), 0644), 0);  // opening it must not wait for a writer
+  const std::pair<std::string, std::string> cases[] = {
+      {folder.File("MISSING.SV4"), "No such file or directory"},
+      {folder.File("FOLDER.SV4"), "Is a directory"},
+      {folder.File("FIFO.SV4"), "Not a regular file"},
+  };
+  for (const auto& [bad, reason] : cases) {
     modal.errors.clear();
     OpenAs(Pane::kLeft, bad);
-    EXPECT_EQ(modal.errors, std::vector<std::string>{"Cannot open file " + bad + "."});
-    EXPECT_EQ(form.LeftFileName, kept);
+    EXPECT_EQ(modal.errors, std::vector<std::string>{"Cannot open file " + bad + ".\n" + reason});
+    EXPECT_EQ(Model().Document(Pane::kLeft).file_name, kept);
     EXPECT_EQ(PaneBytes(Pane::kLeft), (Bytes{0x11, 0x22}));
     EXPECT_EQ(NameBox(Pane::kLeft), "PARK.SV4DECODED");
     EXPECT_EQ(StateOf(Pane::kLeft), (PaneState{true, false, true}));
-    EXPECT_EQ(form.ViewOffset, 0x10);
+    EXPECT_EQ(Model().ViewOffset(), 0x10);
   }
   // The program goes on: the next command works.
   OpenBytes(Pane::kLeft, "NEXT.SV4", {0x33});
@@ -127,7 +136,7 @@ TEST_F(PaneCommands, SaveProposesTheFullNameAndWritesThePane) {
   Click("SaveLeftBtn");
   EXPECT_EQ(modal.proposed_save_names, std::vector<std::string>{original});
   EXPECT_EQ(pkb::testing::TempFolder::Read(target), (Bytes{1, 2, 3}));
-  EXPECT_EQ(form.LeftFileName, target);
+  EXPECT_EQ(Model().Document(Pane::kLeft).file_name, target);
   EXPECT_EQ(NameBox(Pane::kLeft), "PARK2.SV4");
   EXPECT_EQ(StateOf(Pane::kLeft), (PaneState{true, false, true}));  // the codec offer stays
 }
@@ -148,7 +157,7 @@ TEST_F(PaneCommands, CancelledSaveChangesNothing) {
   const std::string original = OpenBytes(Pane::kLeft, "A.SV4", {5});
   modal.save_answers.emplace_back(std::nullopt);
   Click("SaveLeftItem");
-  EXPECT_EQ(form.LeftFileName, original);
+  EXPECT_EQ(Model().Document(Pane::kLeft).file_name, original);
   EXPECT_EQ(NameBox(Pane::kLeft), "A.SV4");
 }
 
@@ -157,8 +166,9 @@ TEST_F(PaneCommands, FailedSaveKeepsTheOldNameAndTheExistingFile) {
   const std::string unreachable = folder.File("NO-SUCH-FOLDER/B.SV4");
   modal.save_answers.emplace_back(unreachable);
   Click("SaveLeftBtn");
-  EXPECT_EQ(modal.errors, std::vector<std::string>{"Cannot create file " + unreachable + "."});
-  EXPECT_EQ(form.LeftFileName, original);
+  EXPECT_EQ(modal.errors,
+            std::vector<std::string>{"Cannot create file " + unreachable + ".\nNo such file or directory"});
+  EXPECT_EQ(Model().Document(Pane::kLeft).file_name, original);
   EXPECT_EQ(NameBox(Pane::kLeft), "A.SV4");
 
   std::filesystem::create_directory(folder.File("TAKEN"));
@@ -166,29 +176,29 @@ TEST_F(PaneCommands, FailedSaveKeepsTheOldNameAndTheExistingFile) {
   Click("SaveLeftBtn");
   EXPECT_EQ(modal.errors.size(), 2u);
   EXPECT_TRUE(std::filesystem::is_directory(folder.File("TAKEN")));
-  EXPECT_EQ(form.LeftFileName, original);
+  EXPECT_EQ(Model().Document(Pane::kLeft).file_name, original);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "no temporary file left";
 }
 
 TEST_F(PaneCommands, ClearEmptiesThePaneButKeepsItsNameBox) {
   OpenBytes(Pane::kLeft, "A.SV4", Bytes(40, 0xAA));
   OpenBytes(Pane::kRight, "B.SV4", Bytes(40, 0xBB));
-  form.ViewOffset = 0x10;
+  (void)Model().MoveTo(0x10);
   form.setWindowTitle(QStringLiteral("something else"));
   Click("ClearLeftItem");
-  EXPECT_TRUE(form.LeftStream.empty());
-  EXPECT_TRUE(form.LeftFileName.empty());
+  EXPECT_TRUE(Model().Stream(Pane::kLeft).empty());
+  EXPECT_TRUE(Model().Document(Pane::kLeft).file_name.empty());
   EXPECT_EQ(NameBox(Pane::kLeft), "A.SV4");
   EXPECT_EQ(form.windowTitle(), "PKB RLE");
   EXPECT_EQ(StateOf(Pane::kLeft), (PaneState{false, false, false}));
   EXPECT_EQ(StateOf(Pane::kRight), (PaneState{true, true, false}));
-  EXPECT_EQ(form.ViewOffset, 0x10) << "the other pane holds bytes";
+  EXPECT_EQ(Model().ViewOffset(), 0x10) << "the other pane holds bytes";
   EXPECT_EQ(form.RowAddressStringGrid->Cell(0, 0), "000010");
   EXPECT_EQ(form.LeftStringGrid->Cell(0, 0), "");
   EXPECT_EQ(form.RightStringGrid->Cell(0, 0), "BB");
 
   Click("ClearRightItem");
-  EXPECT_EQ(form.ViewOffset, 0) << "both panes empty";
+  EXPECT_EQ(Model().ViewOffset(), 0) << "both panes empty";
   EXPECT_EQ(form.RightStringGrid->Cell(0, 0), "");
 
   modal.open_answers.emplace_back(std::nullopt);

@@ -89,18 +89,18 @@ TEST_F(ScrollBarEvents, PagingDownPanesOf1000And500BytesStopsAtTheLastPage) {
     std::vector<Step> steps;
     for (int click = 0; click < 3; ++click) {
       page_down.send(*this);
-      steps.push_back({form.ViewOffset, Thumb()});
+      steps.push_back({Model().ViewOffset(), Thumb()});
     }
     EXPECT_EQ(steps, (std::vector<Step>{{256, 340}, {512, 680}, {752, 1000}}));
     EXPECT_EQ(RowAddress(0), "0002F0");
     kPageDownKey.send(*this);
-    EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{752, 1000}));
+    EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{752, 1000}));
     kHomeKey.send(*this);
-    EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{0, 0}));
+    EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{0, 0}));
     EXPECT_EQ(RowAddress(0), "000000");
   }
   kEndKey.send(*this);
-  EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{752, 1000}));
+  EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{752, 1000}));
   EXPECT_EQ(form.LeftStringGrid->Cell(7, 15), "11");  // byte 999
   EXPECT_EQ(form.LeftStringGrid->Cell(8, 15), "");
 }
@@ -110,12 +110,12 @@ TEST_F(ScrollBarEvents, OneLineDownOnA200BytePaneIsAsFarAsItGoes) {
   for (const Event& line_down : {kDownArrow, kDownKey, kWheelDown}) {
     SCOPED_TRACE(line_down.name);
     line_down.send(*this);
-    EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{16, 1000}));
+    EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{16, 1000}));
     EXPECT_EQ(RowAddress(0), "000010");
     line_down.send(*this);
-    EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{16, 1000}));
+    EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{16, 1000}));
     kUpKey.send(*this);
-    EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{0, 0}));
+    EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{0, 0}));
   }
 }
 
@@ -125,12 +125,12 @@ TEST_F(ScrollBarEvents, TheDraggedThumbMovesThePageOnlyWhenDropped) {
   const int x = GripThumb();
   for (const int thumb : {700, 100, 333}) {
     QTest::mouseMove(&Bar(), {x, DragY(0, thumb)});
-    EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{0, 0})) << "dragged to " << thumb;
+    EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{0, 0})) << "dragged to " << thumb;
     EXPECT_EQ(Bar().sliderPosition(), 0) << "the thumb snaps back";
     EXPECT_EQ(RowAddress(0), "000000");
   }
   QTest::mouseRelease(&Bar(), Qt::LeftButton, {}, {x, DragY(0, 333)});
-  EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{1363, 332}));
+  EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{1363, 332}));
   EXPECT_EQ(RowAddress(0), "000550");  // the page base of 1363
 }
 
@@ -143,7 +143,7 @@ TEST_F(ScrollBarEvents, ADragBackOntoTheThumbDropsItWhereItStood) {
   QTest::mouseMove(&Bar(), {x, DragY(0, 331)});
   QTest::mouseRelease(&Bar(), Qt::LeftButton, {}, {x, DragY(0, 331)});
   // A drop where the thumb stood still moves the page to that thumb's offset.
-  EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{1355, 330}));
+  EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{1355, 330}));
 }
 
 // What the scroll handler was called with.
@@ -208,7 +208,7 @@ TEST_F(ScrollBarEvents, ATrackClickPagesAlsoWhereTheDesktopWouldPutTheThumbThere
   QApplication::setStyle(new TrackClickPutsTheThumb(QStyleFactory::create(usual)));
   QTest::mouseClick(&Bar(), Qt::LeftButton, {}, ScrollBarPart(Bar(), QStyle::SC_ScrollBarAddPage).bottomLeft());
   QApplication::setStyle(QStyleFactory::create(usual));
-  EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{256, 32}));
+  EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{256, 32}));
 }
 
 struct LeftOverCase {
@@ -227,7 +227,7 @@ TEST_P(OffsetLeftByAnotherCommand, CountsFromWhereThePageStandsAndBringsTheThumb
   SetPanes(Filled(c.left_size, 0x11), Filled(c.right_size, 0x22), c.offset);
   Bar().setValue(500);  // wherever the command left it
   c.event.send(*this);
-  EXPECT_EQ((Step{form.ViewOffset, Thumb()}), c.expected);
+  EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), c.expected);
   EXPECT_EQ(RowAddress(0), HexOffset(PageBase(c.expected.offset)));
 }
 
@@ -252,7 +252,7 @@ TEST_F(ScrollBarEvents, NothingMovesWhenBothPanesAreEmpty) {
   for (const Event& event : {kUpArrow, kDownArrow, kUpKey, kDownKey, kPageUpKey, kPageDownKey, kHomeKey, kEndKey,
                              kWheelDown, kJumpUp, kJumpDown}) {
     event.send(*this);
-    EXPECT_EQ((Step{form.ViewOffset, Thumb()}), (Step{0, 0})) << event.name;
+    EXPECT_EQ((Step{Model().ViewOffset(), Thumb()}), (Step{0, 0})) << event.name;
   }
 }
 

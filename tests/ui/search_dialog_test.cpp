@@ -278,7 +278,7 @@ TEST_F(SearchDialog, ErrorLineStaysUntilValidOkOrTheFocusEntersTheEdit) {
 }
 
 TEST_F(SearchDialog, CancelEscAndTheCloseBoxLeaveEdit2AsItWas) {
-  form.LeftStream = ByteBuffer(reinterpret_cast<const std::uint8_t*>("\x41\x42\x99"), 3);
+  Model().Load(Pane::kLeft, ByteBuffer(reinterpret_cast<const std::uint8_t*>("\x41\x42\x99"), 3), "");
   FindAnswering([&] {
     ClickOn(dialog.SearchStringEdit);
     Type(QStringLiteral("4142"));

@@ -84,7 +84,7 @@ TEST_F(StartUp, WindowHasItsCaptionFixedClientAreaAndFonts) {
   EXPECT_EQ(QApplication::applicationName(), "PKB RLE decoder");
   form.show();
   EXPECT_EQ(form.centralWidget()->size(), QSize(783, 474));
-  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  EXPECT_LT(form.minimumSize().width(), form.maximumSize().width()) << "a window manager may offer maximize";
   EXPECT_EQ(form.font().pixelSize(), 13);
   EXPECT_FALSE(form.font().bold());
   EXPECT_TRUE(form.LeftStringGrid->font().bold());
@@ -126,6 +126,7 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"ClearRightItem", "Right Clear", true},
         {"N2", "", true},
         {"ExitItem", "E&xit", true}}},
+      {"&Edit", {{"UndoItem", "Undo", false}, {"RedoItem", "Redo", false}}},
       {"&Tools",
        {{"FindItem", "Find...", true},
         {"GoToItem", "Go To Offset...", true},
@@ -155,6 +156,25 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(form.FindPreviousItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
   for (const QAction* item : {form.OpenLeftItem, form.SaveLeftItem, form.FindItem, form.About1})
     EXPECT_TRUE(item->shortcut().isEmpty()) << item->objectName().toStdString();
+}
+
+TEST_F(StartUp, ADraggedBorderGoesBackAndAMaximizedWindowDocksTheProgressBar) {
+  form.show();
+  const QSize normal = form.size();
+  form.resize(normal + QSize(120, 80));
+  QApplication::processEvents();
+  EXPECT_EQ(form.size(), normal);
+  EXPECT_EQ(form.centralWidget()->size(), QSize(783, 474));
+
+  form.showMaximized();
+  QApplication::processEvents();
+  const QWidget& client = *form.centralWidget();
+  ASSERT_GT(client.width(), 783) << "the offscreen screen is larger than the window";
+  EXPECT_EQ(form.ProgressBar1->geometry(), QRect(0, client.height() - 16, client.width(), 16));
+  EXPECT_EQ(form.SkipBtn->geometry(), QRect(512, 432, 120, 17)) << "the other controls keep their places";
+  form.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(form.centralWidget()->size(), QSize(783, 474));
 }
 
 TEST_F(StartUp, TabVisitsTheControlsInOrderPassingOverDisabledOnes) {
@@ -200,9 +220,10 @@ TEST_F(StartUp, PageIsBlankWithAddressesAndColumnNumbers) {
   }
   EXPECT_EQ(form.RowAddressStringGrid->Cell(0, 0), "000000");
   EXPECT_EQ(form.RowAddressStringGrid->Cell(0, 15), "0000F0");
-  EXPECT_EQ(form.ViewOffset, 0);
-  EXPECT_TRUE(form.LeftStream.empty() && form.RightStream.empty() && form.WorkStream.empty());
-  EXPECT_TRUE(form.LeftFileName.empty() && form.RightFileName.empty());
+  EXPECT_EQ(Model().ViewOffset(), 0);
+  EXPECT_TRUE(Model().Stream(Pane::kLeft).empty() && Model().Stream(Pane::kRight).empty() &&
+              Model().WorkStream().empty());
+  EXPECT_TRUE(Model().Document(Pane::kLeft).file_name.empty() && Model().Document(Pane::kRight).file_name.empty());
 }
 
 TEST_F(StartUp, DialogsAreMadeHiddenWithTheirClasses) {

@@ -86,18 +86,17 @@ TEST_F(WindowTest, TimingOfPageRefreshAndOfOpeningAndDecoding2MiB) {
     timer.restart();
     Click("DecodeLeftBtn");
     decodes.push_back(Milliseconds(timer));
-    ASSERT_TRUE(form.LeftStream == image);
+    ASSERT_TRUE(Model().Stream(Pane::kLeft) == image);
   }
   const double open = Median(opens);
   const double decode = Median(decodes);
-  form.RightStream = image;
+  Model().Load(Pane::kRight, image, "");
 
   std::vector<double> refreshes;
   std::mt19937 random(11);
   for (int run = 0; run < 200; ++run) {
     timer.restart();
-    form.ViewOffset = static_cast<std::int64_t>(random() % kImageSize);
-    form.RefreshPage(form.ViewOffset);
+    ShowPage(static_cast<std::int64_t>(random() % kImageSize));
     form.LeftStringGrid->repaint();
     form.RightStringGrid->repaint();
     form.RowAddressStringGrid->repaint();

@@ -54,6 +54,11 @@ void ScriptedModal::ShowMessage(const std::string& text) {
   if (on_message) on_message(text);
 }
 
+SaveChoice ScriptedModal::AskSaveChanges(const std::string& name) {
+  asked_to_save.push_back(name);
+  return Next<SaveChoice>(save_choices, "question to save", SaveChoice::kCancel);
+}
+
 int ScriptedModal::ShowModal(QDialog& dialog) {
   shown_dialogs.push_back(dialog.objectName().toStdString());
   const auto answer = Next<std::function<int(QDialog&)>>(modal_answers, "modal dialog", nullptr);
@@ -89,12 +94,17 @@ std::string WindowTest::OpenBytes(Pane pane, const std::string& name, const std:
   return path;
 }
 
+void WindowTest::ShowPage(std::int64_t offset) const {
+  (void)Model().MoveTo(offset);
+  form.RefreshPage(offset);
+}
+
 std::string WindowTest::NameBox(Pane pane) const {
   return (pane == Pane::kLeft ? form.EditLeftFileName : form.EditRightFileName)->text().toStdString();
 }
 
 std::vector<unsigned char> WindowTest::PaneBytes(Pane pane) const {
-  const ByteBuffer& stream = pane == Pane::kLeft ? form.LeftStream : form.RightStream;
+  const ByteBuffer& stream = Model().Stream(pane);
   return {stream.data(), stream.data() + stream.size()};
 }
 

@@ -27,11 +27,13 @@ class ScriptedModal : public ModalInteraction {
   std::deque<std::optional<std::string>> open_answers;
   std::deque<std::optional<std::string>> save_answers;
   std::deque<std::function<int(QDialog&)>> modal_answers;
+  std::deque<SaveChoice> save_choices;
 
   std::vector<std::string> proposed_save_names;
   std::vector<std::string> messages;
   std::vector<std::string> errors;
   std::vector<std::string> shown_dialogs;  // object names
+  std::vector<std::string> asked_to_save;  // the names "Save changes to" asked about
   // Runs as each message box is shown, to see the window as the user does then.
   std::function<void(const std::string&)> on_message;
 
@@ -39,6 +41,7 @@ class ScriptedModal : public ModalInteraction {
   std::optional<std::string> ChooseFileToSave(const std::string& proposed) override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override { errors.push_back(text); }
+  SaveChoice AskSaveChanges(const std::string& name) override;
   int ShowModal(QDialog& dialog) override;
 };
 
@@ -61,6 +64,11 @@ class WindowTest : public ::testing::Test {
   void OpenAs(Pane pane, const std::string& path);
   // A file of `bytes` in the test's folder, opened into the pane.
   std::string OpenBytes(Pane pane, const std::string& name, const std::vector<unsigned char>& bytes);
+
+  // The window's workspace, to read its state and to put panes in place.
+  [[nodiscard]] Workspace& Model() const { return form.workspace_; }
+  // Moves the page to `offset` and shows it, as a command would.
+  void ShowPage(std::int64_t offset) const;
 
   [[nodiscard]] std::string NameBox(Pane pane) const;
   [[nodiscard]] std::vector<unsigned char> PaneBytes(Pane pane) const;

@@ -13,10 +13,9 @@ ViewTest::ViewTest() {
 }
 
 void ViewTest::SetPanes(const ByteBuffer& left, const ByteBuffer& right, std::int64_t offset) {
-  form.LeftStream = left;
-  form.RightStream = right;
-  form.ViewOffset = offset;
-  form.RefreshPage(form.ViewOffset);
+  Model().Load(Pane::kLeft, left, "");
+  Model().Load(Pane::kRight, right, "");
+  ShowPage(offset);
 }
 
 StringGrid& ViewTest::GridOf(Pane pane) const {

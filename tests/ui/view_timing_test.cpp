@@ -20,7 +20,7 @@ class ViewTiming : public ViewTest {
   double MedianClick(const char* button, std::int64_t from) {
     std::vector<double> times;
     for (int run = 0; run < kRuns; ++run) {
-      form.ViewOffset = from;
+      (void)Model().MoveTo(from);
       QElapsedTimer timer;
       timer.start();
       QTest::mouseClick(Find<QAbstractButton>(button), Qt::LeftButton);
@@ -36,9 +36,9 @@ TEST_F(ViewTiming, ScanDownAndSkipOver64MiB) {
   left.data()[kPaneSize - 1] = 0x01;
   SetPanes(left, left);
   const double scan = MedianClick("ScanDownBtn", 0);
-  EXPECT_EQ(form.ViewOffset, kPaneSize - 16) << "no difference: the row of the last byte";
+  EXPECT_EQ(Model().ViewOffset(), kPaneSize - 16) << "no difference: the row of the last byte";
   const double skip = MedianClick("SkipBtn", 0);
-  EXPECT_EQ(form.ViewOffset, kPaneSize - 16) << "the row of the only non-zero byte";
+  EXPECT_EQ(Model().ViewOffset(), kPaneSize - 16) << "the row of the only non-zero byte";
   std::cout << "Scan Down through two identical 64 MiB panes (median of " << kRuns << "): " << scan << " ms\n"
             << "Skip Over Zero's through 64 MiB (median of " << kRuns << "): " << skip << " ms\n";
   EXPECT_LT(scan, 1000.0);

@@ -1,0 +1,73 @@
+// The one way both programs write a file: bytes are handed over in blocks with
+// Write and made final with Commit.
+//
+// Where the bytes go, by what `path` names:
+// - a character or block device, a FIFO or a socket: opened and written
+//   directly, never replaced;
+// - a symbolic link: followed to its final target (a dangling link is created
+//   through), the link stays a link;
+// - a regular file the user may not write: refused with "Cannot create file";
+// - a regular file with several hard links, or in a folder where no file can
+//   be created: written in place (every name sees the new bytes; not atomic);
+// - anything else: an unnamed temporary file in the target's folder (a short
+//   random name where the file system has no unnamed files), synced to disk,
+//   named and renamed over the target at Commit. A replaced file keeps its
+//   mode and, where the process may set them, its owner and group; a new file
+//   gets 0666 minus the umask.
+// Destroyed without Commit (an error, an exception, SIGINT/SIGTERM/SIGHUP),
+// an atomic write leaves the target as it was and no file behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct stat;
+
+#include "base/descriptor.h"
+
+namespace pkb {
+
+class OutputFile {
+ public:
+  // How the temporary file of an atomic write is made: unnamed where the file
+  // system allows it, or always under a short random name.
+  enum class Temporary { kUnnamedFirst, kNamed };
+
+  // Throws PlatformError "Cannot create file <path>" with the reason.
+  explicit OutputFile(const std::string& path, Temporary temporary = Temporary::kUnnamedFirst);
+  // Writes to an open descriptor (standard output, say), which stays open.
+  static OutputFile ToDescriptor(int descriptor);
+
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&&) = delete;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // Appends `count` bytes; throws "Stream write error" with the reason.
+  void Write(const void* bytes, std::int64_t count);
+  // Makes the written bytes the target's content. Throws "Stream write error"
+  // when they cannot be stored, "Cannot create file <path>" when the file
+  // cannot be given its name; either way the target keeps its old content
+  // (but for an in-place write).
+  void Commit();
+
+ private:
+  enum class Kind { kDirect, kBorrowed, kInPlace, kUnnamed, kNamed };
+
+  OutputFile() = default;
+  void OpenTemporary(const std::string& folder, const struct stat* replaced, Temporary temporary);
+  void OpenNamedTemporary(const std::string& folder);
+  void NameTemporary();
+  void Discard() noexcept;
+
+  std::string path_;       // as the caller gave it, for messages
+  std::string target_;     // the final name, links followed
+  std::string temporary_;  // the temporary file's name once it has one
+  Kind kind_ = Kind::kBorrowed;
+  Descriptor file_;
+  std::int64_t written_ = 0;
+  bool committed_ = false;
+};
+
+}  // namespace pkb

@@ -1,0 +1,330 @@
+#include "base/output_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "support/temp_folder.h"
+
+namespace pkb {
+
+// Test names and messages show the kind of temporary file by name.
+void PrintTo(OutputFile::Temporary temporary, std::ostream* out) {
+  *out << (temporary == OutputFile::Temporary::kNamed ? "named temporary" : "unnamed temporary");
+}
+
+namespace {
+
+using testing::TempFolder;
+using Bytes = std::vector<unsigned char>;
+using Temporary = OutputFile::Temporary;
+
+const Bytes kOld{9, 9, 9, 9, 9, 9};
+const Bytes kNew{1, 2, 3};
+constexpr uid_t kNobody = 65534;
+
+// Written in two blocks, as a streaming writer would.
+void Save(const std::string& path, Temporary temporary = Temporary::kUnnamedFirst) {
+  OutputFile file(path, temporary);
+  file.Write(kNew.data(), 2);
+  file.Write(kNew.data() + 2, 1);
+  file.Commit();
+}
+
+std::vector<std::string> FilesIn(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct stat StatusOf(const std::string& path, bool follow = true) {
+  struct stat status {};
+  EXPECT_EQ(follow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+// Runs `body` in a child process, as an unprivileged user when the test runs
+// as root (root may write anything); the child's exit code is the result.
+int RunUnprivileged(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(100);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// The message and reason of the error `body` throws, or "no error".
+std::string ErrorOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const PlatformError& error) {
+    return MessageWithReason(error, ": ");
+  }
+  return "no error";
+}
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_umask_ = ::umask(022); }
+  void TearDown() override { ::umask(previous_umask_); }
+  TempFolder folder_;
+
+ private:
+  mode_t previous_umask_ = 0;
+};
+
+// --- what a committed write leaves, by kind of target ------------------------
+
+struct TargetCase {
+  std::string name;
+  // Makes the target in the folder and returns the path to write to.
+  std::function<std::string(const TempFolder&)> make;
+  // Checks the folder after the write.
+  std::function<void(const TempFolder&)> check;
+  std::vector<std::string> files;  // everything in the folder afterwards
+};
+
+void PrintTo(const TargetCase& target, std::ostream* out) { *out << target.name; }
+
+const std::string kLongName(250, 'n');
+
+const TargetCase kTargetCases[] = {
+    {"NewFileGetsTheUmasksMode",
+     [](const TempFolder& f) { return f.File("new.bin"); },
+     [](const TempFolder& f) {
+       EXPECT_EQ(TempFolder::Read(f.File("new.bin")), kNew);
+       EXPECT_EQ(StatusOf(f.File("new.bin")).st_mode & 07777, 0644u);
+     },
+     {"new.bin"}},
+    {"ReplacedFileKeepsMode0640",
+     [](const TempFolder& f) {
+       const std::string path = f.Write("old.bin", kOld);
+       ::chmod(path.c_str(), 0640);
+       return path;
+     },
+     [](const TempFolder& f) {
+       EXPECT_EQ(TempFolder::Read(f.File("old.bin")), kNew);
+       EXPECT_EQ(StatusOf(f.File("old.bin")).st_mode & 07777, 0640u);
+     },
+     {"old.bin"}},
+    {"SymbolicLinkIsFollowedAndStaysALink",
+     [](const TempFolder& f) {
+       f.Write("real.bin", kOld);
+       std::filesystem::create_symlink("real.bin", f.File("link"));
+       return f.File("link");
+     },
+     [](const TempFolder& f) {
+       EXPECT_EQ(TempFolder::Read(f.File("real.bin")), kNew);
+       EXPECT_TRUE(S_ISLNK(StatusOf(f.File("link"), false).st_mode));
+     },
+     {"link", "real.bin"}},
+    {"DanglingLinkIsCreatedThrough",
+     [](const TempFolder& f) {
+       std::filesystem::create_symlink("made.bin", f.File("link"));
+       return f.File("link");
+     },
+     [](const TempFolder& f) {
+       EXPECT_EQ(TempFolder::Read(f.File("made.bin")), kNew);
+       EXPECT_TRUE(S_ISLNK(StatusOf(f.File("link"), false).st_mode));
+     },
+     {"link", "made.bin"}},
+    {"HardLinkedFileIsWrittenInPlaceForEveryName",
+     [](const TempFolder& f) {
+       const std::string path = f.Write("a.bin", {9, 9, 9, 9, 9, 9, 9, 9});
+       std::filesystem::create_hard_link(path, f.File("b.bin"));
+       return path;
+     },
+     [](const TempFolder& f) {
+       EXPECT_EQ(TempFolder::Read(f.File("a.bin")), kNew);
+       EXPECT_EQ(TempFolder::Read(f.File("b.bin")), kNew);
+       EXPECT_EQ(StatusOf(f.File("a.bin")).st_nlink, 2u);
+     },
+     {"a.bin", "b.bin"}},
+    {"NameOf250Bytes",
+     [](const TempFolder& f) { return f.Write(kLongName, kOld); },
+     [](const TempFolder& f) { EXPECT_EQ(TempFolder::Read(f.File(kLongName)), kNew); },
+     {kLongName}},
+};
+
+class OutputFileTargets : public OutputFileTest,
+                          public ::testing::WithParamInterface<std::tuple<TargetCase, Temporary>> {};
+
+TEST_P(OutputFileTargets, CommittedWriteLandsWhereItShould) {
+  const auto& [target, temporary] = GetParam();
+  Save(target.make(folder_), temporary);
+  target.check(folder_);
+  std::vector<std::string> expected = target.files;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesIn(folder_), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, OutputFileTargets,
+                         ::testing::Combine(::testing::ValuesIn(kTargetCases),
+                                            ::testing::Values(Temporary::kUnnamedFirst, Temporary::kNamed)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name +
+                                  (std::get<1>(info.param) == Temporary::kNamed ? "_NamedTemporary" : "");
+                         });
+
+// --- targets that are not regular files --------------------------------------
+
+TEST_F(OutputFileTest, FifoWithAReaderGetsTheBytesAndStaysAFifo) {
+  const std::string path = folder_.File("fifo");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  auto reader = std::async(std::launch::async, [&path] { return TempFolder::Read(path); });
+  Save(path);
+  EXPECT_EQ(reader.get(), kNew);
+  EXPECT_TRUE(S_ISFIFO(StatusOf(path).st_mode));
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"fifo"});
+}
+
+TEST_F(OutputFileTest, CharacterDeviceIsWrittenAndNotReplaced) {
+  const std::string path = folder_.File("null");
+  if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+    GTEST_SKIP() << "cannot make a device node here (needs root): " << std::strerror(errno);
+  Save(path);
+  EXPECT_TRUE(S_ISCHR(StatusOf(path).st_mode));
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"null"});
+}
+
+TEST_F(OutputFileTest, SocketAndFolderAreRefusedAndKept) {
+  const std::string socket_path = folder_.File("socket");
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_directory(folder_.File("folder"));
+
+  EXPECT_EQ(ErrorOf([&] { Save(socket_path); }), "Cannot create file " + socket_path + ": No such device or address");
+  EXPECT_EQ(ErrorOf([&] { Save(folder_.File("folder")); }),
+            "Cannot create file " + folder_.File("folder") + ": Is a directory");
+  EXPECT_TRUE(S_ISSOCK(StatusOf(socket_path).st_mode));
+  EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"folder", "socket"}));
+  ::close(socket);
+}
+
+// --- rights ------------------------------------------------------------------
+
+TEST_F(OutputFileTest, ReadOnlyFileIsRefusedForAUserAndWrittenByRoot) {
+  ::chmod(folder_.path().c_str(), 0777);
+  const std::string path = folder_.Write("locked.bin", kOld);
+  ::chmod(path.c_str(), 0444);
+  const int refused = RunUnprivileged([&] {
+    const std::string error = ErrorOf([&] { Save(path); });
+    return error == "Cannot create file " + path + ": Permission denied" ? 0 : 1;
+  });
+  EXPECT_EQ(refused, 0) << "1: not refused with the expected message";
+  EXPECT_EQ(TempFolder::Read(path), kOld);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"locked.bin"});
+
+  if (::geteuid() != 0) return;
+  Save(path);  // root's rights are root's, as for cp
+  EXPECT_EQ(TempFolder::Read(path), kNew);
+  EXPECT_EQ(StatusOf(path).st_mode & 07777, 0444u);
+}
+
+TEST_F(OutputFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+  ::chmod(folder_.path().c_str(), 0755);
+  const std::string path = folder_.Write("open.bin", kOld);
+  ::chmod(path.c_str(), 0666);
+  ::chmod(folder_.path().c_str(), 0555);
+  const ino_t inode = StatusOf(path).st_ino;
+  const int result = RunUnprivileged([&] { return ErrorOf([&] { Save(path); }) == "no error" ? 0 : 1; });
+  ::chmod(folder_.path().c_str(), 0755);
+  EXPECT_EQ(result, 0) << "the write failed";
+  EXPECT_EQ(TempFolder::Read(path), kNew);
+  EXPECT_EQ(StatusOf(path).st_ino, inode);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"open.bin"});
+}
+
+// --- writes that do not finish -----------------------------------------------
+
+TEST_F(OutputFileTest, WriteWithoutCommitLeavesTheTargetAndNothingBehind) {
+  const std::string old_path = folder_.Write("old.bin", kOld);
+  for (const Temporary temporary : {Temporary::kUnnamedFirst, Temporary::kNamed}) {
+    for (const std::string& path : {old_path, folder_.File("new.bin")}) {
+      OutputFile file(path, temporary);
+      file.Write(kNew.data(), 3);
+    }
+    EXPECT_EQ(TempFolder::Read(old_path), kOld);
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"old.bin"});
+  }
+}
+
+struct KillCase {
+  int signal_number;
+  Temporary temporary;
+};
+
+void PrintTo(const KillCase& kill, std::ostream* out) {
+  *out << sigabbrev_np(kill.signal_number) << (kill.temporary == Temporary::kNamed ? " named" : "");
+}
+
+class OutputFileKilled : public OutputFileTest, public ::testing::WithParamInterface<KillCase> {};
+
+// The child writes, tells the parent through a pipe and waits to be killed.
+TEST_P(OutputFileKilled, LeavesTheTargetAndNothingBehind) {
+  const auto [signal_number, temporary] = GetParam();
+  const std::string path = folder_.Write("keep.bin", kOld);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    try {
+      OutputFile file(path, temporary);
+      file.Write(kNew.data(), 3);
+      (void)!::write(ready[1], "w", 1);
+      for (;;) ::pause();
+    } catch (...) {
+      ::_exit(1);
+    }
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  if (temporary == Temporary::kNamed) {
+    EXPECT_EQ(FilesIn(folder_).size(), 2u) << "no named temporary file to remove";
+  }
+  ::kill(child, signal_number);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "the signal did not end the writer";
+  EXPECT_EQ(TempFolder::Read(path), kOld);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"keep.bin"});
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OutputFileKilled,
+                         ::testing::Values(KillCase{SIGTERM, Temporary::kUnnamedFirst},
+                                           KillCase{SIGTERM, Temporary::kNamed}, KillCase{SIGINT, Temporary::kNamed},
+                                           KillCase{SIGHUP, Temporary::kNamed}),
+                         [](const auto& info) {
+                           return std::string(sigabbrev_np(info.param.signal_number)) +
+                                  (info.param.temporary == Temporary::kNamed ? "_NamedTemporary" : "");
+                         });
+
+}  // namespace
+}  // namespace pkb

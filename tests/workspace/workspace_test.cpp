@@ -1,0 +1,194 @@
+#include "workspace/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace pkb {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+ByteBuffer BufferOf(const Bytes& bytes) { return {bytes.data(), static_cast<std::int64_t>(bytes.size())}; }
+Bytes BytesOf(const ByteBuffer& buffer) { return {buffer.data(), buffer.data() + buffer.size()}; }
+
+// A pane as the window shows it, besides its bytes.
+struct PaneView {
+  std::string shown_name;
+  bool save_offered;
+  CodecOffer offer;
+  bool edited;
+
+  friend bool operator==(const PaneView&, const PaneView&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const PaneView& v) {
+    return out << "{\"" << v.shown_name << "\", save " << v.save_offered << ", offer " << static_cast<int>(v.offer)
+               << ", edited " << v.edited << "}";
+  }
+};
+
+PaneView ViewOf(const Workspace& workspace, Pane pane) {
+  const PaneDocument& document = workspace.Document(pane);
+  return {document.shown_name, document.save_offered, document.offer, workspace.IsEdited(pane)};
+}
+
+// A packed saved game whose image is the single byte 0x41.
+const Bytes kPackedA = {0x00, 0x41, 0, 0, 0, 0};
+
+struct Step {
+  const char* what;
+  std::function<void(Workspace&)> run;
+  PaneView left;
+  std::int64_t view_offset;
+};
+
+TEST(Workspace, PaneCommandsSetTheNameBoxTheOffersAndThePage) {
+  const pkb::testing::TempFolder folder;
+  const std::string park = folder.Write("PARK.SV4", kPackedA);
+  const std::vector<Step> steps = {
+      {"cancelled Open of a new pane offers Decode",
+       [](Workspace& w) { w.Open(Pane::kLeft, std::nullopt); },
+       {"", false, CodecOffer::kPacked, false},
+       0},
+      {"Open", [&](Workspace& w) { w.Open(Pane::kLeft, park); }, {"PARK.SV4", true, CodecOffer::kPacked, false}, 0},
+      {"Decode", [](Workspace& w) { w.Decode(Pane::kLeft); }, {"PARK.SV4DECODED", true, CodecOffer::kPlain, false}, 0},
+      {"Encode", [](Workspace& w) { w.Encode(Pane::kLeft); }, {"PARK.SV4ENCODED", true, CodecOffer::kPacked, false}, 0},
+      {"a move", [](Workspace& w) { w.MoveTo(0x30); }, {"PARK.SV4ENCODED", true, CodecOffer::kPacked, false}, 0x30},
+      {"Clear keeps the name box; the other pane is empty",
+       [](Workspace& w) { w.Clear(Pane::kLeft); },
+       {"PARK.SV4ENCODED", false, CodecOffer::kNone, false},
+       0},
+      {"cancelled Open after Clear empties the name box",
+       [](Workspace& w) { w.Open(Pane::kLeft, std::nullopt); },
+       {"", false, CodecOffer::kPacked, false},
+       0},
+      {"Load of a decoded name offers Encode",
+       [](Workspace& w) {
+         w.Load(Pane::kLeft, BufferOf({1, 2}), "/saves/PARK.SV4DECODED");
+       },
+       {"PARK.SV4DECODED", true, CodecOffer::kPlain, false},
+       0},
+  };
+  Workspace workspace;
+  for (const Step& step : steps) {
+    step.run(workspace);
+    EXPECT_EQ(ViewOf(workspace, Pane::kLeft), step.left) << step.what;
+    EXPECT_EQ(workspace.ViewOffset(), step.view_offset) << step.what;
+    EXPECT_EQ(ViewOf(workspace, Pane::kRight), (PaneView{"", false, CodecOffer::kNone, false})) << step.what;
+  }
+}
+
+TEST(Workspace, ClearKeepsThePageWhileTheOtherPaneHoldsBytesAndEmptiesWorkStream) {
+  Workspace workspace;
+  workspace.Load(Pane::kRight, BufferOf(Bytes(600, 7)), "B.SV4");
+  workspace.Load(Pane::kLeft, BufferOf(kPackedA), "A.SV4");
+  workspace.Decode(Pane::kLeft);
+  workspace.MoveTo(0x100);
+  EXPECT_EQ(workspace.Clear(Pane::kLeft), (ViewChange{true, std::nullopt}));
+  EXPECT_EQ(workspace.ViewOffset(), 0x100);
+  EXPECT_TRUE(workspace.Stream(Pane::kLeft).empty());
+  EXPECT_EQ(workspace.WorkStream().capacity(), 0);
+}
+
+TEST(Workspace, CodecCommandsShowOffsetZeroWithTheThumbAtZero) {
+  Workspace workspace;
+  workspace.Load(Pane::kLeft, BufferOf(kPackedA), "A.TD4");
+  workspace.MoveTo(0x40);
+  EXPECT_EQ(workspace.Decode(Pane::kLeft), (ViewChange{true, 0}));
+  EXPECT_EQ(BytesOf(workspace.Stream(Pane::kLeft)), Bytes{0x41});
+  workspace.MoveTo(0x40);
+  EXPECT_EQ(workspace.Encode(Pane::kLeft), (ViewChange{true, 0}));
+  EXPECT_EQ(workspace.ViewOffset(), 0);
+  EXPECT_EQ(workspace.Stream(Pane::kLeft).size(), 6);
+}
+
+TEST(Workspace, ScrollingAndJumpsMoveThePageAndSayTheThumb) {
+  Workspace workspace;
+  workspace.Load(Pane::kLeft, BufferOf(Bytes(4096 + 256, 0)), "A.SV4");
+  EXPECT_EQ(workspace.Scroll(ScrollCode::kLineDown, 0), (ViewChange{true, 3}));
+  EXPECT_EQ(workspace.ViewOffset(), 16);
+  EXPECT_EQ(workspace.Scroll(ScrollCode::kThumbTrack, 500), (ViewChange{false, 3})) << "a drag step keeps the page";
+  EXPECT_EQ(workspace.JumpDown(), (ViewChange{true, 503}));
+  EXPECT_EQ(workspace.ViewOffset(), 2064);
+  EXPECT_EQ(workspace.Scroll(ScrollCode::kBottom, 0), (ViewChange{true, 1000}));
+  EXPECT_EQ(workspace.ViewOffset(), 4096);
+}
+
+// The left pane's read position is where each command leaves it, so Find's
+// progress starts from there: a left pane read to its end reports 100.
+TEST(Workspace, FindProgressFollowsTheReadPositionThePreviousCommandLeft) {
+  struct Case {
+    const char* command;
+    std::function<void(Workspace&)> run;
+    int percent;
+  } const cases[] = {
+      {"Open", [](Workspace& w) { w.MoveTo(4096); }, 0},
+      {"Skip Over Zero's to the end", [](Workspace& w) { w.SkipOverZeros(); }, 100},
+      {"Decode",
+       [](Workspace& w) {
+         w.Decode(Pane::kLeft);
+         w.MoveTo(4096);
+       },
+       100},
+  };
+  for (const Case& c : cases) {
+    Workspace workspace;
+    Bytes left(4096, 0);
+    if (c.command == std::string("Decode")) {
+      left.clear();  // 32 repeats of 126 zeros and one of 64, then the trailer
+      for (int packet = 0; packet < 32; ++packet) left.insert(left.end(), {0x83, 0x00});
+      left.insert(left.end(), {0xC1, 0x00, 0, 0, 0, 0});
+    }
+    workspace.Load(Pane::kLeft, BufferOf(left), "A.SV4");
+    Bytes right(8192, 0);
+    right[8000] = 0x5A;
+    workspace.Load(Pane::kRight, BufferOf(right), "B.SV4");
+    c.run(workspace);
+    ASSERT_EQ(workspace.ViewOffset(), 4096) << c.command;
+    ASSERT_EQ(workspace.Stream(Pane::kLeft).size(), 4096) << c.command;
+    std::vector<int> seen;
+    std::vector<std::string> messages;
+    const Bytes pattern = {0x5A};
+    const ViewChange change = workspace.Find(
+        pattern, [&](const std::string& text) { messages.push_back(text); },
+        [&](int percent) { seen.push_back(percent); });
+    EXPECT_EQ(messages, std::vector<std::string>{"Search string found staring at 001F40"}) << c.command;
+    EXPECT_EQ(seen, std::vector<int>{c.percent}) << c.command;
+    EXPECT_EQ(change, (ViewChange{true, 976})) << c.command;
+    EXPECT_EQ(workspace.ViewOffset(), 0x1F40) << c.command;
+  }
+}
+
+TEST(Workspace, FindShowsTheMessageBeforeThePageMovesAndAnEmptyPatternSearchesNothing) {
+  Workspace workspace;
+  workspace.Load(Pane::kLeft, BufferOf({1, 2, 3, 0x41, 0x42}), "A.SV4");
+  std::vector<std::int64_t> offset_at_message;
+  const auto found = [&](const std::string&) { offset_at_message.push_back(workspace.ViewOffset()); };
+  EXPECT_EQ(workspace.Find({}, found), ViewChange{});
+  EXPECT_TRUE(offset_at_message.empty());
+  workspace.MoveTo(0);
+  const Bytes absent = {0x42, 0x41};
+  EXPECT_EQ(workspace.Find(absent, found), ViewChange{});
+  EXPECT_TRUE(offset_at_message.empty());
+}
+
+TEST(Workspace, MapInspectionMovesThePageOnlyAfterAFault) {
+  Workspace workspace;
+  Bytes image(16 + 8, 0);
+  image[16] = 0x20;  // an unknown kind
+  workspace.Load(Pane::kLeft, BufferOf(image), "A.SV4DECODED");
+  workspace.MoveTo(0x40);
+  std::vector<std::int64_t> offset_at_message;
+  const MapInspection inspection =
+      workspace.InspectMap([&](const std::string&) { offset_at_message.push_back(workspace.ViewOffset()); });
+  EXPECT_EQ(inspection.result.end, WalkEnd::kFault);
+  EXPECT_EQ(offset_at_message, std::vector<std::int64_t>{0x40});
+  EXPECT_EQ(inspection.change, (ViewChange{true, std::nullopt}));
+  EXPECT_EQ(workspace.ViewOffset(), 16);
+}
+
+}  // namespace
+}  // namespace pkb

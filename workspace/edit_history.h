@@ -1,0 +1,67 @@
+// The undo and redo history of one pane's byte edits, and whether the pane's
+// bytes still match what was last opened or saved.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/byte_buffer.h"
+
+namespace pkb {
+
+// One committed byte: where, what it replaced, what it wrote. A commit past
+// the end grows the pane; then `grown_from` holds the size before it.
+struct ByteEdit {
+  std::int64_t address = 0;
+  std::uint8_t old_byte = 0;
+  std::uint8_t new_byte = 0;
+  std::optional<std::int64_t> grown_from;
+
+  friend bool operator==(const ByteEdit&, const ByteEdit&) = default;
+};
+
+// Writes `edit`'s new byte, growing the pane as the commit did.
+void ApplyEdit(ByteBuffer& pane, const ByteEdit& edit);
+// Takes `edit` back exactly: the old byte, or the old size for a grown pane.
+void RevertEdit(ByteBuffer& pane, const ByteEdit& edit);
+
+class EditHistory {
+ public:
+  // A new commit; its `stamp` orders it against the other pane's commits.
+  // Everything that could be redone is dropped.
+  void Record(const ByteEdit& edit, std::uint64_t stamp);
+
+  [[nodiscard]] bool CanUndo() const { return !undo_.empty(); }
+  [[nodiscard]] bool CanRedo() const { return !redo_.empty(); }
+  // The stamp of the commit that undo or redo would take next.
+  [[nodiscard]] std::uint64_t UndoStamp() const { return undo_.back().stamp; }
+  [[nodiscard]] std::uint64_t RedoStamp() const { return redo_.back().stamp; }
+  // Moves the newest commit to the redo side and returns it; CanUndo() must hold.
+  ByteEdit TakeUndo();
+  // Moves the newest undone commit back and returns it; CanRedo() must hold.
+  ByteEdit TakeRedo();
+
+  // Open, Clear, Decode and Encode: no history. A pane that keeps unsaved
+  // edits (`still_edited`) stays edited until it is saved.
+  void Restart(bool still_edited);
+  // The bytes are now on disk.
+  void MarkSaved();
+  // The bytes differ from the last Open or Save by the commits in between.
+  [[nodiscard]] bool IsEdited() const { return saved_depth_ != undo_.size(); }
+
+ private:
+  struct Entry {
+    ByteEdit edit;
+    std::uint64_t stamp = 0;
+  };
+  // No depth matches once the saved state has been undone and edited over.
+  static constexpr std::size_t kUnreachable = static_cast<std::size_t>(-1);
+
+  std::vector<Entry> undo_;
+  std::vector<Entry> redo_;
+  std::size_t saved_depth_ = 0;  // the number of commits that were on disk
+};
+
+}  // namespace pkb

@@ -1,0 +1,227 @@
+#include "workspace/workspace.h"
+
+#include <algorithm>
+
+#include "base/file_names.h"
+#include "codec/codec.h"
+#include "hexview/go_to_offset.h"
+#include "hexview/scans.h"
+#include "search/find.h"
+
+namespace pkb {
+
+namespace {
+
+constexpr Pane Other(Pane pane) { return pane == Pane::kLeft ? Pane::kRight : Pane::kLeft; }
+
+ViewChange PageRefresh() { return {.refresh_page = true, .thumb = std::nullopt}; }
+
+}  // namespace
+
+bool Workspace::CanUndo() const {
+  return std::any_of(kBothPanes.begin(), kBothPanes.end(), [this](Pane p) { return Document(p).history.CanUndo(); });
+}
+
+bool Workspace::CanRedo() const {
+  return std::any_of(kBothPanes.begin(), kBothPanes.end(), [this](Pane p) { return Document(p).history.CanRedo(); });
+}
+
+ViewChange Workspace::Open(Pane pane, const std::optional<std::string>& chosen) {
+  PaneDocument& document = Doc(pane);
+  if (chosen) {
+    // Loaded before the pane changes: a file that cannot be read leaves the pane as it was.
+    document.stream.LoadFromFile(*chosen);
+    document.file_name = *chosen;
+    document.history.Restart(false);
+  }
+  document.shown_name = NameWithoutFolder(document.file_name);
+  if (!document.file_name.empty()) document.save_offered = true;
+  document.offer = IsDecodedName(document.file_name) ? CodecOffer::kPlain : CodecOffer::kPacked;
+  return MoveTo(0);
+}
+
+ViewChange Workspace::Load(Pane pane, ByteBuffer bytes, const std::string& file_name) {
+  Doc(pane).stream = std::move(bytes);
+  Doc(pane).stream.Seek(0);
+  Doc(pane).file_name = file_name;
+  Doc(pane).history.Restart(false);
+  return Open(pane, std::nullopt);
+}
+
+void Workspace::Save(Pane pane, const std::string& path) {
+  PaneDocument& document = Doc(pane);
+  // Written whole and renamed over the target; the pane takes the new name
+  // only once the file is there.
+  document.stream.SaveToFile(path);
+  document.file_name = path;
+  document.shown_name = NameWithoutFolder(path);
+  document.history.MarkSaved();
+}
+
+ViewChange Workspace::Clear(Pane pane) {
+  PaneDocument& document = Doc(pane);
+  document.stream.Release();
+  work_.Release();
+  document.file_name.clear();
+  document.save_offered = false;
+  document.offer = CodecOffer::kNone;
+  document.history.Restart(false);
+  if (Stream(Other(pane)).empty()) view_offset_ = 0;
+  return PageRefresh();
+}
+
+ViewChange Workspace::RunCodec(Pane pane, Codec codec, const ProgressFn& progress) {
+  PaneDocument& document = Doc(pane);
+  const auto run = codec == Codec::kDecode ? &DecodePane : &EncodePane;
+  run(document.stream, document.file_name, work_, progress);
+  // The result is copied in whole, which leaves the read position at its end.
+  document.stream.Seek(document.stream.size());
+  // The file on disk still holds what the result was made from: no new edit,
+  // and unsaved edits stay unsaved.
+  document.history.Restart(document.history.IsEdited());
+  document.shown_name = NameWithoutFolder(document.file_name);
+  document.offer = codec == Codec::kDecode ? CodecOffer::kPlain : CodecOffer::kPacked;
+  view_offset_ = 0;
+  return {.refresh_page = true, .thumb = 0};
+}
+
+ViewChange Workspace::Decode(Pane pane, const ProgressFn& progress) { return RunCodec(pane, Codec::kDecode, progress); }
+
+ViewChange Workspace::Encode(Pane pane, const ProgressFn& progress) { return RunCodec(pane, Codec::kEncode, progress); }
+
+ViewChange Workspace::ShowOutcome(const ScrollOutcome& outcome) {
+  if (outcome.redraw == PageRedraw::kRefresh) view_offset_ = outcome.view_offset;
+  return {.refresh_page = outcome.redraw == PageRedraw::kRefresh, .thumb = outcome.thumb};
+}
+
+ViewChange Workspace::Scroll(ScrollCode code, int proposed_thumb) {
+  return ShowOutcome(
+      HandleScrollCode(code, proposed_thumb, view_offset_, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size()));
+}
+
+ViewChange Workspace::JumpUp() {
+  return ShowOutcome(pkb::JumpUp(view_offset_, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size()));
+}
+
+ViewChange Workspace::JumpDown() {
+  return ShowOutcome(pkb::JumpDown(view_offset_, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size()));
+}
+
+ViewChange Workspace::MoveTo(std::int64_t view_offset) {
+  view_offset_ = view_offset;
+  return PageRefresh();
+}
+
+ViewChange Workspace::ScanUp() { return MoveTo(pkb::ScanUp(Stream(Pane::kLeft), Stream(Pane::kRight), view_offset_)); }
+
+ViewChange Workspace::ScanDown() {
+  return MoveTo(pkb::ScanDown(Stream(Pane::kLeft), Stream(Pane::kRight), view_offset_));
+}
+
+ViewChange Workspace::SkipOverZeros(const ProgressFn& progress) {
+  return MoveTo(pkb::SkipOverZeros(Doc(Pane::kLeft).stream, view_offset_, progress));
+}
+
+CommitResult Workspace::Commit(Pane pane, std::string_view cell_text) {
+  PaneDocument& document = Doc(pane);
+  const auto byte = CellTextByte(cell_text);
+  if (!byte) return CommitResult::kNothingWritten;
+  ByteEdit edit{.address = CellAddress(view_offset_, selected_), .old_byte = 0, .new_byte = *byte, .grown_from = {}};
+  const std::int64_t size = document.stream.size();
+  if (edit.address < size)
+    edit.old_byte = document.stream.data()[edit.address];
+  else
+    edit.grown_from = size;
+  const CommitResult result = CommitCellText(document.stream, cell_text, view_offset_, selected_);
+  // A commit that changes no byte leaves nothing to undo.
+  if (edit.grown_from || edit.old_byte != edit.new_byte) document.history.Record(edit, next_stamp_++);
+  return result;
+}
+
+ViewChange Workspace::Undo() {
+  const auto newest = [this](Pane pane) {
+    const EditHistory& history = Document(pane).history;
+    return history.CanUndo() ? static_cast<std::int64_t>(history.UndoStamp()) : -1;
+  };
+  if (!CanUndo()) return {};
+  const Pane pane = newest(Pane::kLeft) > newest(Pane::kRight) ? Pane::kLeft : Pane::kRight;
+  const ByteEdit edit = Doc(pane).history.TakeUndo();
+  RevertEdit(Doc(pane).stream, edit);
+  return ShowEditedByte(edit.address);
+}
+
+ViewChange Workspace::Redo() {
+  // Undo went from the newest commit down, so the oldest undone one comes back first.
+  const auto oldest = [this](Pane pane) {
+    const EditHistory& history = Document(pane).history;
+    return history.CanRedo() ? history.RedoStamp() : UINT64_MAX;
+  };
+  if (!CanRedo()) return {};
+  const Pane pane = oldest(Pane::kLeft) < oldest(Pane::kRight) ? Pane::kLeft : Pane::kRight;
+  const ByteEdit edit = Doc(pane).history.TakeRedo();
+  ApplyEdit(Doc(pane).stream, edit);
+  return ShowEditedByte(edit.address);
+}
+
+std::int64_t Workspace::MaxOffset() const {
+  return MaxViewOffset(Stream(Pane::kLeft).size(), Stream(Pane::kRight).size());
+}
+
+ViewChange Workspace::ShowEditedByte(std::int64_t address) {
+  const std::int64_t base = PageBase(view_offset_);
+  if (address >= base && address < base + kPageBytes) return PageRefresh();
+  // The byte in the first row, or on the last page when a shrunk pane no longer reaches its row.
+  view_offset_ = std::min(PageBase(address), MaxOffset());
+  return {.refresh_page = true, .thumb = ThumbOfOffset(view_offset_, MaxOffset())};
+}
+
+ViewChange Workspace::Find(std::span<const std::uint8_t> pattern, const MessageFn& found, const ProgressFn& progress) {
+  if (pattern.empty()) return {};
+  search_pattern_.assign(pattern.begin(), pattern.end());
+  last_match_.reset();
+  const auto match = FindInPanes(Doc(Pane::kLeft).stream, Doc(Pane::kRight).stream, pattern, view_offset_, progress);
+  if (!match) return {};
+  const MatchPane holder = PaneHolding(Stream(Pane::kLeft), pattern, *match);
+  last_match_ = ShownMatch{holder == MatchPane::kLeft ? Pane::kLeft : Pane::kRight, *match, std::ssize(pattern)};
+  found(SearchFoundMessage(*match));
+  view_offset_ = PageBase(*match);
+  return {.refresh_page = true, .thumb = SearchThumb(*match, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())};
+}
+
+ViewChange Workspace::FindNext(const MessageFn& not_found) {
+  const std::int64_t from = last_match_ ? last_match_->offset + 1 : view_offset_;
+  return ShowMatch(FindNextMatch(Stream(Pane::kLeft), Stream(Pane::kRight), search_pattern_, from), not_found);
+}
+
+ViewChange Workspace::FindPrevious(const MessageFn& not_found) {
+  const std::int64_t before = last_match_ ? last_match_->offset : PageBase(view_offset_);
+  return ShowMatch(FindPreviousMatch(Stream(Pane::kLeft), Stream(Pane::kRight), search_pattern_, before), not_found);
+}
+
+ViewChange Workspace::ShowMatch(const std::optional<PaneMatch>& match, const MessageFn& not_found) {
+  if (!match) {
+    not_found(kSearchNotFound);
+    return {};
+  }
+  const Pane pane = match->pane == MatchPane::kLeft ? Pane::kLeft : Pane::kRight;
+  last_match_ = ShownMatch{pane, match->offset, std::ssize(search_pattern_)};
+  view_offset_ = PageBase(match->offset);
+  return {.refresh_page = true,
+          .thumb = SearchThumb(match->offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())};
+}
+
+ViewChange Workspace::GoTo(std::int64_t offset) {
+  const GoToTarget target = GoToOffset(offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size());
+  view_offset_ = target.view_offset;
+  const std::int64_t index = target.address - target.view_offset;
+  selected_ = {static_cast<int>(index % kPageColumns), static_cast<int>(index / kPageColumns)};
+  return {.refresh_page = true, .thumb = target.thumb};
+}
+
+MapInspection Workspace::InspectMap(const MapFaultHandler& report) {
+  MapInspection inspection{.change = {}, .result = WalkMapElements(Doc(Pane::kLeft).stream, report)};
+  if (inspection.result.end == WalkEnd::kFault) inspection.change = MoveTo(inspection.result.end_offset);
+  return inspection;
+}
+
+}  // namespace pkb

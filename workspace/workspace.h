@@ -1,0 +1,152 @@
+// The window program's state without the window: the two pane documents, the
+// shared view offset, the selected cell and the codec's scratch buffer, with
+// one method per command. Each command changes the state and says what the
+// window must redraw; the window reads everything else (names, enabled
+// states, the edited marks) from here after every command.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/byte_buffer.h"
+#include "base/progress.h"
+#include "hexview/byte_editing.h"
+#include "hexview/page_model.h"
+#include "hexview/scrolling.h"
+#include "mapcheck/map_walk.h"
+#include "search/find_step.h"
+#include "workspace/edit_history.h"
+
+namespace pkb {
+
+enum class Pane { kLeft, kRight };
+inline constexpr std::array<Pane, 2> kBothPanes = {Pane::kLeft, Pane::kRight};
+
+// Which of a pane's two codec buttons is enabled.
+enum class CodecOffer {
+  kNone,    // neither: at start and after Clear
+  kPacked,  // Decode
+  kPlain,   // Encode
+};
+
+struct PaneDocument {
+  ByteBuffer stream;
+  std::string file_name;   // the full path, empty for none
+  std::string shown_name;  // what the name box shows: Clear leaves it as it was
+  bool save_offered = false;
+  CodecOffer offer = CodecOffer::kNone;
+  EditHistory history;
+};
+
+// What a command leaves for the window to redraw.
+struct ViewChange {
+  bool refresh_page = false;  // RefreshPage(ViewOffset())
+  std::optional<int> thumb;   // the scroll bar's new position
+
+  friend bool operator==(const ViewChange&, const ViewChange&) = default;
+};
+
+// A message box the command shows while it runs, before the page moves.
+using MessageFn = std::function<void(const std::string& text)>;
+
+// The match that Find, Find Next or Find Previous showed last.
+struct ShownMatch {
+  Pane pane = Pane::kLeft;
+  std::int64_t offset = 0;
+  std::int64_t length = 0;
+  friend bool operator==(const ShownMatch&, const ShownMatch&) = default;
+};
+
+struct MapInspection {
+  ViewChange change;
+  MapInspectionResult result;
+};
+
+class Workspace {
+ public:
+  [[nodiscard]] const PaneDocument& Document(Pane pane) const { return documents_[Index(pane)]; }
+  [[nodiscard]] const ByteBuffer& Stream(Pane pane) const { return Document(pane).stream; }
+  [[nodiscard]] const ByteBuffer& WorkStream() const { return work_; }
+  [[nodiscard]] std::int64_t ViewOffset() const { return view_offset_; }
+  [[nodiscard]] GridCell SelectedCell() const { return selected_; }
+  // The pane's bytes were changed by commits since it was last opened or saved.
+  [[nodiscard]] bool IsEdited(Pane pane) const { return Document(pane).history.IsEdited(); }
+  [[nodiscard]] bool CanUndo() const;
+  [[nodiscard]] bool CanRedo() const;
+
+  // Open with the file the dialog chose (nothing when it was cancelled): a
+  // file that cannot be read throws and leaves the pane as it was. Confirmed
+  // or cancelled, the name box, the codec offer and the page follow.
+  ViewChange Open(Pane pane, const std::optional<std::string>& chosen);
+  // Puts bytes under a name into a pane as a confirmed Open of a file holding them would.
+  ViewChange Load(Pane pane, ByteBuffer bytes, const std::string& file_name);
+  // Writes the pane to `path` (throws on failure, the pane's name unchanged); the pane is then clean.
+  void Save(Pane pane, const std::string& path);
+  ViewChange Clear(Pane pane);
+  // The codec in place; throws OutOfMemory with the pane as it was.
+  ViewChange Decode(Pane pane, const ProgressFn& progress = {});
+  ViewChange Encode(Pane pane, const ProgressFn& progress = {});
+
+  // Scrolling: a scroll bar event, the 2048-byte jumps, or a plain move.
+  ViewChange Scroll(ScrollCode code, int proposed_thumb);
+  ViewChange JumpUp();
+  ViewChange JumpDown();
+  ViewChange MoveTo(std::int64_t view_offset);
+  ViewChange ScanUp();
+  ViewChange ScanDown();
+  ViewChange SkipOverZeros(const ProgressFn& progress = {});
+
+  // Byte editing: one selected cell for both grids; Enter in a grid commits its text.
+  void SelectCell(GridCell cell) { selected_ = cell; }
+  CommitResult Commit(Pane pane, std::string_view cell_text);
+  // The newest commit of either pane taken back, or the newest undone one
+  // made again; the page then shows the byte.
+  ViewChange Undo();
+  ViewChange Redo();
+
+  // Find from the page on; `found` shows the match's message before the page
+  // moves. An empty pattern searches nothing. The caller resets the bar.
+  ViewChange Find(std::span<const std::uint8_t> pattern, const MessageFn& found, const ProgressFn& progress = {});
+  // Find Next and Find Previous: the last Find's pattern again, from one byte
+  // after (before) the match shown last, or from the page when there was
+  // none; a match in either pane, the page moving as Find's does. When nothing
+  // is left, `not_found` shows kSearchNotFound and nothing moves. They need a
+  // pattern: before any Find the window runs Find instead.
+  [[nodiscard]] bool HasSearchPattern() const { return !search_pattern_.empty(); }
+  ViewChange FindNext(const MessageFn& not_found);
+  ViewChange FindPrevious(const MessageFn& not_found);
+  [[nodiscard]] const std::optional<ShownMatch>& LastMatch() const { return last_match_; }
+  // Go To Offset: the page whose row 0 holds the offset (the last page for an
+  // offset past both panes' ends, at the last byte), the offset's cell selected.
+  ViewChange GoTo(std::int64_t offset);
+
+  // The map inspection of the left pane; each fault goes to `report` first.
+  MapInspection InspectMap(const MapFaultHandler& report);
+
+ private:
+  enum class Codec { kDecode, kEncode };
+
+  static std::size_t Index(Pane pane) { return pane == Pane::kLeft ? 0 : 1; }
+  PaneDocument& Doc(Pane pane) { return documents_[Index(pane)]; }
+  ViewChange RunCodec(Pane pane, Codec codec, const ProgressFn& progress);
+  ViewChange ShowOutcome(const ScrollOutcome& outcome);
+  ViewChange ShowEditedByte(std::int64_t address);
+  [[nodiscard]] std::int64_t MaxOffset() const;
+  ViewChange ShowMatch(const std::optional<PaneMatch>& match, const MessageFn& not_found);
+
+  std::array<PaneDocument, 2> documents_;
+  ByteBuffer work_;
+  std::int64_t view_offset_ = 0;
+  GridCell selected_;
+  std::uint64_t next_stamp_ = 0;
+  std::vector<std::uint8_t> search_pattern_;  // of the last Find that searched
+  std::optional<ShownMatch> last_match_;
+};
+
+}  // namespace pkb
