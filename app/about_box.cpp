@@ -7,10 +7,10 @@
 #include <QShowEvent>
 #include <utility>
 
-#include "app/controls.h"
-#include "app/fonts.h"
-#include "app/modal_interaction.h"
-#include "app/placement.h"
+#include "widgets/controls.h"
+#include "widgets/fonts.h"
+#include "widgets/modal_interaction.h"
+#include "widgets/placement.h"
 
 namespace pkb::ui {
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-#include "app/modal_interaction.h"
+#include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
 

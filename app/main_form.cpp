@@ -19,15 +19,15 @@
 
 #include "app/about_box.h"
 #include "app/bevel.h"
-#include "app/controls.h"
-#include "app/fonts.h"
 #include "app/glyphs.h"
-#include "app/modal_interaction.h"
-#include "app/placement.h"
 #include "base/errors.h"
 #include "hexview/go_to_dialog.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/scrolling.h"
+#include "widgets/controls.h"
+#include "widgets/fonts.h"
+#include "widgets/modal_interaction.h"
+#include "widgets/placement.h"
 
 namespace pkb::ui {
 

@@ -1,8 +1,8 @@
 // The hex page: filling the grids for an offset and drawing their cells.
-#include "app/fonts.h"
 #include "app/main_form.h"
 #include "base/hex_text.h"
 #include "hexview/page_model.h"
+#include "widgets/fonts.h"
 
 namespace pkb::ui {
 

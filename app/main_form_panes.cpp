@@ -11,7 +11,8 @@
 #include <QToolButton>
 
 #include "app/main_form.h"
-#include "app/modal_interaction.h"
+#include "base/file_names.h"
+#include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
 
@@ -27,9 +28,10 @@ class BusyCursor {
   ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// The name the question gives a pane: its name box, or the side for a pane without a file.
+// The name the question gives a pane: its file's, or the side for a pane
+// without one (after Clear the name box may still show the old file's name).
 std::string QuestionName(const PaneDocument& document, Pane pane) {
-  if (!document.shown_name.empty()) return document.shown_name;
+  if (!document.file_name.empty()) return NameWithoutFolder(document.file_name);
   return pane == Pane::kLeft ? "the left pane" : "the right pane";
 }
 

@@ -3,10 +3,10 @@
 #include <QStringList>
 
 #include "app/main_form.h"
-#include "app/modal_interaction.h"
 #include "mapcheck/map_report_dialog.h"
 #include "mapcheck/map_walk.h"
 #include "search/search_dialog.h"
+#include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
 

@@ -10,12 +10,12 @@
 #include <algorithm>
 
 #include "app/main_form.h"
-#include "app/modal_interaction.h"
 #include "codec/trailer_verdict.h"
 #include "hexview/cell_tooltip.h"
 #include "hexview/go_to_dialog.h"
 #include "hexview/go_to_offset.h"
 #include "hexview/page_model.h"
+#include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
 

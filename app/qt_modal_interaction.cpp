@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "app/placement.h"
+#include "widgets/placement.h"
 
 namespace pkb::ui {
 

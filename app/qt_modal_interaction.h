@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/file_dialogs.h"
-#include "app/modal_interaction.h"
+#include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
 

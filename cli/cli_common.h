@@ -1,13 +1,8 @@
-// What every pkbrle-cli subcommand shares: exit statuses, errors, argument
-// helpers, reading and writing files, progress on a terminal.
+// What every pkbrle-cli subcommand shares: exit statuses, errors, the command
+// table, reading and writing files, progress on a terminal.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <map>
-#include <set>
-#include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +10,7 @@
 #include "base/byte_buffer.h"
 #include "base/errors.h"
 #include "base/progress.h"
+#include "cli/arguments.h"
 
 namespace pkb::cli {
 
@@ -24,18 +20,14 @@ enum ExitStatus : int {
   kFailure = 2,   // bad usage or an I/O error
 };
 
-// Bad usage: printed as "pkbrle-cli: <message>" and the program exits with kFailure.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-using Arguments = std::span<const std::string>;
-
+// A subcommand as --help shows it and as main runs it. -h/--help is every
+// command's own and is not listed in `options`.
 struct Command {
   std::string_view name;
-  std::string_view usage;             // one line of --help, without the program name
-  std::function<int(Arguments)> run;  // the arguments after the command's name
+  std::string_view usage;    // the usage line without the program name
+  std::string_view summary;  // one line: what the command does
+  std::vector<Option> options;
+  std::function<int(const ParsedArguments&)> run;
 };
 
 // Adds a subcommand; a static Registration in each command's file calls it.
@@ -48,22 +40,6 @@ struct Registration {
 void PrintError(std::string_view message);
 // The same for a platform error, its reason after a colon.
 void PrintError(const PlatformError& error);
-
-// A command's arguments: options, with or without a value, anywhere among the
-// positional arguments. "-" alone is positional (standard input or output).
-struct ParsedArguments {
-  std::set<std::string> flags;
-  std::map<std::string, std::string> values;
-  std::vector<std::string> positional;
-};
-
-// Sorts `arguments` by the command's `flags` and `valued` options; UsageError
-// for any other option, a value missing or an option given twice.
-[[nodiscard]] ParsedArguments ParseArguments(Arguments arguments, const std::set<std::string>& flags,
-                                             const std::set<std::string>& valued);
-
-// Decimal or 0x hexadecimal, 0 or more; UsageError otherwise.
-[[nodiscard]] std::int64_t ParseOffset(const std::string& text);
 
 // Everything up to the end of the file (a FIFO or device as well), or of
 // standard input for "-".

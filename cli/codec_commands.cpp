@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "base/file_names.h"
 #include "cli/cli_common.h"
+#include "cli/json_output.h"
 #include "codec/codec.h"
 #include "codec/trailer_verdict.h"
 
@@ -13,9 +14,6 @@ namespace pkb::cli {
 
 namespace {
 
-constexpr std::string_view kDecodeUsage = "decode [-o OUT] IN";
-constexpr std::string_view kEncodeUsage = "encode [-o OUT] [--kind td4|sv4] IN";
-constexpr std::string_view kVerifyUsage = "verify FILE...";
 const std::string kStandardStream = "-";
 
 struct CodecArguments {
@@ -31,15 +29,12 @@ PackedKind ParseKind(const std::string& text) {
   throw UsageError("invalid kind '" + text + "' (td4 or sv4)");
 }
 
-// One input file, and the options in `valued` (-o, and --kind for encode).
-CodecArguments ParseCodecArguments(Arguments arguments, const std::set<std::string>& valued) {
-  const ParsedArguments parsed = ParseArguments(arguments, {}, valued);
+// One input file, -o, and --kind where the command has it.
+CodecArguments CodecArgumentsOf(const ParsedArguments& parsed) {
   if (parsed.positional.empty()) throw UsageError("no input file");
   if (parsed.positional.size() > 1) throw UsageError("one input file only");
-  CodecArguments codec{parsed.positional.front(), std::nullopt, std::nullopt};
-  if (const auto output = parsed.values.find("-o"); output != parsed.values.end()) codec.output = output->second;
-  if (const auto kind = parsed.values.find("--kind"); kind != parsed.values.end()) codec.kind = ParseKind(kind->second);
-  return codec;
+  const std::optional<std::string> kind = parsed.Value("--kind");
+  return {parsed.positional.front(), parsed.Value("-o"), kind ? std::optional(ParseKind(*kind)) : std::nullopt};
 }
 
 // -o if given; standard output for standard input; otherwise the input renamed.
@@ -49,8 +44,8 @@ std::string OutputPath(const CodecArguments& arguments, const std::string& renam
   return renamed;
 }
 
-int Decode(Arguments arguments) {
-  const CodecArguments parsed = ParseCodecArguments(arguments, {"-o"});
+int Decode(const ParsedArguments& arguments) {
+  const CodecArguments parsed = CodecArgumentsOf(arguments);
   ByteBuffer bytes = ReadInput(parsed.input);
   ByteBuffer work;
   DecodeImage(bytes, work, TerminalProgress());
@@ -58,8 +53,8 @@ int Decode(Arguments arguments) {
   return kSuccess;
 }
 
-int Encode(Arguments arguments) {
-  const CodecArguments parsed = ParseCodecArguments(arguments, {"-o", "--kind"});
+int Encode(const ParsedArguments& arguments) {
+  const CodecArguments parsed = CodecArgumentsOf(arguments);
   const std::string output = OutputPath(parsed, EncodedName(parsed.input));
   // Read first: a missing input is that, not a name clash.
   ByteBuffer bytes = ReadInput(parsed.input);
@@ -72,28 +67,88 @@ int Encode(Arguments arguments) {
   return kSuccess;
 }
 
-// Every file is checked, even after one that cannot be read.
-int Verify(Arguments arguments) {
-  const std::vector<std::string> files = ParseArguments(arguments, {}, {}).positional;
+// What the trailer of a packed file says.
+struct TrailerCheck {
+  std::optional<std::uint32_t> trailer;  // none when the file is too short for one
+  std::uint32_t checksum = 0;            // of the bytes before the trailer
+  std::optional<PackedKind> kind;        // whose trailer it is; none for a mismatch
+};
+
+TrailerCheck ReadTrailer(const ByteBuffer& packed) {
+  TrailerCheck check{StoredTrailer(packed), 0, std::nullopt};
+  if (!check.trailer) return check;
+  check.checksum = ComputeChecksum(packed.data(), packed.size() - kTrailerSize);
+  check.kind = KindOfTrailer(*check.trailer, check.checksum);
+  return check;
+}
+
+// In the words the window shows on a packed file's name box.
+std::string VerdictText(const TrailerCheck& check) { return pkb::CheckTrailer(check.trailer, check.checksum).text; }
+
+const char* KindWord(PackedKind kind) { return kind == PackedKind::kTrackDesign ? "td4" : "sv4"; }
+
+Json VerdictJson(const std::string& file, const TrailerCheck& check) {
+  Json verdict{{"file", file}};
+  if (!check.trailer) {
+    verdict["result"] = "too short";
+    return verdict;
+  }
+  verdict["result"] = check.kind ? "ok" : "mismatch";
+  if (check.kind) verdict["kind"] = KindWord(*check.kind);
+  verdict["trailer"] = *check.trailer;
+  if (!check.kind)
+    verdict["expected"] = {{"sv4", TrailerFor(check.checksum, PackedKind::kSavedGame)},
+                           {"td4", TrailerFor(check.checksum, PackedKind::kTrackDesign)}};
+  return verdict;
+}
+
+// Every file is checked, even after one that cannot be read. With --json the
+// verdicts are one array, printed when every file has been read.
+int Verify(const ParsedArguments& arguments) {
+  const std::vector<std::string>& files = arguments.positional;
   if (files.empty()) throw UsageError("no file to verify");
+  const bool json = arguments.Has(kJsonFlag);
+  Json verdicts = Json::array();
   int status = kSuccess;
   for (const std::string& file : files) {
     try {
-      const TrailerVerdict verdict = CheckTrailer(ReadInput(file));
-      std::cout << file << ": " << verdict.text << '\n';
-      if (!verdict.ok && status == kSuccess) status = kNegative;
+      const TrailerCheck check = ReadTrailer(ReadInput(file));
+      if (json)
+        verdicts.push_back(VerdictJson(file, check));
+      else
+        std::cout << file << ": " << VerdictText(check) << '\n';
+      if (!check.kind && status == kSuccess) status = kNegative;
     } catch (const PlatformError& error) {
       std::cout.flush();
       PrintError(error);
+      verdicts.push_back({{"file", file}, {"result", "unreadable"}, {"error", MessageWithReason(error, ": ")}});
       status = kFailure;
     }
   }
+  if (json) PrintJson(verdicts);
   return status;
 }
 
-const Registration kDecodeCommand({"decode", kDecodeUsage, Decode});
-const Registration kEncodeCommand({"encode", kEncodeUsage, Encode});
-const Registration kVerifyCommand({"verify", kVerifyUsage, Verify});
+const Option kOutputOption{"-o", "OUT", "write to OUT ('-' for standard output) instead of the default name"};
+
+const Registration kDecodeCommand(
+    {"decode",
+     "decode [-o OUT] IN",
+     "Unpack the packed file IN into its plain image, by default IN with DECODED appended.",
+     {kOutputOption},
+     Decode});
+const Registration kEncodeCommand(
+    {"encode",
+     "encode [-o OUT] [--kind td4|sv4] IN",
+     "Pack the plain image IN with a checksum trailer, by default into IN with DECODED turned into ENCODED.",
+     {kOutputOption,
+      {"--kind", "KIND", "td4 (track design) or sv4 (saved game); default: TD4 after the dot of IN, else sv4"}},
+     Encode});
+const Registration kVerifyCommand({"verify",
+                                   "verify [--json] FILE...",
+                                   "Check the checksum trailer of each packed FILE and tell its kind.",
+                                   {JsonOption("print one JSON array with an object for each FILE")},
+                                   Verify});
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // pkbrle-cli: the codec, checks and searches of the window program, for scripts.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -14,19 +15,88 @@ namespace pkb::cli {
 
 namespace {
 
+const Option kHelpOption{"-h, --help", "", "print this help and exit"};
+const Option kVersionOption{"--version", "", "print the version and exit"};
+
 std::vector<Command>& Commands() {
   static std::vector<Command> commands;
   return commands;
 }
 
-void PrintHelp() {
-  std::cout << "Usage: pkbrle-cli COMMAND [OPTIONS] ARGS...\n"
-               "Decode, encode, verify, inspect and search packed track designs (TD4)\n"
-               "and saved games (SV4).\n\nCommands:\n";
-  for (const Command& command : Commands()) std::cout << "  pkbrle-cli " << command.usage << '\n';
-  std::cout << "\nFILE, IN or OUT '-' means standard input or output. OFFSET is decimal or 0x hex.\n"
-               "Exit status: 0 success, 1 negative result (mismatch, fault, not found, difference),\n"
-               "2 usage or I/O error.\n";
+const Command* FindCommand(const std::string& name) {
+  const auto found =
+      std::find_if(Commands().begin(), Commands().end(), [&](const Command& command) { return command.name == name; });
+  return found == Commands().end() ? nullptr : &*found;
+}
+
+std::string OptionHead(const Option& option) {
+  return std::string(option.name) + (option.value_name.empty() ? "" : " ") + std::string(option.value_name);
+}
+
+// One option a line, the descriptions in a column.
+void PrintOptions(std::ostream& out, const std::vector<Option>& options) {
+  std::size_t width = 0;
+  for (const Option& option : options) width = std::max(width, OptionHead(option).size());
+  out << "\nOptions:\n";
+  for (const Option& option : options) {
+    const std::string head = OptionHead(option);
+    out << "  " << head << std::string(width - head.size() + 2, ' ') << option.description << '\n';
+  }
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "Usage: pkbrle-cli COMMAND [OPTIONS] ARGS...\n"
+         "Decode, encode, verify, inspect and search packed track designs (TD4)\n"
+         "and saved games (SV4).\n\nCommands:\n";
+  for (const Command& command : Commands()) out << "  pkbrle-cli " << command.usage << '\n';
+  PrintOptions(out, {kHelpOption, kVersionOption});
+  out << "\nFILE, IN or OUT '-' means standard input or output. OFFSET is decimal or 0x hex.\n"
+         "Exit status: 0 success, 1 negative result (mismatch, fault, not found, difference),\n"
+         "2 usage or I/O error.\n"
+         "'pkbrle-cli COMMAND --help' or 'pkbrle-cli help COMMAND' shows a command's options.\n";
+}
+
+void PrintCommandHelp(const Command& command) {
+  std::cout << "Usage: pkbrle-cli " << command.usage << '\n' << command.summary << '\n';
+  std::vector<Option> options = command.options;
+  options.push_back(kHelpOption);
+  PrintOptions(std::cout, options);
+}
+
+int RunCommand(const Command& command, Arguments arguments) {
+  try {
+    const ParsedArguments parsed = ParseArguments(arguments, command.options);
+    if (!parsed.help) return command.run(parsed);
+    PrintCommandHelp(command);
+    return kSuccess;
+  } catch (const UsageError& error) {
+    PrintError(error.what());
+    std::cerr << "usage: pkbrle-cli " << command.usage << '\n';
+  } catch (const PlatformError& error) {
+    PrintError(error);
+  }
+  return kFailure;
+}
+
+int UnknownCommand(const std::string& name) {
+  PrintError("unknown command '" + name + "' (see pkbrle-cli --help)");
+  return kFailure;
+}
+
+// "help" alone is --help; "help COMMAND" is COMMAND --help.
+int Help(Arguments arguments) {
+  if (arguments.empty()) {
+    PrintHelp(std::cout);
+    return kSuccess;
+  }
+  if (arguments.size() > 1) {
+    PrintError("help takes one command");
+    return kFailure;
+  }
+  const Command* command = FindCommand(arguments.front());
+  if (!command) return UnknownCommand(arguments.front());
+  PrintCommandHelp(*command);
+  return kSuccess;
 }
 
 }  // namespace
@@ -49,32 +119,18 @@ void RegisterCommand(Command command) { Commands().push_back(std::move(command))
 
 int Main(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
-    PrintHelp();
+    PrintHelp(std::cerr);
     return kFailure;
   }
   const std::string& name = arguments.front();
-  if (name == "--help" || name == "-h" || name == "help") {
-    PrintHelp();
-    return kSuccess;
-  }
+  if (name == "--help" || name == "-h") return Help({});
+  if (name == "help") return Help(Arguments(arguments).subspan(1));
   if (name == "--version") {
     std::cout << "pkbrle-cli " PKBRLE_VERSION "\n";
     return kSuccess;
   }
-  for (const Command& command : Commands()) {
-    if (command.name != name) continue;
-    try {
-      return command.run(Arguments(arguments).subspan(1));
-    } catch (const UsageError& error) {
-      PrintError(error.what());
-      std::cerr << "usage: pkbrle-cli " << command.usage << '\n';
-    } catch (const PlatformError& error) {
-      PrintError(error);
-    }
-    return kFailure;
-  }
-  PrintError("unknown command '" + name + "' (see pkbrle-cli --help)");
-  return kFailure;
+  const Command* command = FindCommand(name);
+  return command ? RunCommand(*command, Arguments(arguments).subspan(1)) : UnknownCommand(name);
 }
 
 }  // namespace pkb::cli

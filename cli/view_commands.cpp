@@ -1,6 +1,7 @@
 // pkbrle-cli inspect, find and diff: the map inspection, the pattern search
 // and the difference scan of the window program, for scripts.
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "base/hex_text.h"
 #include "cli/cli_common.h"
+#include "cli/json_output.h"
 #include "codec/codec.h"
 #include "hexview/scans.h"
 #include "mapcheck/map_walk.h"
@@ -25,41 +27,79 @@ void ExpectFiles(const ParsedArguments& parsed, std::size_t least, std::size_t m
 }
 
 std::int64_t StartOffset(const ParsedArguments& parsed) {
-  const auto from = parsed.values.find("--from");
-  return from == parsed.values.end() ? 0 : ParseOffset(from->second);
+  const std::optional<std::string> from = parsed.Value("--from");
+  return from ? ParseOffset(*from) : 0;
 }
+
+const Option kFromOption{"--from", "OFFSET", "start at OFFSET instead of 0"};
 
 // --- inspect ---------------------------------------------------------------
 
-constexpr std::string_view kInspectUsage = "inspect [--decode] FILE";
+// A fault message ends with the address of the byte at fault, in hex.
+std::int64_t FaultOffset(const std::string& message) {
+  const std::size_t digits = message.find_last_not_of("0123456789ABCDEF") + 1;
+  std::int64_t offset = -1;
+  std::from_chars(message.data() + digits, message.data() + message.size(), offset, 16);
+  return offset;
+}
 
-int Inspect(Arguments arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {"--decode"}, {});
+Json InspectionJson(const MapInspectionResult& result, Json faults) {
+  const SurfaceCell last = LastSurfaceCell(result);
+  return {{"ok", result.end != WalkEnd::kFault},
+          {"faults", std::move(faults)},
+          {"counts",
+           {{"elements", result.total_count},
+            {"surface", result.surface_count},
+            {"path", result.path_count},
+            {"track", result.track_count},
+            {"scenery", result.scenery_count},
+            {"entry_exit", result.entry_exit_count},
+            {"fence_wall", result.fence_wall_count},
+            {"multi_tile_scenery", result.multi_tile_scenery_count},
+            {"banner", result.banner_count}}},
+          {"end_offset", result.end_offset},
+          {"last_row", last.row},
+          {"last_col", last.column}};
+}
+
+int Inspect(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 1, 1);
   ByteBuffer map = ReadInput(parsed.positional[0]);
-  if (parsed.flags.contains("--decode")) {
+  if (parsed.Has("--decode")) {
     ByteBuffer work;
     DecodeImage(map, work, TerminalProgress());
   }
-  const MapInspectionResult result =
-      WalkMapElements(map, [](const std::string& message) { std::cout << message << '\n'; });
-  for (const std::string& line : MapReportLines(result)) std::cout << line << '\n';
+  const bool json = parsed.Has(kJsonFlag);
+  Json faults = Json::array();
+  const MapInspectionResult result = WalkMapElements(map, [&](const std::string& message) {
+    if (json)
+      faults.push_back({{"message", message}, {"offset", FaultOffset(message)}});
+    else
+      std::cout << message << '\n';
+  });
+  if (json)
+    PrintJson(InspectionJson(result, std::move(faults)));
+  else
+    for (const std::string& line : MapReportLines(result)) std::cout << line << '\n';
   return result.end == WalkEnd::kFault ? kNegative : kSuccess;
 }
 
-const Registration kInspect({"inspect", kInspectUsage, Inspect});
+const Registration kInspect({"inspect",
+                             "inspect [--decode] [--json] FILE",
+                             "Check the map-element list of the decoded saved game FILE: the faults, then the report.",
+                             {{"--decode", "", "decode the packed FILE first"},
+                              JsonOption("print the faults and the report as one JSON object")},
+                             Inspect});
 
 // --- find ------------------------------------------------------------------
 
-constexpr std::string_view kFindUsage = "find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] FILE [FILE2]";
-
 // The pattern as the search dialog makes it; nothing for invalid hex.
 std::optional<std::vector<std::uint8_t>> PatternOf(const ParsedArguments& parsed) {
-  const auto hex = parsed.values.find("--hex");
-  const auto text = parsed.values.find("--text");
-  if ((hex == parsed.values.end()) == (text == parsed.values.end())) throw UsageError("give one of --hex and --text");
-  if (hex != parsed.values.end()) return SearchPatternOf(hex->second, PatternMode::kHex);
-  return SearchPatternOf(text->second, PatternMode::kText);
+  const std::optional<std::string> hex = parsed.Value("--hex");
+  const std::optional<std::string> text = parsed.Value("--text");
+  if (hex.has_value() == text.has_value()) throw UsageError("give one of --hex and --text");
+  if (hex) return SearchPatternOf(*hex, PatternMode::kHex);
+  return SearchPatternOf(*text, PatternMode::kText);
 }
 
 struct Pane {
@@ -67,40 +107,44 @@ struct Pane {
   ByteBuffer bytes;
 };
 
+using MatchPrinter = void (*)(std::int64_t offset, const Pane& pane);
+
 void PrintMatch(std::int64_t offset, const Pane& pane) { std::cout << HexOffset(offset) << ' ' << pane.name << '\n'; }
+
+void PrintMatchJson(std::int64_t offset, const Pane& pane) { PrintJson({{"offset", offset}, {"file", pane.name}}); }
 
 bool HoldsAt(const Pane& pane, std::span<const std::uint8_t> pattern, std::int64_t offset) {
   return FirstMatchInPane(pane.bytes, pattern, offset) == offset;
 }
 
-int FindFirst(Pane& left, Pane& right, std::span<const std::uint8_t> pattern, std::int64_t start) {
+int FindFirst(Pane& left, Pane& right, std::span<const std::uint8_t> pattern, std::int64_t start, MatchPrinter print) {
   const ProgressFn progress = TerminalProgress();
   const auto match = FindInPanes(left.bytes, right.bytes, pattern, start, progress);
   if (progress) progress(0);
   if (!match) return kNegative;
-  PrintMatch(*match, HoldsAt(left, pattern, *match) ? left : right);
+  print(*match, HoldsAt(left, pattern, *match) ? left : right);
   return kSuccess;
 }
 
 // Every match of both panes in offset order, the left pane's first at one offset.
-int FindAll(const Pane& left, const Pane& right, std::span<const std::uint8_t> pattern, std::int64_t start) {
+int FindAll(const Pane& left, const Pane& right, std::span<const std::uint8_t> pattern, std::int64_t start,
+            MatchPrinter print) {
   auto next_left = FirstMatchInPane(left.bytes, pattern, start);
   auto next_right = FirstMatchInPane(right.bytes, pattern, start);
   const bool any = next_left || next_right;
   while (next_left || next_right) {
     if (next_left && (!next_right || *next_left <= *next_right)) {
-      PrintMatch(*next_left, left);
+      print(*next_left, left);
       next_left = FirstMatchInPane(left.bytes, pattern, *next_left + 1);
     } else {
-      PrintMatch(*next_right, right);
+      print(*next_right, right);
       next_right = FirstMatchInPane(right.bytes, pattern, *next_right + 1);
     }
   }
   return any ? kSuccess : kNegative;
 }
 
-int Find(Arguments arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {"--all"}, {"--hex", "--text", "--from"});
+int Find(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 1, 2);
   const auto pattern = PatternOf(parsed);
   const std::int64_t start = StartOffset(parsed);
@@ -112,45 +156,63 @@ int Find(Arguments arguments) {
   Pane right;
   if (parsed.positional.size() == 2) right = {parsed.positional[1], ReadInput(parsed.positional[1])};
   if (pattern->empty()) return kNegative;
-  return parsed.flags.contains("--all") ? FindAll(left, right, *pattern, start)
-                                        : FindFirst(left, right, *pattern, start);
+  const MatchPrinter print = parsed.Has(kJsonFlag) ? PrintMatchJson : PrintMatch;
+  return parsed.Has("--all") ? FindAll(left, right, *pattern, start, print)
+                             : FindFirst(left, right, *pattern, start, print);
 }
 
-const Registration kFind({"find", kFindUsage, Find});
+const Registration kFind({"find",
+                          "find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] [--json] FILE [FILE2]",
+                          "Print the first place at or after OFFSET where FILE or FILE2 holds the pattern.",
+                          {{"--hex", "PATTERN", "pairs of hex digits, spaces or tabs between pairs"},
+                           {"--text", "PATTERN", "the argument's bytes, case and blanks included"},
+                           kFromOption,
+                           {"--all", "", "every match in offset order, not only the first"},
+                           JsonOption("print each match as a JSON object on a line of its own")},
+                          Find});
 
 // --- diff ------------------------------------------------------------------
-
-constexpr std::string_view kDiffUsage = "diff [--from OFFSET] FILE1 FILE2";
 
 // The end (exclusive) of the run of differing bytes that starts at `from`.
 std::int64_t RunEnd(const ByteBuffer& a, const ByteBuffer& b, std::int64_t from, std::int64_t to) {
   return std::mismatch(a.data() + from, a.data() + to, b.data() + from, std::not_equal_to<>()).first - a.data();
 }
 
-int Diff(Arguments arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {}, {"--from"});
+int Diff(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 2, 2);
   const std::int64_t start = StartOffset(parsed);
   const std::string& first_name = parsed.positional[0];
   const std::string& second_name = parsed.positional[1];
   const ByteBuffer first = ReadInput(first_name), second = ReadInput(second_name);
   const std::int64_t common = std::min(first.size(), second.size());
+  const bool json = parsed.Has(kJsonFlag);
   bool differ = false;
   for (std::int64_t at = FirstDifference(first, second, std::min(start, common), common); at < common;) {
     const std::int64_t end = RunEnd(first, second, at, common);
-    std::cout << HexOffset(at) << ' ' << HexOffset(end - 1) << '\n';
+    if (json)
+      PrintJson({{"start", at}, {"end", end - 1}});
+    else
+      std::cout << HexOffset(at) << ' ' << HexOffset(end - 1) << '\n';
     differ = true;
     at = FirstDifference(first, second, end, common);
   }
   if (first.size() != second.size()) {
-    std::cout << "size: " << first_name << " has " << first.size() << " bytes, " << second_name << " has "
-              << second.size() << " bytes\n";
+    if (json)
+      PrintJson({{"file1", first_name}, {"size1", first.size()}, {"file2", second_name}, {"size2", second.size()}});
+    else
+      std::cout << "size: " << first_name << " has " << first.size() << " bytes, " << second_name << " has "
+                << second.size() << " bytes\n";
     differ = true;
   }
   return differ ? kNegative : kSuccess;
 }
 
-const Registration kDiff({"diff", kDiffUsage, Diff});
+const Registration kDiff(
+    {"diff",
+     "diff [--from OFFSET] [--json] FILE1 FILE2",
+     "Print each run of differing bytes as START END (both included), then the sizes if they differ.",
+     {kFromOption, JsonOption("print each run, then the sizes, as a JSON object on a line of its own")},
+     Diff});
 
 }  // namespace
 

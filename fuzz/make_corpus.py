@@ -78,6 +78,39 @@ ROUNDTRIP = {
 }
 
 
+def search(pattern, start, left, right):
+    """Pattern length, start, the left pane's share of the panes, then the bytes."""
+    split = -(-255 * len(left) // max(len(left) + len(right), 1))  # rounded up, so the target splits there
+    return bytes([len(pattern), start, split]) + pattern + left + right
+
+
+PANESEARCH = {
+    "empty": b"",
+    "empty-pattern": search(b"", 0, b"AB", b"AB"),
+    "left-first-at-one-offset": search(b"AB", 0, b"xAB", b"xAB"),
+    "right-earlier": search(b"AB", 0, b"xxxAB", b"AB"),
+    "start-past-match": search(b"AB", 2, b"ABAB", b""),
+    "window-runs-past-end": search(b"ABC", 0, b"xxAB", b"xxxxABC"),
+    "overlapping": search(b"AAA", 1, b"AAAAA", b""),
+    "start-past-both": search(b"A", 40, b"AAAA", b"AAAA"),
+def command_line(*arguments):
+    return b"\0".join(arguments)
+
+
+CLI_ARGUMENTS = {
+    "empty": b"",
+    "files-and-options": command_line(b"-o", b"out", b"--all", b"in", b"--kind", b"td4", b"-"),
+    "value-looks-like-option": command_line(b"-o", b"--help", b"--from", b"-o", b"x"),
+    "value-missing": command_line(b"a", b"--from"),
+    "given-twice": command_line(b"--from", b"1", b"--from", b"2"),
+    "flag-twice": command_line(b"--all", b"--all", b"f"),
+    "unknown-then-help": command_line(b"--bogus", b"-h"),
+    "end-of-options": command_line(b"--json", b"--", b"--json", b"-h", b"--"),
+    "offsets": command_line(b"0", b"0x7FFFFFFFFFFFFFFF", b"9223372036854775807", b"9223372036854775808", b"0X1f"),
+    "signed-offsets": command_line(b"-0", b"0x-0", b"+1", b"-5", b"0x", b" 1", b"1 "),
+}
+
+
 def write(name, files):
     folder = HERE / "corpus" / name
     folder.mkdir(parents=True, exist_ok=True)
@@ -90,3 +123,5 @@ if __name__ == "__main__":
     write("hexpattern_fuzz", HEXPATTERN)
     write("decode_fuzz", DECODE)
     write("roundtrip_fuzz", ROUNDTRIP)
+    write("panesearch_fuzz", PANESEARCH)
+    write("cli_arguments_fuzz", CLI_ARGUMENTS)

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/controls.h"
-#include "app/modal_interaction.h"
-#include "app/placement.h"
 #include "hexview/go_to_offset.h"
+#include "widgets/controls.h"
+#include "widgets/modal_interaction.h"
+#include "widgets/placement.h"
 
 namespace pkb::ui {
 

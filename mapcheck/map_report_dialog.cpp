@@ -3,9 +3,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/controls.h"
-#include "app/modal_interaction.h"
-#include "app/placement.h"
+#include "widgets/controls.h"
+#include "widgets/modal_interaction.h"
+#include "widgets/placement.h"
 
 namespace pkb::ui {
 

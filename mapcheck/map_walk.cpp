@@ -51,16 +51,21 @@ MapInspectionResult WalkMapElements(ByteBuffer& buffer, const MapFaultHandler& r
   }
 }
 
+SurfaceCell LastSurfaceCell(const MapInspectionResult& result) {
+  // Wraps to 0xFFFFFFFF for no surface element at all.
+  const auto last_surface = static_cast<std::uint32_t>(result.surface_count - 1);
+  return {last_surface >> kSurfaceGridWidthBits, last_surface & kSurfaceGridColumnMask};
+}
+
 std::array<std::string, kMapReportLines> MapReportLines(const MapInspectionResult& result) {
   std::array<std::string, kMapReportLines> lines;
   auto line = lines.begin();
   *line++ = std::to_string(result.total_count) + " map elements";
   for (const KindCount& row : kKindCounts) *line++ = std::to_string(result.*row.count) + row.report_words;
   *line++ = "End of map elements: " + HexOffset(result.end_offset);
-  // Wraps to 0xFFFFFFFF for no surface element at all.
-  const auto last_surface = static_cast<std::uint32_t>(result.surface_count - 1);
-  *line++ = "Last row = " + std::to_string(last_surface >> kSurfaceGridWidthBits);
-  *line++ = "Last col = " + std::to_string(last_surface & kSurfaceGridColumnMask);
+  const SurfaceCell last = LastSurfaceCell(result);
+  *line++ = "Last row = " + std::to_string(last.row);
+  *line++ = "Last col = " + std::to_string(last.column);
   return lines;
 }
 

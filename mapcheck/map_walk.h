@@ -47,12 +47,19 @@ struct MapInspectionResult {
 // to `end_offset`. The buffer's read position is left past the last byte read.
 [[nodiscard]] MapInspectionResult WalkMapElements(ByteBuffer& buffer, const MapFaultHandler& report);
 
+// The last surface element's place with the surface elements taken as a grid
+// 128 wide, from the surface count minus one as a 32-bit unsigned number (so a
+// count of 0 gives row 33554431 and column 127).
+struct SurfaceCell {
+  std::uint32_t row = 0;
+  std::uint32_t column = 0;
+};
+[[nodiscard]] SurfaceCell LastSurfaceCell(const MapInspectionResult& result);
+
 constexpr int kMapReportLines = 12;
 
 // The report dialog's twelve lines: the nine counts, "End of map elements: "
-// with the end offset in six hex digits, and the last row and column of the
-// surface elements taken as a grid 128 wide (from the surface count minus one
-// as a 32-bit unsigned number, so a count of 0 gives 33554431 and 127).
+// with the end offset in six hex digits, and the LastSurfaceCell's row and column.
 [[nodiscard]] std::array<std::string, kMapReportLines> MapReportLines(const MapInspectionResult& result);
 
 }  // namespace pkb

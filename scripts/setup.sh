@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need.
-# Quick when everything is there already.
+# Installs the Debian packages that building, testing and running need, and
+# any named as arguments. Quick when everything is there already.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  man-db bash-completion
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-x11-0 fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
 )
+packages+=("$@")  # what one script needs besides, e.g. lintian for the package
 
 missing=()
 for package in "${packages[@]}"; do

@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "app/controls.h"
-#include "app/modal_interaction.h"
-#include "app/placement.h"
 #include "base/hex_text.h"
 #include "search/pattern.h"
+#include "widgets/controls.h"
+#include "widgets/modal_interaction.h"
+#include "widgets/placement.h"
 
 namespace pkb::ui {
 

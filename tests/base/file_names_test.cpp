@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FileNames,
                                            NameCase{"/home/me/old.dir/PARK", "", "PARK", false},
                                            NameCase{"/home/me/Park.td4DECODED", ".td4DECODED", "Park.td4DECODED", true},
                                            NameCase{"folder/", "", "", false}, NameCase{"", "", "", false}),
-                         [](const auto& info) { return RowName(info.index, info.param.name); });
+                         [](const auto& row) { return RowName(row.index, row.param.name); });
 
 struct MaskCase {
   const char* name;
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"abab.x", "*ab.x", true}, MaskCase{"abac.x", "*ab.x", false},
                       MaskCase{"*PARK.SV4", "*.SV4*", true}, MaskCase{"*.SV4", "*.SV4*", true},
                       MaskCase{"**X.TD4", "*.TD4", true}),
-    [](const auto& info) { return RowName(info.index, std::string(info.param.name) + " against " + info.param.mask); });
+    [](const auto& row) { return RowName(row.index, std::string(row.param.name) + " against " + row.param.mask); });
 
 }  // namespace
 }  // namespace pkb

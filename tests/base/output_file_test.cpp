@@ -182,9 +182,9 @@ TEST_P(OutputFileTargets, CommittedWriteLandsWhereItShould) {
 INSTANTIATE_TEST_SUITE_P(Targets, OutputFileTargets,
                          ::testing::Combine(::testing::ValuesIn(kTargetCases),
                                             ::testing::Values(Temporary::kUnnamedFirst, Temporary::kNamed)),
-                         [](const auto& info) {
-                           return std::get<0>(info.param).name +
-                                  (std::get<1>(info.param) == Temporary::kNamed ? "_NamedTemporary" : "");
+                         [](const auto& row) {
+                           return std::get<0>(row.param).name +
+                                  (std::get<1>(row.param) == Temporary::kNamed ? "_NamedTemporary" : "");
                          });
 
 // --- targets that are not regular files --------------------------------------
@@ -321,9 +321,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, OutputFileKilled,
                          ::testing::Values(KillCase{SIGTERM, Temporary::kUnnamedFirst},
                                            KillCase{SIGTERM, Temporary::kNamed}, KillCase{SIGINT, Temporary::kNamed},
                                            KillCase{SIGHUP, Temporary::kNamed}),
-                         [](const auto& info) {
-                           return std::string(sigabbrev_np(info.param.signal_number)) +
-                                  (info.param.temporary == Temporary::kNamed ? "_NamedTemporary" : "");
+                         [](const auto& row) {
+                           return std::string(sigabbrev_np(row.param.signal_number)) +
+                                  (row.param.temporary == Temporary::kNamed ? "_NamedTemporary" : "");
                          });
 
 }  // namespace

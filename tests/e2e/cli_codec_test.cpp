@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/cli_json.h"
 #include "support/cli_run.h"
 #include "support/temp_folder.h"
 
@@ -172,8 +173,8 @@ TEST(CliCodec, BadUsageIsExplained) {
        "invalid kind 'td5' (td4 or sv4)\nusage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN\n"},
       {{"encode", "a.SV4DECODED", "-o"},
        "option -o needs a value\nusage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN\n"},
-      {{"verify"}, "no file to verify\nusage: pkbrle-cli verify FILE...\n"},
-      {{"verify", "a", "-x"}, "unknown option '-x'\nusage: pkbrle-cli verify FILE...\n"},
+      {{"verify"}, "no file to verify\nusage: pkbrle-cli verify [--json] FILE...\n"},
+      {{"verify", "a", "-x"}, "unknown option '-x'\nusage: pkbrle-cli verify [--json] FILE...\n"},
   };
   const TempFolder folder;
   for (const auto& [arguments, message] : cases)
@@ -212,6 +213,7 @@ TEST(CliVerify, PrintsALinePerFileAndExitsWithTheWorstResult) {
     std::vector<std::string> arguments{"verify"};
     arguments.insert(arguments.end(), c.files.begin(), c.files.end());
     const CliResult result = RunCli(folder.File(""), arguments, StandardInput(kTrackDesign));
+    testing::ExpectJsonAgrees(folder.File(""), arguments, StandardInput(kTrackDesign), result);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(std::string(result.out.begin(), result.out.end()), c.out);
     EXPECT_EQ(result.err, c.err);

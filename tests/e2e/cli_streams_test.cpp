@@ -33,6 +33,9 @@ TEST(CliStandardOutput, AFullDeviceFailsEveryCommandWithTheReason) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--help"}, write_error},
       {{"--version"}, write_error},
+      {{"decode", "--help"}, write_error},
+      {{"verify", "--json", "PARK.SV4"}, write_error},
+      {{"diff", "--json", "PARK.SV4", "IMAGE"}, write_error},
       {{"verify", "PARK.SV4"}, write_error},
       {{"inspect", "MAP"}, write_error},
       {{"find", "--text", "B", "PARK.SV4"}, write_error},

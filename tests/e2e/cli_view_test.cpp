@@ -1,4 +1,5 @@
-// pkbrle-cli inspect, find and diff, run as a script would run them.
+// pkbrle-cli inspect, find and diff, run as a script would run them. Each
+// case is run with --json too and the JSON compared with the text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cli_json.h"
 #include "support/cli_run.h"
 #include "support/temp_folder.h"
 
@@ -28,6 +30,7 @@ Output Cli(const std::vector<std::string>& arguments, const std::vector<unsigned
   testing::CliOptions options;
   options.input = input;
   const CliResult result = testing::RunCli(folder.path().string(), arguments, options);
+  testing::ExpectJsonAgrees(folder.path().string(), arguments, options, result);
   return {result.status, std::string(result.out.begin(), result.out.end()), result.err};
 }
 
@@ -84,9 +87,10 @@ TEST(CliInspect, BadUsageAndMissingFilesExitWith2) {
   const std::string missing = folder.File("missing.sv4");
   ExpectTriple(Cli({"inspect", missing}), 2, "",
                "pkbrle-cli: Cannot open file " + missing + ": No such file or directory\n");
-  ExpectTriple(Cli({"inspect"}), 2, "", "pkbrle-cli: missing file\nusage: pkbrle-cli inspect [--decode] FILE\n");
+  ExpectTriple(Cli({"inspect"}), 2, "",
+               "pkbrle-cli: missing file\nusage: pkbrle-cli inspect [--decode] [--json] FILE\n");
   ExpectTriple(Cli({"inspect", "--fast", missing}), 2, "",
-               "pkbrle-cli: unknown option '--fast'\nusage: pkbrle-cli inspect [--decode] FILE\n");
+               "pkbrle-cli: unknown option '--fast'\nusage: pkbrle-cli inspect [--decode] [--json] FILE\n");
 }
 
 // --- find ---
@@ -127,11 +131,11 @@ TEST(CliFind, AnInvalidHexPatternExitsWith2) {
 TEST(CliFind, BadUsageExitsWith2) {
   const Panes panes(Text("ABC"), Text("xyz"));
   const std::string usage =
-      "usage: pkbrle-cli find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] FILE [FILE2]\n";
+      "usage: pkbrle-cli find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] [--json] FILE [FILE2]\n";
   ExpectTriple(Cli({"find", panes.left}), 2, "", "pkbrle-cli: give one of --hex and --text\n" + usage);
   ExpectTriple(Cli({"find", "--hex", "41", "--text", "A", panes.left}), 2, "",
                "pkbrle-cli: give one of --hex and --text\n" + usage);
-  for (const std::string offset : {"-5", "-0", "0x-0", "0x", ""})
+  for (const std::string offset : {"-5", "-0", "0x-0", "+1", " 1", "0x", "", "99999999999999999999"})
     ExpectTriple(Cli({"find", "--hex", "41", "--from", offset, panes.left}), 2, "",
                  "pkbrle-cli: invalid offset '" + offset + "'\n" + usage);
   ExpectTriple(Cli({"find", "--hex", "41", panes.left, panes.right, panes.left}), 2, "",
@@ -207,7 +211,7 @@ TEST(CliDiff, FindsARunInTheLastByteOfLargeFiles) {
 TEST(CliDiff, BadUsageExitsWith2) {
   const Panes panes(Text("A"), Text("B"));
   ExpectTriple(Cli({"diff", panes.left}), 2, "",
-               "pkbrle-cli: missing file\nusage: pkbrle-cli diff [--from OFFSET] FILE1 FILE2\n");
+               "pkbrle-cli: missing file\nusage: pkbrle-cli diff [--from OFFSET] [--json] FILE1 FILE2\n");
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/forms.h"
-#include "app/modal_interaction.h"
 #include "support/temp_folder.h"
+#include "widgets/modal_interaction.h"
 
 namespace pkb::ui::testing {
 

@@ -1,11 +1,11 @@
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/fonts.h"
-#include "app/modal_interaction.h"
+#include "widgets/fonts.h"
+#include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
 

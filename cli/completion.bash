@@ -1,0 +1,85 @@
+# bash completion for pkbrle-cli                           -*- shell-script -*-
+# Commands and options come from the program's own --help, so they stay in
+# step with it; file names are offered by kind where a command wants one.
+
+# Files whose upper-cased name matches the extended pattern $1 and not $2,
+# and folders; every file when none matches.
+_pkbrle_cli_files()
+{
+    local want=$1 skip=$2 name
+    local -a matched=()
+    local files=0
+    _filedir
+    for name in "${COMPREPLY[@]}"; do
+        if [[ -d $name ]]; then
+            matched+=("$name")
+        elif [[ ${name^^} == $want && ( -z $skip || ${name^^} != $skip ) ]]; then
+            matched+=("$name")
+            files=1
+        fi
+    done
+    ((files)) && COMPREPLY=("${matched[@]}")
+}
+
+_pkbrle_cli()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    local program=${words[0]}
+    local packed='*.@(SV4|TD4)*' decoded='*DECODED'
+    if ((cword == 1)); then
+        local commands
+        commands=$("$program" --help 2>/dev/null | sed -n 's/^  pkbrle-cli \([a-z]*\).*/\1/p')
+        COMPREPLY=($(compgen -W "$commands help --help --version" -- "$cur"))
+        return
+    fi
+
+    local command=${words[1]}
+    case $prev in
+        --kind)
+            COMPREPLY=($(compgen -W 'td4 sv4' -- "$cur"))
+            return
+            ;;
+        --hex | --text | --from)
+            return
+            ;;
+        -o)
+            _filedir
+            return
+            ;;
+    esac
+
+    if [[ $command == help ]]; then
+        ((cword == 2)) && COMPREPLY=($(compgen -W "$("$program" --help 2>/dev/null |
+            sed -n 's/^  pkbrle-cli \([a-z]*\).*/\1/p')" -- "$cur"))
+        return
+    fi
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$("$program" "$command" --help 2>/dev/null |
+            sed -n 's/^  \(-[^ ,]*\)\(, \(-[^ ]*\)\)\{0,1\}.*/\1 \3/p')" -- "$cur"))
+        return
+    fi
+
+    case $command in
+        decode | verify)
+            _pkbrle_cli_files "$packed" "$decoded"
+            ;;
+        encode)
+            _pkbrle_cli_files "$decoded"
+            ;;
+        inspect)
+            if [[ " ${words[*]} " == *" --decode "* ]]; then
+                _pkbrle_cli_files "$packed" "$decoded"
+            else
+                _pkbrle_cli_files "$decoded"
+            fi
+            ;;
+        *)
+            _filedir
+            ;;
+    esac
+} &&
+    complete -F _pkbrle_cli pkbrle-cli
+
+# ex: filetype=sh
