@@ -19,7 +19,7 @@ void TMainForm::FindItemClick() {
   if (modal_.ShowModal(*SearchDlg) != kModalResultOk) return;
   const std::vector<std::uint8_t>& pattern = SearchDlg->SearchPattern();
   if (pattern.empty()) return;  // the bar is not touched either
-  ShowChange(workspace_.Find(
+  ShowFindStep(workspace_.Find(
       pattern, [this](const std::string& message) { modal_.ShowMessage(message); },
       [this](int percent) { SetProgress(percent); }));
   SetProgress(0);

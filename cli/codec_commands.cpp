@@ -5,10 +5,10 @@
 
 #include "base/errors.h"
 #include "base/file_names.h"
-#include "base/hex_text.h"
 #include "cli/cli_common.h"
 #include "cli/json_output.h"
 #include "codec/codec.h"
+#include "codec/trailer_verdict.h"
 
 namespace pkb::cli {
 
@@ -74,7 +74,7 @@ struct TrailerCheck {
   std::optional<PackedKind> kind;        // whose trailer it is; none for a mismatch
 };
 
-TrailerCheck CheckTrailer(const ByteBuffer& packed) {
+TrailerCheck ReadTrailer(const ByteBuffer& packed) {
   TrailerCheck check{StoredTrailer(packed), 0, std::nullopt};
   if (!check.trailer) return check;
   check.checksum = ComputeChecksum(packed.data(), packed.size() - kTrailerSize);
@@ -82,14 +82,8 @@ TrailerCheck CheckTrailer(const ByteBuffer& packed) {
   return check;
 }
 
-std::string VerdictText(const TrailerCheck& check) {
-  if (!check.trailer) return "too short for a checksum trailer";
-  if (check.kind == PackedKind::kSavedGame) return "saved game, checksum OK";
-  if (check.kind == PackedKind::kTrackDesign) return "track design, checksum OK";
-  return "checksum mismatch: trailer " + HexWord(*check.trailer) + ", saved game expects " +
-         HexWord(TrailerFor(check.checksum, PackedKind::kSavedGame)) + ", track design expects " +
-         HexWord(TrailerFor(check.checksum, PackedKind::kTrackDesign));
-}
+// In the words the window shows on a packed file's name box.
+std::string VerdictText(const TrailerCheck& check) { return pkb::CheckTrailer(check.trailer, check.checksum).text; }
 
 const char* KindWord(PackedKind kind) { return kind == PackedKind::kTrackDesign ? "td4" : "sv4"; }
 
@@ -118,7 +112,7 @@ int Verify(const ParsedArguments& arguments) {
   int status = kSuccess;
   for (const std::string& file : files) {
     try {
-      const TrailerCheck check = CheckTrailer(ReadInput(file));
+      const TrailerCheck check = ReadTrailer(ReadInput(file));
       if (json)
         verdicts.push_back(VerdictJson(file, check));
       else
