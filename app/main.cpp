@@ -1,14 +1,47 @@
-// pkbrle: the window program. It takes no command line and keeps no settings.
+// pkbrle: the window program. It keeps no settings; the command line names
+// the files to open into the left and right pane.
 #include <QApplication>
+#include <iostream>
 
+#include "app/command_line.h"
 #include "app/forms.h"
 #include "app/qt_modal_interaction.h"
 
+namespace {
+
+constexpr int kUsageFailure = 2;
+
+std::vector<std::string> ArgumentsOf(const QStringList& arguments) {
+  std::vector<std::string> converted;
+  for (qsizetype index = 1; index < arguments.size(); ++index)
+    converted.push_back(arguments[index].toLocal8Bit().toStdString());
+  return converted;
+}
+
+// --help and --version answer before the toolkit starts, so they need no display.
+bool AnsweredWithoutWindow(const pkb::ui::CommandLine& parsed) {
+  if (parsed.action == pkb::ui::CommandLine::Action::kHelp) std::cout << pkb::ui::CommandLineHelp();
+  if (parsed.action == pkb::ui::CommandLine::Action::kVersion) std::cout << "pkbrle " PKBRLE_VERSION "\n";
+  return parsed.action == pkb::ui::CommandLine::Action::kHelp ||
+         parsed.action == pkb::ui::CommandLine::Action::kVersion;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AnsweredWithoutWindow(pkb::ui::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)))) return 0;
   QApplication application(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("pkbrle"));
+  // The toolkit has taken its own options out of the arguments by now.
+  const pkb::ui::CommandLine parsed = pkb::ui::ParseCommandLine(ArgumentsOf(QApplication::arguments()));
+  if (parsed.action == pkb::ui::CommandLine::Action::kUsageError) {
+    std::cerr << "pkbrle: " << parsed.error << '\n';
+    return kUsageFailure;
+  }
   pkb::ui::QtModalInteraction modal;
   const pkb::ui::Forms forms = pkb::ui::CreateForms(modal);
   forms.MainForm->show();
+  for (std::size_t index = 0; index < parsed.files.size(); ++index)
+    forms.MainForm->OpenFileIntoPane(pkb::kBothPanes[index], parsed.files[index]);
   return QApplication::exec();
 }

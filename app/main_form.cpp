@@ -2,21 +2,26 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QToolButton>
+#include <QUrl>
 #include <new>
 
 #include "app/about_box.h"
 #include "app/bevel.h"
 #include "app/glyphs.h"
 #include "base/errors.h"
+#include "hexview/go_to_dialog.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/scrolling.h"
 #include "widgets/controls.h"
@@ -70,15 +75,46 @@ QAction* Separator(QMenu* menu, const char* name) {
   return separator;
 }
 
-// The client area: the progress bar stays docked to its bottom edge.
+// The local files a drag carries.
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (data == nullptr) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+  return files;
+}
+
+// The client area: the progress bar stays docked to its bottom edge, and files
+// dropped on a pane's grid or name box go to the owner. The grids and name
+// boxes take no drops themselves, so a drop over them lands here.
 class ClientArea : public QWidget {
  public:
-  using QWidget::QWidget;
+  explicit ClientArea(QWidget* parent) : QWidget(parent) { setAcceptDrops(true); }
   QProgressBar* docked = nullptr;
+  std::function<bool(QPoint)> takes_drop_at;
+  std::function<void(QPoint, const std::vector<std::string>&)> dropped;
 
  protected:
   void resizeEvent(QResizeEvent*) override {
     if (docked != nullptr) docked->setGeometry(0, height() - kProgressHeight, width(), kProgressHeight);
+  }
+  void dragEnterEvent(QDragEnterEvent* event) override { Consider(*event); }
+  void dragMoveEvent(QDragMoveEvent* event) override { Consider(*event); }
+  void dropEvent(QDropEvent* event) override {
+    const std::vector<std::string> files = LocalFiles(event->mimeData());
+    const QPoint at = event->position().toPoint();
+    if (files.empty() || !takes_drop_at(at)) return event->ignore();
+    event->acceptProposedAction();
+    dropped(at, files);
+  }
+
+ private:
+  void Consider(QDropEvent& event) {
+    const bool takes = !LocalFiles(event.mimeData()).empty() && takes_drop_at(event.position().toPoint());
+    if (takes)
+      event.acceptProposedAction();
+    else
+      event.ignore();
   }
 };
 
@@ -94,8 +130,12 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   CreateControls(client);
   CreateGrids(client);
   client->docked = ProgressBar1;
+  client->takes_drop_at = [this](QPoint at) { return TakesDropAt(at); };
+  client->dropped = [this](QPoint at, const std::vector<std::string>& files) { FilesDropped(at, files); };
+  GoToDlg = std::make_unique<TGoToDlg>();
   CreateMenu();
   BindHandlers();
+  BindTools();  // after the menu: its items go last in Tools
   SetFocusOrder();
   // Resizable for the window manager's maximize button; a dragged border is
   // undone in resizeEvent.
@@ -168,7 +208,10 @@ void TMainForm::CreateGrids(QWidget* client) {
     grid->SetBackground(button_face);
   }
   LeftStringGrid->setFont(SystemFont(FontWeight::kBold));
-  for (StringGrid* grid : {LeftStringGrid, RightStringGrid}) grid->SetEditingEnabled(true);
+  for (StringGrid* grid : {LeftStringGrid, RightStringGrid}) {
+    grid->SetEditingEnabled(true);
+    grid->SetFocusFrameShown(true);
+  }
 }
 
 void TMainForm::CreateMenu() {
@@ -196,6 +239,8 @@ void TMainForm::CreateMenu() {
   ToolsItem = menuBar()->addMenu(QStringLiteral("&Tools"));
   ToolsItem->setObjectName(QStringLiteral("ToolsItem"));
   FindItem = MenuItem(ToolsItem, "FindItem", "Find...", nullptr);
+  CompareMapElementsItem = MenuItem(ToolsItem, "CompareMapElementsItem", "Compare Map Elements...",
+                                    "Which map elements differ between the two saved games");
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
   About1 = MenuItem(Help1, "About1", "&About...", nullptr);
@@ -229,6 +274,7 @@ void TMainForm::BindHandlers() {
   Bind(SpeedButton1, &QToolButton::clicked, &TMainForm::SpeedButton1Click);
   Bind(FindItem, &QAction::triggered, &TMainForm::FindItemClick);
   Bind(InspectMapBtn, &QToolButton::clicked, &TMainForm::InspectMapBtnClick);
+  Bind(CompareMapElementsItem, &QAction::triggered, &TMainForm::CompareMapElementsItemClick);
   Bind(SpeedButton4, &QToolButton::clicked, &TMainForm::SpeedButton4Click);
   Bind(SpeedButton5, &QToolButton::clicked, &TMainForm::SpeedButton5Click);
   Bind(ScanUpBtn, &QToolButton::clicked, &TMainForm::ScanUpBtnClick);

@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "hexview/difference_marks.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/string_grid.h"
 #include "workspace/workspace.h"
@@ -26,6 +30,8 @@ namespace pkb::ui {
 class Bevel;
 class ModalInteraction;
 class TAboutBox;
+class TMapCompareDlg;
+class TGoToDlg;
 class TMapInspectionReportDlg;
 class TSearchDlg;
 namespace testing {
@@ -87,6 +93,10 @@ class TMainForm : public QMainWindow {
   QAction* RedoItem;
   QMenu* ToolsItem;
   QAction* FindItem;
+  QAction* CompareMapElementsItem;
+  QAction* GoToItem;
+  QAction* FindNextItem;
+  QAction* FindPreviousItem;
   QMenu* Help1;
   QAction* About1;
 
@@ -145,9 +155,28 @@ class TMainForm : public QMainWindow {
   void SpeedButton1Click();
   void FindItemClick();
   void InspectMapBtnClick();
+  // Which map elements differ between the panes, in a report whose rows move the page.
+  void CompareMapElementsItemClick();
+
+  // Go To Offset, Find Next and Find Previous (main_form_tools.cpp).
+  void GoToItemClick();
+  void FindNextItemClick();
+  void FindPreviousItemClick();
+  // Opens a named file into a pane as a confirmed Open does: the command
+  // line and dropped files. An error shows the error box; the program goes on.
+  void OpenFileIntoPane(Pane pane, const std::string& path);
+  // Files dropped at `at` (client coordinates): onto a pane's grid or name box
+  // one file opens into that pane, two or more open left then right.
+  // Whether the place takes files.
+  [[nodiscard]] bool TakesDropAt(QPoint at) const;
+  void FilesDropped(QPoint at, const std::vector<std::string>& files);
+  // Compares the panes afresh for the scroll bar's difference marks.
+  void RecomputeMarks();
+  [[nodiscard]] const DifferenceMarks& Marks() const { return marks_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   // Exit, Alt+X and the close box: edited panes are offered for saving first.
   void closeEvent(QCloseEvent* event) override;
@@ -187,6 +216,21 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] StringGrid* GridOf(Pane pane) const;
   bool SelectCell(int column, int row);
   void StringGridKeyPress(Pane pane, QChar& key);
+  // Tools (main_form_tools.cpp).
+  void ShowFindStep(const ViewChange& change);
+  // Frames the match shown last in the grid of its pane.
+  void ShowMatchFrame();
+  void ClearMatchFrame();
+  // After a pane's bytes changed as a whole (open, clear, decode, encode):
+  // the marks compared afresh.
+  void ShowPaneChanged() { RecomputeMarks(); }
+  // After bytes from `first` to `last` changed (a commit, an undo or redo).
+  void UpdateMarks(std::int64_t first, std::int64_t last);
+  void StepPage(PageStep step);
+  void ShowUndone(const ViewChange& change);
+  [[nodiscard]] QString CellTooltip(int column, int row) const;
+  [[nodiscard]] QString NameBoxTooltip(Pane pane) const;
+  void BindTools();
   // A column-number or address cell: a raised frame around `text`.
   void DrawRaisedCell(const CellRect& rect, const std::string& text, QPainter& canvas) const;
 
@@ -204,6 +248,9 @@ class TMainForm : public QMainWindow {
   TAboutBox* AboutBox = nullptr;
   TSearchDlg* SearchDlg = nullptr;
   TMapInspectionReportDlg* MapInspectionReportDlg = nullptr;
+  TMapCompareDlg* MapCompareDlg = nullptr;  // made on first use
+  std::unique_ptr<TGoToDlg> GoToDlg;
+  DifferenceMarks marks_;
   bool placed_ = false;
 };
 

@@ -17,6 +17,7 @@ const QColor kYellow(255, 255, 0);
 }  // namespace
 
 void TMainForm::RefreshPage(std::int64_t offset) {
+  ClearMatchFrame();  // a match stays framed until the page moves
   PaneGridTexts texts;
   FillPaneGrid(texts, workspace_.Stream(Pane::kLeft), offset);
   LeftStringGrid->SetCells(texts);
@@ -53,8 +54,11 @@ void TMainForm::DrawRaisedCell(const CellRect& rect, const std::string& text, QP
   canvas.MoveTo(rect.left, rect.bottom);
   canvas.LineTo(rect.right - 1, rect.bottom, dark);
   canvas.LineTo(rect.right - 1, rect.top - 1, dark);
-  canvas.TextOut(rect.left + kNumberTextInsetX, rect.top + kNumberTextInsetY, QString::fromStdString(text),
-                 CellNumberFont(), palette().color(QPalette::WindowText), face);
+  // Seven digits and more take a smaller size, to stay inside the frame's shadow line.
+  const QString shown = QString::fromStdString(text);
+  const int room = rect.width() - kNumberTextInsetX - 2;
+  canvas.TextOut(rect.left + kNumberTextInsetX, rect.top + kNumberTextInsetY, shown, CellNumberFontFitting(shown, room),
+                 palette().color(QPalette::WindowText), face);
 }
 
 void TMainForm::DrawHeaderCell(int column, const CellRect& rect, QPainter& canvas) const {

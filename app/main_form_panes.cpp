@@ -106,6 +106,7 @@ bool TMainForm::MayDiscardEdits(std::initializer_list<Pane> panes) {
 void TMainForm::OpenPaneFile(Pane pane) {
   if (!MayDiscardEdits({pane})) return;
   ShowChange(workspace_.Open(pane, modal_.ChooseFileToOpen()));
+  ShowPaneChanged();
 }
 
 void TMainForm::SavePane(Pane pane) {
@@ -117,6 +118,7 @@ void TMainForm::ClearPane(Pane pane) {
   const ViewChange change = workspace_.Clear(pane);
   setWindowTitle(QStringLiteral("PKB RLE"));
   ShowChange(change);
+  ShowPaneChanged();
 }
 
 void TMainForm::RunCodecCommand(Pane pane, CodecCommand command) {
@@ -130,6 +132,7 @@ void TMainForm::RunCodecCommand(Pane pane, CodecCommand command) {
   }
   ShowPane(pane);
   ShowChange(change);
+  ShowPaneChanged();
 }
 
 void TMainForm::OpenLeftFileClick() { OpenPaneFile(Pane::kLeft); }

@@ -1,8 +1,10 @@
-// The search (Find) and the map inspection (Inspect Map Layout).
+// The search (Find), the map inspection (Inspect Map Layout) and the map
+// element comparison.
 #include <QLineEdit>
 #include <QStringList>
 
 #include "app/main_form.h"
+#include "mapcheck/map_compare_dialog.h"
 #include "mapcheck/map_report_dialog.h"
 #include "mapcheck/map_walk.h"
 #include "search/search_dialog.h"
@@ -17,7 +19,7 @@ void TMainForm::FindItemClick() {
   if (modal_.ShowModal(*SearchDlg) != kModalResultOk) return;
   const std::vector<std::uint8_t>& pattern = SearchDlg->SearchPattern();
   if (pattern.empty()) return;  // the bar is not touched either
-  ShowChange(workspace_.Find(
+  ShowFindStep(workspace_.Find(
       pattern, [this](const std::string& message) { modal_.ShowMessage(message); },
       [this](int percent) { SetProgress(percent); }));
   SetProgress(0);
@@ -31,6 +33,17 @@ void TMainForm::InspectMapBtnClick() {
   for (const std::string& line : MapReportLines(inspection.result)) lines << QString::fromStdString(line);
   MapInspectionReportDlg->SetReportLines(lines);
   modal_.ShowModal(*MapInspectionReportDlg);
+}
+
+void TMainForm::CompareMapElementsItemClick() {
+  if (MapCompareDlg == nullptr) {
+    MapCompareDlg = new TMapCompareDlg(this);
+    MapCompareDlg->on_element_chosen = [this](const ElementDifference& difference) {
+      Guarded([&] { ShowChange(workspace_.ShowMapElement(difference)); });
+    };
+  }
+  MapCompareDlg->SetComparison(workspace_.CompareMapElements());
+  modal_.ShowModal(*MapCompareDlg);
 }
 
 }  // namespace pkb::ui

@@ -3,6 +3,7 @@
 // it says.
 #include "app/main_form.h"
 #include "hexview/byte_editing.h"
+#include "hexview/page_model.h"
 #include "hexview/scroll_code_bar.h"
 
 namespace pkb::ui {
@@ -26,8 +27,15 @@ void TMainForm::SkipBtnClick() {
   ShowChange(workspace_.SkipOverZeros([this](int percent) { SetProgress(percent); }));
 }
 
-void TMainForm::UndoItemClick() { ShowChange(workspace_.Undo()); }
-void TMainForm::RedoItemClick() { ShowChange(workspace_.Redo()); }
+void TMainForm::UndoItemClick() { ShowUndone(workspace_.Undo()); }
+void TMainForm::RedoItemClick() { ShowUndone(workspace_.Redo()); }
+
+void TMainForm::ShowUndone(const ViewChange& change) {
+  ShowChange(change);
+  // The page shows the byte that changed back.
+  const std::int64_t base = PageBase(workspace_.ViewOffset());
+  UpdateMarks(base, base + kPageBytes - 1);
+}
 
 StringGrid* TMainForm::GridOf(Pane pane) const { return pane == Pane::kLeft ? LeftStringGrid : RightStringGrid; }
 
@@ -42,6 +50,8 @@ void TMainForm::StringGridKeyPress(Pane pane, QChar& key) {
   if (filtered.action == KeyAction::kCommit) {
     const GridCell cell = workspace_.SelectedCell();
     workspace_.Commit(pane, GridOf(pane)->Cell(cell.column, cell.row));
+    const std::int64_t address = CellAddress(workspace_.ViewOffset(), cell);
+    UpdateMarks(address, address);
   }
   key = QChar(static_cast<char16_t>(filtered.character));
 }

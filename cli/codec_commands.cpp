@@ -6,11 +6,11 @@
 
 #include "base/errors.h"
 #include "base/file_names.h"
-#include "base/hex_text.h"
 #include "cli/cli_common.h"
 #include "cli/json_output.h"
 #include "codec/codec.h"
 #include "codec/stream.h"
+#include "codec/trailer_verdict.h"
 
 namespace pkb::cli {
 
@@ -114,7 +114,7 @@ struct TrailerCheck {
 };
 
 // The file is read in blocks; only its last 4 bytes are kept.
-TrailerCheck CheckTrailer(const std::string& file) {
+TrailerCheck ReadTrailer(const std::string& file) {
   InputFile packed = OpenInput(file);
   const StreamTrailer end = ReadStreamTrailer(ReaderOf(packed));
   TrailerCheck check{end.trailer, end.checksum, std::nullopt};
@@ -122,14 +122,8 @@ TrailerCheck CheckTrailer(const std::string& file) {
   return check;
 }
 
-std::string VerdictText(const TrailerCheck& check) {
-  if (!check.trailer) return "too short for a checksum trailer";
-  if (check.kind == PackedKind::kSavedGame) return "saved game, checksum OK";
-  if (check.kind == PackedKind::kTrackDesign) return "track design, checksum OK";
-  return "checksum mismatch: trailer " + HexWord(*check.trailer) + ", saved game expects " +
-         HexWord(TrailerFor(check.checksum, PackedKind::kSavedGame)) + ", track design expects " +
-         HexWord(TrailerFor(check.checksum, PackedKind::kTrackDesign));
-}
+// In the words the window shows on a packed file's name box.
+std::string VerdictText(const TrailerCheck& check) { return pkb::CheckTrailer(check.trailer, check.checksum).text; }
 
 const char* KindWord(PackedKind kind) { return kind == PackedKind::kTrackDesign ? "td4" : "sv4"; }
 
@@ -158,7 +152,7 @@ int Verify(const ParsedArguments& arguments) {
   int status = kSuccess;
   for (const std::string& file : files) {
     try {
-      const TrailerCheck check = CheckTrailer(file);
+      const TrailerCheck check = ReadTrailer(file);
       if (json)
         verdicts.push_back(VerdictJson(file, check));
       else

@@ -26,6 +26,23 @@ MAPWALK = {
     "banners-then-end": HEADER + element(0x1C) * 64,
 }
 
+def panes(left, right):
+    """Both panes in one input: the left pane's size in three bytes, low first."""
+    return len(left).to_bytes(3, "little") + left + right
+
+
+PATHS = b"".join(element(0x04, 0, i) for i in range(40))
+
+MAPCOMPARE = {
+    "empty": b"",
+    "identical": panes(HEADER + PATHS, HEADER + PATHS),
+    "one-byte-changed": panes(HEADER + PATHS, HEADER + PATHS[:100] + b"\x99" + PATHS[101:]),
+    "inserted": panes(HEADER + PATHS, HEADER + PATHS[:80] + element(0x14) + PATHS[80:]),
+    "removed": panes(HEADER + PATHS, HEADER + PATHS[:80] + PATHS[88:]),
+    "header-and-part-element": panes(bytes(16) + PATHS + b"\x01\x02", HEADER + PATHS + b"\x03"),
+    "surfaces-then-tail": panes(HEADER + element(0) * 300 + b"tail", HEADER + element(0) * 299 + b"tails"),
+}
+
 HEXPATTERN = {
     "spaces": b"41 42 43",
     "no-separators": b"414243",
@@ -120,6 +137,7 @@ def write(name, files):
 
 if __name__ == "__main__":
     write("mapwalk_fuzz", MAPWALK)
+    write("mapcompare_fuzz", MAPCOMPARE)
     write("hexpattern_fuzz", HEXPATTERN)
     write("decode_fuzz", DECODE)
     write("roundtrip_fuzz", ROUNDTRIP)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 
 #include "hexview/page_model.h"
@@ -92,6 +93,18 @@ std::int64_t SkipOverZeros(ByteBuffer& left, std::int64_t view_offset, const Pro
   }
   counter.Finish();
   return landing;
+}
+
+void ForEachDifferingRun(const ByteBuffer& left, const ByteBuffer& right, std::int64_t from, std::int64_t to,
+                         const std::function<bool(const ByteRun&)>& handler) {
+  const std::uint8_t* a = left.data();
+  const std::uint8_t* b = right.data();
+  to = std::min({to, left.size(), right.size()});
+  for (std::int64_t first = FirstDifference(left, right, std::min(from, to), to); first < to;) {
+    const std::int64_t end = std::mismatch(a + first, a + to, b + first, std::not_equal_to<>()).first - a;
+    if (!handler({first, end - 1})) return;
+    first = FirstDifference(left, right, end, to);
+  }
 }
 
 }  // namespace pkb

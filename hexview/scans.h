@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "base/byte_buffer.h"
 #include "base/progress.h"
@@ -36,5 +37,18 @@ namespace pkb {
 // the bar is set back to 0 at the end. The read position is left just past the
 // last byte looked at (unchanged when none was).
 [[nodiscard]] std::int64_t SkipOverZeros(ByteBuffer& left, std::int64_t view_offset, const ProgressFn& progress = {});
+
+// A run of bytes that differ at equal addresses, both ends included.
+struct ByteRun {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+
+  friend bool operator==(const ByteRun&, const ByteRun&) = default;
+};
+
+// Hands each run of differing bytes in [from, to) to `handler`, in address
+// order, until the handler returns false; `to` is cut to the shorter pane.
+void ForEachDifferingRun(const ByteBuffer& left, const ByteBuffer& right, std::int64_t from, std::int64_t to,
+                         const std::function<bool(const ByteRun&)>& handler);
 
 }  // namespace pkb

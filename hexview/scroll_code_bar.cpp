@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <optional>
@@ -14,6 +16,8 @@ namespace pkb::ui {
 namespace {
 
 constexpr int kWheelNotch = 120;  // the angle delta of one notch of a mouse wheel
+constexpr int kMarkInset = 3;     // the marks leave the track's edges showing
+const QColor kMarkColour(208, 128, 0);
 
 // The keys a focused scroll bar answers, as the actions its arrows and track give.
 std::optional<QAbstractSlider::SliderAction> ActionOfKey(int key) {
@@ -142,14 +146,45 @@ void ScrollCodeBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ScrollCodeBar::wheelEvent(QWheelEvent* event) {
+  Wheel(*event);
+  event->accept();
+}
+
+void ScrollCodeBar::Wheel(const QWheelEvent& event) {
   // A notch scrolls by lines, as the arrows do; turning away from the user goes up.
-  wheel_remainder_ += event->angleDelta().y();
+  wheel_remainder_ += event.angleDelta().y();
   const int notches = wheel_remainder_ / kWheelNotch;
   wheel_remainder_ -= notches * kWheelNotch;
   const SliderAction action = notches > 0 ? SliderSingleStepSub : SliderSingleStepAdd;
   for (int line = 0; line < std::abs(notches) * QApplication::wheelScrollLines(); ++line) triggerAction(action);
   if (scrolling_) EndScroll();
-  event->accept();
+}
+
+void ScrollCodeBar::Step(SliderAction action) {
+  triggerAction(action);
+  if (scrolling_) EndScroll();
+}
+
+QRect ScrollCodeBar::TrackRect() const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
+}
+
+void ScrollCodeBar::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  if (marks_ == nullptr) return;
+  // On the track, around the thumb: the thumb shows where the page is.
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  const QRect track = TrackRect();
+  QPainter painter(this);
+  for (int row = 0; row < marks_->rows() && row < track.height(); ++row) {
+    const int y = track.top() + row;
+    if (marks_->IsMarked(row) && (y < thumb.top() || y > thumb.bottom()))
+      painter.fillRect(track.left() + kMarkInset, y, track.width() - 2 * kMarkInset, 1, kMarkColour);
+  }
 }
 
 #ifndef QT_NO_CONTEXTMENU

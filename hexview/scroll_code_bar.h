@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <functional>
 
+#include "hexview/difference_marks.h"
 #include "hexview/scrolling.h"
 
 namespace pkb::ui {
@@ -22,12 +23,27 @@ class ScrollCodeBar : public QScrollBar {
 
   void SetScroll(ScrollFn scroll) { scroll_ = std::move(scroll); }
 
+  // A line or page step as from the arrows or the track, ended as a key's is.
+  void Step(SliderAction action);
+  // A wheel turn, wherever it happened: by lines, as the arrows move.
+  void Wheel(const QWheelEvent& event);
+
+  // The track between the arrows, where the marks are drawn, one per pixel row.
+  [[nodiscard]] QRect TrackRect() const;
+  // Where the panes differ, drawn under the thumb; nothing while null. The
+  // owner keeps them and calls update() when they change.
+  void SetMarks(const DifferenceMarks* marks) {
+    marks_ = marks;
+    update();
+  }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 #ifndef QT_NO_CONTEXTMENU
   void contextMenuEvent(QContextMenuEvent* event) override;
 #endif
@@ -41,6 +57,7 @@ class ScrollCodeBar : public QScrollBar {
   void EndScroll();
 
   ScrollFn scroll_;
+  const DifferenceMarks* marks_ = nullptr;
   int drop_position_ = 0;        // where the dragged thumb would be dropped now
   bool drag_step_seen_ = false;  // whether the last mouse move gave a drag step
   bool scrolling_ = false;       // an action has begun and not yet ended

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <cassert>
 
 #include "hexview/cell_editor.h"
@@ -13,7 +15,10 @@ namespace pkb::ui {
 
 namespace {
 
-constexpr int kSunkenBorder = 2;
+constexpr int kSunkenBorder = 1;
+constexpr int kFrameWidth = 2;
+const QColor kFocusFrame(0, 0, 128);
+const QColor kMatchFrame(224, 0, 0);
 constexpr int kFlatBorder = 1;
 constexpr char16_t kBackspace = 8;
 constexpr char16_t kEnter = 13;
@@ -125,7 +130,22 @@ std::optional<GridCell> StringGrid::CellAt(QPoint widget_point) const {
 void StringGrid::SetCurrentCell(GridCell cell) {
   if (select_cell_ && !select_cell_(cell.column, cell.row)) return;
   if (cell != current_) HideEditor();  // without a commit; the typed text stays the cell's
+  UpdateCurrentCell();
   current_ = cell;
+  UpdateCurrentCell();
+}
+
+void StringGrid::UpdateCurrentCell() {
+  if (!focus_frame_shown_) return;
+  const CellRect rect = CellRectOf(current_.column, current_.row);
+  // The frame reaches one pixel past the cell on each side.
+  update(rect.left + BorderWidth() - 1, rect.top + BorderWidth() - 1, rect.width() + 2, rect.height() + 2);
+}
+
+void StringGrid::SetMatchFrame(int first, int count) {
+  match_first_ = first;
+  match_count_ = std::max(count, 0);
+  update();
 }
 
 void StringGrid::MoveCurrentCell(int column_step, int row_step) {
@@ -141,7 +161,23 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
 }
 
+bool StringGrid::StepsPage(int key) {
+  if (!page_step_) return false;
+  if (key == Qt::Key_PageUp)
+    page_step_(PageStep::kPageUp);
+  else if (key == Qt::Key_PageDown)
+    page_step_(PageStep::kPageDown);
+  else if (key == Qt::Key_Up && current_.row == 0)
+    page_step_(PageStep::kLineUp);
+  else if (key == Qt::Key_Down && current_.row == geometry_.rows - 1)
+    page_step_(PageStep::kLineDown);
+  else
+    return false;
+  return true;
+}
+
 void StringGrid::keyPressEvent(QKeyEvent* event) {
+  if (StepsPage(event->key())) return;
   switch (event->key()) {
     case Qt::Key_Left:
       if (EditorMode() && editor_->MoveCaret(-1)) return;
@@ -168,7 +204,35 @@ void StringGrid::TypeKey(QChar key) {
   if (EditorMode() && !key.isNull()) editor_->Type(key);
 }
 
+void StringGrid::focusInEvent(QFocusEvent* event) {
+  UpdateCurrentCell();
+  QWidget::focusInEvent(event);
+}
+
+void StringGrid::wheelEvent(QWheelEvent* event) {
+  if (!wheel_) return QWidget::wheelEvent(event);
+  wheel_(*event);
+}
+
+bool StringGrid::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !cell_tooltip_) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const auto cell = CellAt(help->pos());
+  const QString text = cell ? cell_tooltip_(cell->column, cell->row) : QString();
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  const CellRect rect = CellRectOf(cell->column, cell->row);
+  // The tip goes when the mouse leaves the cell, so the next cell gets its own.
+  QToolTip::showText(help->globalPos(), text, this,
+                     QRect(rect.left + BorderWidth(), rect.top + BorderWidth(), rect.width(), rect.height()));
+  return true;
+}
+
 void StringGrid::focusOutEvent(QFocusEvent* event) {
+  UpdateCurrentCell();
   // Another control took the focus: the edit ends without a commit. A menu or
   // another window taking it for a while does not end it.
   const Qt::FocusReason reason = event->reason();
@@ -197,6 +261,31 @@ void StringGrid::paintEvent(QPaintEvent* event) {
       painter.restore();
     }
   }
+  PaintFrames(painter);
+}
+
+void StringGrid::PaintFrames(QPainter& painter) const {
+  // A two-pixel ring: the cells' outer pixels and the grid lines around them.
+  const auto ring = [&painter](const CellRect& first, const CellRect& last, const QColor& colour) {
+    const QRect outer(QPoint(first.left - 1, first.top - 1), QPoint(last.right, last.bottom));
+    painter.fillRect(outer.left(), outer.top(), outer.width(), kFrameWidth, colour);
+    painter.fillRect(outer.left(), outer.bottom() - 1, outer.width(), kFrameWidth, colour);
+    painter.fillRect(outer.left(), outer.top(), kFrameWidth, outer.height(), colour);
+    painter.fillRect(outer.right() - 1, outer.top(), kFrameWidth, outer.height(), colour);
+  };
+  const int cells = geometry_.columns * geometry_.rows;
+  const int match_end = std::min(match_first_ + match_count_, cells);
+  for (int index = std::max(match_first_, 0); index < match_end;) {
+    // One ring per row the match covers.
+    const int row = index / geometry_.columns;
+    const int last = std::min(match_end, (row + 1) * geometry_.columns) - 1;
+    ring(CellRectOf(index % geometry_.columns, row), CellRectOf(last % geometry_.columns, row), kMatchFrame);
+    index = last + 1;
+  }
+  if (focus_frame_shown_ && hasFocus()) {
+    const CellRect current = CellRectOf(current_.column, current_.row);
+    ring(current, current, kFocusFrame);
+  }
 }
 
 void StringGrid::PaintLines(QPainter& painter) const {
@@ -219,15 +308,13 @@ void StringGrid::PaintBorder(QPainter& painter) const {
     painter.drawRect(0, 0, w - 1, h - 1);
     return;
   }
-  // Outer ring: shadow top-left, highlight bottom-right; inner ring: dark top-left, face bottom-right.
-  const auto ring = [&](int inset, const QColor& top_left, const QColor& bottom_right) {
-    painter.fillRect(inset, inset, w - 2 * inset, 1, top_left);
-    painter.fillRect(inset, inset, 1, h - 2 * inset, top_left);
-    painter.fillRect(inset, h - 1 - inset, w - 2 * inset, 1, bottom_right);
-    painter.fillRect(w - 1 - inset, inset, 1, h - 2 * inset, bottom_right);
-  };
-  ring(0, colours.color(QPalette::Active, QPalette::Dark), colours.color(QPalette::Active, QPalette::Light));
-  ring(1, colours.color(QPalette::Active, QPalette::Shadow), colours.color(QPalette::Active, QPalette::Button));
+  // Dark top-left, highlight bottom-right.
+  const QColor top_left = colours.color(QPalette::Active, QPalette::Shadow);
+  const QColor bottom_right = colours.color(QPalette::Active, QPalette::Light);
+  painter.fillRect(0, 0, w, 1, top_left);
+  painter.fillRect(0, 0, 1, h, top_left);
+  painter.fillRect(0, h - 1, w, 1, bottom_right);
+  painter.fillRect(w - 1, 0, 1, h, bottom_right);
 }
 
 }  // namespace pkb::ui

@@ -18,7 +18,7 @@ namespace pkb::ui {
 class CellEditor;
 
 enum class GridBorder {
-  kSunken,  // the two-pixel sunken edge of an input field
+  kSunken,  // a sunken edge one pixel wide, so that all 16 rows of 20 pixels fit
   kFlat,    // one dark pixel
 };
 
@@ -30,6 +30,9 @@ struct GridGeometry {
   int line_width = 1;  // 0: cells touch
   GridBorder border = GridBorder::kSunken;
 };
+
+// Keys that would take the current cell off the grid, which move the page instead.
+enum class PageStep { kLineUp, kLineDown, kPageUp, kPageDown };
 
 class StringGrid : public QWidget {
   Q_OBJECT
@@ -43,6 +46,9 @@ class StringGrid : public QWidget {
   using KeyPressFn = std::function<void(QChar& key)>;
   // The edit mask of a cell, asked each time an editor opens on it.
   using GetEditMaskFn = std::function<QString(int column, int row)>;
+  using PageStepFn = std::function<void(PageStep step)>;
+  using WheelFn = std::function<void(QWheelEvent& event)>;
+  using CellTooltipFn = std::function<QString(int column, int row)>;
 
   StringGrid(const QString& name, const GridGeometry& geometry, QWidget* parent);
 
@@ -65,6 +71,18 @@ class StringGrid : public QWidget {
   void SetSelectCell(SelectCellFn select) { select_cell_ = std::move(select); }
   void SetKeyPress(KeyPressFn key_press) { key_press_ = std::move(key_press); }
   void SetGetEditMask(GetEditMaskFn get_edit_mask) { get_edit_mask_ = std::move(get_edit_mask); }
+  // Up from the first row, Down from the last, PageUp and PageDown.
+  void SetPageStep(PageStepFn page_step) { page_step_ = std::move(page_step); }
+  void SetWheel(WheelFn wheel) { wheel_ = std::move(wheel); }
+  void SetCellTooltip(CellTooltipFn cell_tooltip) { cell_tooltip_ = std::move(cell_tooltip); }
+
+  // A frame around the current cell while the grid has the focus, drawn over
+  // whatever the cell's drawing left there.
+  void SetFocusFrameShown(bool shown) { focus_frame_shown_ = shown; }
+  // A frame around `count` cells from `first` (row by row, cell (c, r) being
+  // 16 r + c on a 16-column grid); a count of 0 removes it.
+  void SetMatchFrame(int first, int count);
+  [[nodiscard]] bool HasMatchFrame() const { return match_count_ > 0; }
   // Whether cells take typed text in place. A printable character or
   // Backspace opens the editor on the current cell; Enter, after the key-press
   // handler has seen it, closes an open editor or opens a closed one; moving
@@ -80,7 +98,10 @@ class StringGrid : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   [[nodiscard]] std::size_t IndexOf(int column, int row) const;
@@ -91,6 +112,10 @@ class StringGrid : public QWidget {
   void EditorTextChanged(const std::string& text);
   void PaintLines(QPainter& painter) const;
   void PaintBorder(QPainter& painter) const;
+  void PaintFrames(QPainter& painter) const;
+  void UpdateCurrentCell();
+  // Hands a key that moves the page to the owner; false for any other key.
+  bool StepsPage(int key);
 
   GridGeometry geometry_;
   std::vector<std::string> cells_;
@@ -99,6 +124,12 @@ class StringGrid : public QWidget {
   SelectCellFn select_cell_;
   KeyPressFn key_press_;
   GetEditMaskFn get_edit_mask_;
+  PageStepFn page_step_;
+  WheelFn wheel_;
+  CellTooltipFn cell_tooltip_;
+  bool focus_frame_shown_ = false;
+  int match_first_ = 0;
+  int match_count_ = 0;
   bool editing_enabled_ = false;
   CellEditor* editor_ = nullptr;  // made when editing is enabled
   QColor background_ = Qt::white;

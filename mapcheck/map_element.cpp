@@ -155,6 +155,13 @@ MapElementKind KindOfFirstByte(std::uint8_t byte0) {
   return field >= 8 ? MapElementKind::Unknown : static_cast<MapElementKind>(field);
 }
 
+std::string MapElementKindWord(MapElementKind kind) {
+  constexpr const char* kWords[] = {
+      "surface", "path",   "track", "scenery (single)", "entry/exit", "fence/wall", "scenery (multiple)",
+      "banner",  "unknown"};
+  return kWords[static_cast<std::size_t>(kind)];
+}
+
 MapElementCheck CheckMapElement(ByteBuffer& buffer, std::int64_t offset, const MapFaultHandler& report,
                                 MapReadBytes& bytes) {
   ElementCheck check(buffer, offset, report, bytes);

@@ -15,6 +15,10 @@ enum class MapElementKind { Surface, Path, Track, Scenery, EntryExit, FenceWall,
 
 [[nodiscard]] MapElementKind KindOfFirstByte(std::uint8_t byte0);
 
+// The kind as the inspection report words it ("surface", "scenery (single)");
+// "unknown" for Unknown.
+[[nodiscard]] std::string MapElementKindWord(MapElementKind kind);
+
 // Receives one fault message; returns once the user has seen it.
 using MapFaultHandler = std::function<void(const std::string& message)>;
 

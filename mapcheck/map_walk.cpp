@@ -9,22 +9,21 @@ namespace {
 constexpr std::uint32_t kSurfaceGridWidthBits = 7;
 constexpr std::uint32_t kSurfaceGridColumnMask = 127;
 
-// Each kind's counter and its words in the report, in the report's order.
+// Each kind's counter, in the report's order.
 struct KindCount {
   MapElementKind kind;
   std::int64_t MapInspectionResult::*count;
-  const char* report_words;
 };
 
 constexpr KindCount kKindCounts[] = {
-    {MapElementKind::Surface, &MapInspectionResult::surface_count, " surface elements"},
-    {MapElementKind::Path, &MapInspectionResult::path_count, " path elements"},
-    {MapElementKind::Track, &MapInspectionResult::track_count, " track elements"},
-    {MapElementKind::Scenery, &MapInspectionResult::scenery_count, " scenery (single) elements"},
-    {MapElementKind::EntryExit, &MapInspectionResult::entry_exit_count, " entry/exit elements"},
-    {MapElementKind::FenceWall, &MapInspectionResult::fence_wall_count, " fence/wall elements"},
-    {MapElementKind::MultiTileScenery, &MapInspectionResult::multi_tile_scenery_count, " scenery (multiple) elements"},
-    {MapElementKind::Banner, &MapInspectionResult::banner_count, " banner elements"},
+    {MapElementKind::Surface, &MapInspectionResult::surface_count},
+    {MapElementKind::Path, &MapInspectionResult::path_count},
+    {MapElementKind::Track, &MapInspectionResult::track_count},
+    {MapElementKind::Scenery, &MapInspectionResult::scenery_count},
+    {MapElementKind::EntryExit, &MapInspectionResult::entry_exit_count},
+    {MapElementKind::FenceWall, &MapInspectionResult::fence_wall_count},
+    {MapElementKind::MultiTileScenery, &MapInspectionResult::multi_tile_scenery_count},
+    {MapElementKind::Banner, &MapInspectionResult::banner_count},
 };
 
 // Unknown elements count only in the total.
@@ -61,7 +60,8 @@ std::array<std::string, kMapReportLines> MapReportLines(const MapInspectionResul
   std::array<std::string, kMapReportLines> lines;
   auto line = lines.begin();
   *line++ = std::to_string(result.total_count) + " map elements";
-  for (const KindCount& row : kKindCounts) *line++ = std::to_string(result.*row.count) + row.report_words;
+  for (const KindCount& row : kKindCounts)
+    *line++ = std::to_string(result.*row.count) + ' ' + MapElementKindWord(row.kind) + " elements";
   *line++ = "End of map elements: " + HexOffset(result.end_offset);
   const SurfaceCell last = LastSurfaceCell(result);
   *line++ = "Last row = " + std::to_string(last.row);

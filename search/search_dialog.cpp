@@ -82,13 +82,7 @@ void TSearchDlg::CreateControls() {
   HexRadioBtn = RadioButton(this, "HexRadioBtn", {32, 64, 89, 17}, "Hexadecimal");
   HexRadioBtn->setChecked(true);
   ASCIIRadioBtn = RadioButton(this, "ASCIIRadioBtn", {152, 64, 73, 17}, "ASCII text");
-  Edit2 = Placed(new QLineEdit(this), "Edit2", {16, 88, 209, 21});
-  QPalette colours = Edit2->palette();
-  colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
-  colours.setColor(QPalette::Text, colours.color(QPalette::ToolTipText));
-  Edit2->setPalette(colours);
-  Edit2->setText(InvalidSearchText());
-  Edit2->hide();
+  Edit2 = ErrorLine(this, "Edit2", {16, 88, 209, 21}, InvalidSearchText());
   FitControlsToTheirTexts();
   OKBtn = PushButton(this, "OKBtn", {31, 132, 75, 25}, "OK");
   OKBtn->setDefault(true);

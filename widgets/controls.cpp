@@ -1,6 +1,7 @@
 #include "widgets/controls.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "widgets/fonts.h"
@@ -17,6 +18,17 @@ QPushButton* DefaultOkButton(QDialog& dialog, const char* name, const QRect& pla
   button->setDefault(true);
   QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(kModalResultOk); });
   return button;
+}
+
+QLineEdit* ErrorLine(QWidget* parent, const char* name, const QRect& place, const QString& text) {
+  auto* line = Placed(new QLineEdit(parent), name, place);
+  QPalette colours = line->palette();
+  colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
+  colours.setColor(QPalette::Text, colours.color(QPalette::ToolTipText));
+  line->setPalette(colours);
+  line->setText(text);
+  line->hide();
+  return line;
 }
 
 void SetUpDialog(QDialog& dialog, const char* name, const char* caption, QSize client) {

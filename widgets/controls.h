@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 class QDialog;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -25,6 +26,10 @@ QPushButton* PushButton(QWidget* parent, const char* name, const QRect& place, c
 
 // The default button of `dialog`: Enter presses it, and it closes the dialog with OK.
 QPushButton* DefaultOkButton(QDialog& dialog, const char* name, const QRect& place);
+
+// A dialog's error line: `text` in a line edit in the tooltip colours, hidden
+// until the dialog's OK meets input it cannot take.
+QLineEdit* ErrorLine(QWidget* parent, const char* name, const QRect& place, const QString& text);
 
 // A dialog with a fixed client area, its caption and the dialogs' font.
 void SetUpDialog(QDialog& dialog, const char* name, const char* caption, QSize client);

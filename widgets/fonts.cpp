@@ -1,5 +1,7 @@
 #include "widgets/fonts.h"
 
+#include <QFontMetrics>
+
 namespace pkb::ui {
 
 namespace {
@@ -21,5 +23,13 @@ QFont DialogFont() { return Face("DejaVu Sans", QFont::SansSerif, 11, FontWeight
 QFont FixedsysFont() { return Face("DejaVu Sans Mono", QFont::Monospace, 12, FontWeight::kRegular); }
 
 QFont CellNumberFont() { return Face("DejaVu Sans Mono", QFont::Monospace, 11, FontWeight::kRegular); }
+
+QFont CellNumberFontFitting(const QString& text, int width) {
+  constexpr int kSmallestPixels = 6;
+  QFont font = CellNumberFont();
+  while (font.pixelSize() > kSmallestPixels && QFontMetrics(font).horizontalAdvance(text) > width)
+    font.setPixelSize(font.pixelSize() - 1);
+  return font;
+}
 
 }  // namespace pkb::ui

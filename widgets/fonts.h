@@ -15,7 +15,9 @@ enum class FontWeight { kRegular, kBold };
 [[nodiscard]] QFont DialogFont();
 // "Fixedsys", 12 px: set on the header and address grids, shown by none of their cells.
 [[nodiscard]] QFont FixedsysFont();
-// The column numbers and addresses: small enough for seven digits in an address cell.
+// The column numbers and addresses: six digits fit an address cell.
 [[nodiscard]] QFont CellNumberFont();
+// CellNumberFont, or a smaller size of it where `text` would be wider than `width` pixels.
+[[nodiscard]] QFont CellNumberFontFitting(const QString& text, int width);
 
 }  // namespace pkb::ui

@@ -4,6 +4,7 @@
 
 #include "base/file_names.h"
 #include "codec/codec.h"
+#include "hexview/go_to_offset.h"
 #include "hexview/scans.h"
 #include "search/find.h"
 
@@ -176,17 +177,59 @@ ViewChange Workspace::ShowEditedByte(std::int64_t address) {
 
 ViewChange Workspace::Find(std::span<const std::uint8_t> pattern, const MessageFn& found, const ProgressFn& progress) {
   if (pattern.empty()) return {};
+  search_pattern_.assign(pattern.begin(), pattern.end());
+  last_match_.reset();
   const auto match = FindInPanes(Doc(Pane::kLeft).stream, Doc(Pane::kRight).stream, pattern, view_offset_, progress);
   if (!match) return {};
+  const MatchPane holder = PaneHolding(Stream(Pane::kLeft), pattern, *match);
+  last_match_ = ShownMatch{holder == MatchPane::kLeft ? Pane::kLeft : Pane::kRight, *match, std::ssize(pattern)};
   found(SearchFoundMessage(*match));
   view_offset_ = PageBase(*match);
   return {.refresh_page = true, .thumb = SearchThumb(*match, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())};
+}
+
+ViewChange Workspace::FindNext(const MessageFn& not_found) {
+  const std::int64_t from = last_match_ ? last_match_->offset + 1 : view_offset_;
+  return ShowMatch(FindNextMatch(Stream(Pane::kLeft), Stream(Pane::kRight), search_pattern_, from), not_found);
+}
+
+ViewChange Workspace::FindPrevious(const MessageFn& not_found) {
+  const std::int64_t before = last_match_ ? last_match_->offset : PageBase(view_offset_);
+  return ShowMatch(FindPreviousMatch(Stream(Pane::kLeft), Stream(Pane::kRight), search_pattern_, before), not_found);
+}
+
+ViewChange Workspace::ShowMatch(const std::optional<PaneMatch>& match, const MessageFn& not_found) {
+  if (!match) {
+    not_found(kSearchNotFound);
+    return {};
+  }
+  const Pane pane = match->pane == MatchPane::kLeft ? Pane::kLeft : Pane::kRight;
+  last_match_ = ShownMatch{pane, match->offset, std::ssize(search_pattern_)};
+  view_offset_ = PageBase(match->offset);
+  return {.refresh_page = true,
+          .thumb = SearchThumb(match->offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())};
+}
+
+ViewChange Workspace::GoTo(std::int64_t offset) {
+  const GoToTarget target = GoToOffset(offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size());
+  view_offset_ = target.view_offset;
+  const std::int64_t index = target.address - target.view_offset;
+  selected_ = {static_cast<int>(index % kPageColumns), static_cast<int>(index / kPageColumns)};
+  return {.refresh_page = true, .thumb = target.thumb};
 }
 
 MapInspection Workspace::InspectMap(const MapFaultHandler& report) {
   MapInspection inspection{.change = {}, .result = WalkMapElements(Doc(Pane::kLeft).stream, report)};
   if (inspection.result.end == WalkEnd::kFault) inspection.change = MoveTo(inspection.result.end_offset);
   return inspection;
+}
+
+MapElementComparison Workspace::CompareMapElements() const {
+  return pkb::CompareMapElements(Stream(Pane::kLeft), Stream(Pane::kRight));
+}
+
+ViewChange Workspace::ShowMapElement(const ElementDifference& difference) {
+  return MoveTo(difference.change == ElementChange::kAdded ? difference.right_offset : difference.left_offset);
 }
 
 }  // namespace pkb

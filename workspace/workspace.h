@@ -12,13 +12,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/byte_buffer.h"
 #include "base/progress.h"
 #include "hexview/byte_editing.h"
 #include "hexview/page_model.h"
 #include "hexview/scrolling.h"
+#include "mapcheck/map_compare.h"
 #include "mapcheck/map_walk.h"
+#include "search/find_step.h"
 #include "workspace/edit_history.h"
 
 namespace pkb {
@@ -52,6 +55,14 @@ struct ViewChange {
 
 // A message box the command shows while it runs, before the page moves.
 using MessageFn = std::function<void(const std::string& text)>;
+
+// The match that Find, Find Next or Find Previous showed last.
+struct ShownMatch {
+  Pane pane = Pane::kLeft;
+  std::int64_t offset = 0;
+  std::int64_t length = 0;
+  friend bool operator==(const ShownMatch&, const ShownMatch&) = default;
+};
 
 struct MapInspection {
   ViewChange change;
@@ -103,8 +114,26 @@ class Workspace {
   // Find from the page on; `found` shows the match's message before the page
   // moves. An empty pattern searches nothing. The caller resets the bar.
   ViewChange Find(std::span<const std::uint8_t> pattern, const MessageFn& found, const ProgressFn& progress = {});
+  // Find Next and Find Previous: the last Find's pattern again, from one byte
+  // after (before) the match shown last, or from the page when there was
+  // none; a match in either pane, the page moving as Find's does. When nothing
+  // is left, `not_found` shows kSearchNotFound and nothing moves. They need a
+  // pattern: before any Find the window runs Find instead.
+  [[nodiscard]] bool HasSearchPattern() const { return !search_pattern_.empty(); }
+  ViewChange FindNext(const MessageFn& not_found);
+  ViewChange FindPrevious(const MessageFn& not_found);
+  [[nodiscard]] const std::optional<ShownMatch>& LastMatch() const { return last_match_; }
+  // Go To Offset: the page whose row 0 holds the offset (the last page for an
+  // offset past both panes' ends, at the last byte), the offset's cell selected.
+  ViewChange GoTo(std::int64_t offset);
+
   // The map inspection of the left pane; each fault goes to `report` first.
   MapInspection InspectMap(const MapFaultHandler& report);
+  // Which map elements differ between the panes; reads both, changes nothing.
+  [[nodiscard]] MapElementComparison CompareMapElements() const;
+  // The page at a differing element: where the right pane holds an added
+  // one, where the left pane holds the others.
+  ViewChange ShowMapElement(const ElementDifference& difference);
 
  private:
   enum class Codec { kDecode, kEncode };
@@ -115,12 +144,15 @@ class Workspace {
   ViewChange ShowOutcome(const ScrollOutcome& outcome);
   ViewChange ShowEditedByte(std::int64_t address);
   [[nodiscard]] std::int64_t MaxOffset() const;
+  ViewChange ShowMatch(const std::optional<PaneMatch>& match, const MessageFn& not_found);
 
   std::array<PaneDocument, 2> documents_;
   ByteBuffer work_;
   std::int64_t view_offset_ = 0;
   GridCell selected_;
   std::uint64_t next_stamp_ = 0;
+  std::vector<std::uint8_t> search_pattern_;  // of the last Find that searched
+  std::optional<ShownMatch> last_match_;
 };
 
 }  // namespace pkb

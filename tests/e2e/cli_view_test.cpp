@@ -131,7 +131,8 @@ TEST(CliFind, AnInvalidHexPatternExitsWith2) {
 TEST(CliFind, BadUsageExitsWith2) {
   const Panes panes(Text("ABC"), Text("xyz"));
   const std::string usage =
-      "usage: pkbrle-cli find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] [--json] FILE [FILE2]\n";
+      "usage: pkbrle-cli find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] [--decode] [--json] FILE "
+      "[FILE2]\n";
   ExpectTriple(Cli({"find", panes.left}), 2, "", "pkbrle-cli: give one of --hex and --text\n" + usage);
   ExpectTriple(Cli({"find", "--hex", "41", "--text", "A", panes.left}), 2, "",
                "pkbrle-cli: give one of --hex and --text\n" + usage);
@@ -211,7 +212,111 @@ TEST(CliDiff, FindsARunInTheLastByteOfLargeFiles) {
 TEST(CliDiff, BadUsageExitsWith2) {
   const Panes panes(Text("A"), Text("B"));
   ExpectTriple(Cli({"diff", panes.left}), 2, "",
-               "pkbrle-cli: missing file\nusage: pkbrle-cli diff [--from OFFSET] [--json] FILE1 FILE2\n");
+               "pkbrle-cli: missing file\nusage: pkbrle-cli diff [--from OFFSET] [--decode] [--elements] [--json] "
+               "FILE1 FILE2\n");
+}
+
+// --- diff --elements ---
+
+// 16 header bytes, 16384 surface elements with a track at index 3 and a path
+// at index 5, then zeros up to 0x20040 bytes.
+Bytes SavedGame() {
+  Bytes bytes(0x20040, 0);
+  bytes[16 + 3 * 8] = 0x08;
+  bytes[16 + 5 * 8] = 0x04;
+  return bytes;
+}
+
+// A header byte, bytes 4 and 5 of the track changed, a fence built after the
+// path, a byte after the list.
+Bytes ChangedSavedGame() {
+  Bytes bytes = SavedGame();
+  bytes[5] = 1;
+  bytes[16 + 3 * 8 + 4] = 0x22;
+  bytes[16 + 3 * 8 + 5] = 0x33;
+  const Bytes fence{0x14, 0, 0, 0, 0, 0, 0, 0};
+  bytes.insert(bytes.begin() + 16 + 6 * 8, fence.begin(), fence.end());
+  bytes.resize(0x20040);
+  bytes[0x20030] = 1;
+  return bytes;
+}
+
+const std::string kElementReport =
+    "000005 000005\n"
+    "000028 #3 track -> track bytes 4,5\n"
+    "000040 #6 none -> fence/wall added\n"
+    "020030 020030\n"
+    "map elements: 1 changed, 1 added, 0 removed\n"
+    "track elements: 1 changed, 0 added, 0 removed\n"
+    "fence/wall elements: 0 changed, 1 added, 0 removed\n";
+
+TEST(CliDiffElements, PrintsRunsAndElementsInOffsetOrderThenTheCounts) {
+  const Panes panes(SavedGame(), ChangedSavedGame());
+  ExpectTriple(Cli({"diff", "--elements", panes.left, panes.right}), 1, kElementReport, "");
+  ExpectTriple(Cli({"diff", "--elements", panes.left, panes.left}), 0, "map elements: 0 changed, 0 added, 0 removed\n",
+               "");
+}
+
+TEST(CliDiffElements, DifferentSizesAndAnElementRemovedAtTheEnd) {
+  Bytes shorter = SavedGame();
+  shorter.resize(16 + 6 * 8);
+  const Panes panes(SavedGame(), shorter);
+  // The right list ends after the path: every later surface is removed.
+  const Output result = Cli({"diff", "--elements", panes.left, panes.right});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.substr(0, 40), "000040 #6 surface -> none removed\n000048");
+  EXPECT_TRUE(result.out.ends_with("size: " + panes.left + " has 131136 bytes, " + panes.right +
+                                   " has 64 bytes\nmap elements: 0 changed, 0 added, 16380 removed\n"
+                                   "surface elements: 0 changed, 0 added, 16380 removed\n"))
+      << result.out.substr(result.out.size() - 300);
+}
+
+TEST(CliDiffElements, ListsTooFarApartAreNotedAndPairedByPosition) {
+  Bytes left(16, 0), right(16, 0);
+  for (int i = 0; i < 3000; ++i) {
+    const Bytes path{0x04, 0, static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8), 0, 0, 0, 0};
+    left.insert(left.end(), path.begin(), path.end());
+    right.insert(right.end(), path.begin(), path.end());
+    right.back() = 1;
+  }
+  const Panes panes(left, right);
+  const Output result = Cli({"diff", "--elements", panes.left, panes.right});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.out.starts_with("000010 #0 path -> path bytes 7\n000018 #1 path -> path bytes 7\n"));
+  EXPECT_TRUE(result.out.ends_with(
+      "005DC8 #2999 path -> path bytes 7\n"
+      "note: too many elements added and removed to align them all; the rest are paired by position\n"
+      "map elements: 3000 changed, 0 added, 0 removed\npath elements: 3000 changed, 0 added, 0 removed\n"));
+}
+
+TEST(CliDiffElements, DecodeFirstComparesThePlainImages) {
+  const Panes panes(SavedGame(), ChangedSavedGame());
+  const std::string left = panes.folder.File("left.sv4"), right = panes.folder.File("right.sv4");
+  ASSERT_EQ(Cli({"encode", "-o", left, panes.left}).status, 0);
+  ASSERT_EQ(Cli({"encode", "-o", right, panes.right}).status, 0);
+  ExpectTriple(Cli({"diff", "--elements", "--decode", left, right}), 1, kElementReport, "");
+  ExpectTriple(Cli({"diff", "--decode", left, right}), 1,
+               "000005 000005\n00002C 00002D\n000040 000040\n"
+               "020030 020030\n",
+               "");
+}
+
+TEST(CliFind, DecodeFirstSearchesThePlainImages) {
+  Bytes image(64, 0);
+  std::fill(image.begin() + 40, image.begin() + 60, 0x41);
+  const Panes panes(Bytes{1, 2, 3}, image);
+  const std::string packed = panes.folder.File("right.sv4");
+  ASSERT_EQ(Cli({"encode", "-o", packed, panes.right}).status, 0);
+  ExpectTriple(Cli({"find", "--hex", "41414141", panes.left, packed}), 1, "", "");
+  ExpectTriple(Cli({"find", "--decode", "--hex", "41414141", panes.left, packed}), 0, "000028 " + packed + "\n", "");
+}
+
+TEST(CliDiffElements, FromDoesNotGoWithElements) {
+  const Panes panes(SavedGame(), SavedGame());
+  ExpectTriple(Cli({"diff", "--elements", "--from", "16", panes.left, panes.right}), 2, "",
+               "pkbrle-cli: --from does not go with --elements\n"
+               "usage: pkbrle-cli diff [--from OFFSET] [--decode] [--elements] [--json] FILE1 FILE2\n");
 }
 
 }  // namespace

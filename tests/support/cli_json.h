@@ -74,8 +74,49 @@ inline std::string InspectText(const Json& report) {
   return text;
 }
 
-// One object a line: a match of find, or a run or the sizes of diff.
+// A changed, added or removed element of diff --elements.
+inline std::string ElementText(const Json& element) {
+  const auto place = [&](const char* side) {
+    const std::string prefix = side;
+    return Hex(element.at(prefix + "_offset"), 6) + " #" + std::to_string(Integer(element.at(prefix + "_index")));
+  };
+  const auto kind = [&](const char* side) {
+    const Json& word = element.at(std::string(side) + "_kind");
+    return word.is_null() ? std::string("none") : word.get<std::string>();
+  };
+  std::string text = place("left") + " " + kind("left") + " -> ";
+  if (Integer(element.at("right_offset")) != Integer(element.at("left_offset"))) text += place("right") + " ";
+  text += kind("right") + " ";
+  const std::string change = element.at("change");
+  if (change != "changed") return text + change + "\n";
+  std::string bytes;
+  for (const Json& byte : element.at("bytes")) bytes += (bytes.empty() ? "" : ",") + std::to_string(Integer(byte));
+  return text + "bytes " + bytes + "\n";
+}
+
+// The counts that end diff --elements.
+inline std::string ElementCountsText(const Json& counts) {
+  const auto line = [](const std::string& what, const Json& count) {
+    return what + ": " + std::to_string(Integer(count.at("changed"))) + " changed, " +
+           std::to_string(Integer(count.at("added"))) + " added, " + std::to_string(Integer(count.at("removed"))) +
+           " removed\n";
+  };
+  std::string text;
+  if (!counts.at("fully_aligned").get<bool>())
+    text += "note: too many elements added and removed to align them all; the rest are paired by position\n";
+  text += line("map elements", counts.at("elements"));
+  for (const char* kind : {"surface", "path", "track", "scenery (single)", "entry/exit", "fence/wall",
+                           "scenery (multiple)", "banner", "unknown"})
+    if (counts.at("by_kind").contains(kind))
+      text += line(std::string(kind) + " elements", counts.at("by_kind").at(kind));
+  return text;
+}
+
+// One object a line: a match of find, or a run, an element, the sizes or the
+// element counts of diff.
 inline std::string StreamLineText(const Json& line) {
+  if (line.contains("change")) return ElementText(line);
+  if (line.contains("by_kind")) return ElementCountsText(line);
   if (line.contains("file")) return Hex(line.at("offset"), 6) + " " + line.at("file").get<std::string>() + "\n";
   if (line.contains("start")) return Hex(line.at("start"), 6) + " " + Hex(line.at("end"), 6) + "\n";
   return "size: " + line.at("file1").get<std::string>() + " has " + std::to_string(Integer(line.at("size1"))) +

@@ -127,7 +127,12 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"N2", "", true},
         {"ExitItem", "E&xit", true}}},
       {"&Edit", {{"UndoItem", "Undo", false}, {"RedoItem", "Redo", false}}},
-      {"&Tools", {{"FindItem", "Find...", true}}},
+      {"&Tools",
+       {{"FindItem", "Find...", true},
+        {"CompareMapElementsItem", "Compare Map Elements...", true},
+        {"GoToItem", "Go To Offset...", true},
+        {"FindNextItem", "Find Next", true},
+        {"FindPreviousItem", "Find Previous", true}}},
       {"&Help", {{"About1", "&About...", true}}},
   };
   const QList<QAction*> bar = form.menuBar()->actions();
@@ -147,6 +152,9 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
     }
   }
   EXPECT_EQ(form.ExitItem->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+  EXPECT_EQ(form.GoToItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+  EXPECT_EQ(form.FindNextItem->shortcut(), QKeySequence(Qt::Key_F3));
+  EXPECT_EQ(form.FindPreviousItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
   for (const QAction* item : {form.OpenLeftItem, form.SaveLeftItem, form.FindItem, form.About1})
     EXPECT_TRUE(item->shortcut().isEmpty()) << item->objectName().toStdString();
 }

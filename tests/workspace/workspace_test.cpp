@@ -190,5 +190,48 @@ TEST(Workspace, MapInspectionMovesThePageOnlyAfterAFault) {
   EXPECT_EQ(workspace.ViewOffset(), 16);
 }
 
+TEST(Workspace, FindNextAndPreviousGoOnFromTheLastMatchInEitherPane) {
+  Workspace workspace;
+  Bytes left(0x300, 0), right(0x300, 0);
+  left[0x10] = right[0x120] = left[0x2F0] = 0x41;
+  workspace.Load(Pane::kLeft, BufferOf(left), "L.SV4");
+  workspace.Load(Pane::kRight, BufferOf(right), "R.SV4");
+  std::vector<std::string> messages;
+  const auto shown = [&](const std::string& text) { messages.push_back(text); };
+  EXPECT_FALSE(workspace.HasSearchPattern());
+  (void)workspace.Find(Bytes{0x41}, shown);
+  EXPECT_EQ(workspace.LastMatch(), (ShownMatch{Pane::kLeft, 0x10, 1}));
+  const struct {
+    bool next;
+    ViewChange change;
+    std::optional<ShownMatch> match;
+  } steps[] = {
+      {true, {true, 375}, ShownMatch{Pane::kRight, 0x120, 1}},
+      {true, {true, 979}, ShownMatch{Pane::kLeft, 0x2F0, 1}},
+      {true, {}, ShownMatch{Pane::kLeft, 0x2F0, 1}},  // nothing after it: nothing moves
+      {false, {true, 375}, ShownMatch{Pane::kRight, 0x120, 1}},
+      {false, {true, 20}, ShownMatch{Pane::kLeft, 0x10, 1}},
+      {false, {}, ShownMatch{Pane::kLeft, 0x10, 1}},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(step.next ? workspace.FindNext(shown) : workspace.FindPrevious(shown), step.change);
+    EXPECT_EQ(workspace.LastMatch(), step.match);
+    EXPECT_EQ(workspace.ViewOffset(), PageBase(step.match->offset));
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"Search string found staring at 000010", "Search string not found.",
+                                                "Search string not found."}));
+}
+
+TEST(Workspace, GoToShowsTheOffsetsRowFirstAndSelectsItsCell) {
+  Workspace workspace;
+  workspace.Load(Pane::kLeft, BufferOf(Bytes(1000, 0)), "L.SV4");
+  EXPECT_EQ(workspace.GoTo(0x1F3), (ViewChange{true, 499}));
+  EXPECT_EQ(workspace.ViewOffset(), 0x1F0);
+  EXPECT_EQ(workspace.SelectedCell(), (GridCell{3, 0}));
+  EXPECT_EQ(workspace.GoTo(5000), (ViewChange{true, 999}));  // past the end: the last page, its last byte
+  EXPECT_EQ(workspace.ViewOffset(), 752);
+  EXPECT_EQ(workspace.SelectedCell(), (GridCell{7, 15}));
+}
+
 }  // namespace
 }  // namespace pkb
