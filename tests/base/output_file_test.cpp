@@ -46,14 +46,6 @@ void Save(const std::string& path, Temporary temporary = Temporary::kUnnamedFirs
   file.Commit();
 }
 
-std::vector<std::string> FilesIn(const TempFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct stat StatusOf(const std::string& path, bool follow = true) {
   struct stat status {};
   EXPECT_EQ(follow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status), 0) << path;
@@ -176,7 +168,7 @@ TEST_P(OutputFileTargets, CommittedWriteLandsWhereItShould) {
   target.check(folder_);
   std::vector<std::string> expected = target.files;
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(FilesIn(folder_), expected);
+  EXPECT_EQ(folder_.Names(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, OutputFileTargets,
@@ -196,7 +188,7 @@ TEST_F(OutputFileTest, FifoWithAReaderGetsTheBytesAndStaysAFifo) {
   Save(path);
   EXPECT_EQ(reader.get(), kNew);
   EXPECT_TRUE(S_ISFIFO(StatusOf(path).st_mode));
-  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"fifo"});
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"fifo"});
 }
 
 TEST_F(OutputFileTest, CharacterDeviceIsWrittenAndNotReplaced) {
@@ -205,7 +197,7 @@ TEST_F(OutputFileTest, CharacterDeviceIsWrittenAndNotReplaced) {
     GTEST_SKIP() << "cannot make a device node here (needs root): " << std::strerror(errno);
   Save(path);
   EXPECT_TRUE(S_ISCHR(StatusOf(path).st_mode));
-  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"null"});
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"null"});
 }
 
 TEST_F(OutputFileTest, SocketAndFolderAreRefusedAndKept) {
@@ -222,7 +214,7 @@ TEST_F(OutputFileTest, SocketAndFolderAreRefusedAndKept) {
   EXPECT_EQ(ErrorOf([&] { Save(folder_.File("folder")); }),
             "Cannot create file " + folder_.File("folder") + ": Is a directory");
   EXPECT_TRUE(S_ISSOCK(StatusOf(socket_path).st_mode));
-  EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"folder", "socket"}));
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"folder", "socket"}));
   ::close(socket);
 }
 
@@ -238,7 +230,7 @@ TEST_F(OutputFileTest, ReadOnlyFileIsRefusedForAUserAndWrittenByRoot) {
   });
   EXPECT_EQ(refused, 0) << "1: not refused with the expected message";
   EXPECT_EQ(TempFolder::Read(path), kOld);
-  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"locked.bin"});
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"locked.bin"});
 
   if (::geteuid() != 0) return;
   Save(path);  // root's rights are root's, as for cp
@@ -257,7 +249,7 @@ TEST_F(OutputFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
   EXPECT_EQ(result, 0) << "the write failed";
   EXPECT_EQ(TempFolder::Read(path), kNew);
   EXPECT_EQ(StatusOf(path).st_ino, inode);
-  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"open.bin"});
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"open.bin"});
 }
 
 // --- writes that do not finish -----------------------------------------------
@@ -270,7 +262,7 @@ TEST_F(OutputFileTest, WriteWithoutCommitLeavesTheTargetAndNothingBehind) {
       file.Write(kNew.data(), 3);
     }
     EXPECT_EQ(TempFolder::Read(old_path), kOld);
-    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"old.bin"});
+    EXPECT_EQ(folder_.Names(), std::vector<std::string>{"old.bin"});
   }
 }
 
@@ -305,14 +297,14 @@ TEST_P(OutputFileKilled, LeavesTheTargetAndNothingBehind) {
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   if (temporary == Temporary::kNamed) {
-    EXPECT_EQ(FilesIn(folder_).size(), 2u) << "no named temporary file to remove";
+    EXPECT_EQ(folder_.Names().size(), 2u) << "no named temporary file to remove";
   }
   ::kill(child, signal_number);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "the signal did not end the writer";
   EXPECT_EQ(TempFolder::Read(path), kOld);
-  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"keep.bin"});
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"keep.bin"});
   ::close(ready[0]);
   ::close(ready[1]);
 }

@@ -30,14 +30,6 @@ CliOptions StandardInput(const Bytes& bytes) {
   return options;
 }
 
-std::vector<std::string> FilesIn(const TempFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 void ExpectSuccessInSilence(const CliResult& result) {
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.empty());
@@ -68,7 +60,7 @@ TEST(CliDecode, WritesWhereMinusOSays) {
   folder.Write("old.bin", {9, 9, 9, 9, 9, 9, 9, 9, 9});
   ExpectSuccessInSilence(RunCli(folder.File(""), {"decode", "-o", "old.bin", "PARK.SV4"}));
   EXPECT_EQ(TempFolder::Read(folder.File("old.bin")), kImage);
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4", "old.bin"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"PARK.SV4", "old.bin"}));
 }
 
 TEST(CliEncode, TakesTheKindFromTheInputNameUnlessKindIsGiven) {
@@ -102,7 +94,7 @@ TEST(CliEncode, RefusesToOverwriteItsInputUnlessMinusOSaysSo) {
                 "pkbrle-cli: will not overwrite the input PARK.SV4; name the output with -o\n"
                 "usage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN...\n");
   EXPECT_EQ(TempFolder::Read(folder.File("PARK.SV4")), kImage);
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"PARK.SV4"}));
 
   ExpectSuccessInSilence(RunCli(folder.File(""), {"encode", "-o", "PARK.SV4", "PARK.SV4"}));
   EXPECT_EQ(TempFolder::Read(folder.File("PARK.SV4")), kSavedGame);
@@ -118,7 +110,7 @@ TEST(CliCodec, StandardInputGoesToStandardOutputUnlessMinusOIsGiven) {
   EXPECT_EQ(RunCli(here, {"decode", "-o", "-", "PARK.SV4"}).out, kImage);
   ExpectSuccessInSilence(RunCli(here, {"decode", "-o", "image.bin", "-"}, StandardInput(kSavedGame)));
   EXPECT_EQ(TempFolder::Read(folder.File("image.bin")), kImage);
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4", "image.bin"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"PARK.SV4", "image.bin"}));
 }
 
 TEST(CliCodec, AnUnreadableInputWritesNothing) {
@@ -132,7 +124,7 @@ TEST(CliCodec, AnUnreadableInputWritesNothing) {
                 "pkbrle-cli: Cannot open file missing: No such file or directory\n");
   ExpectFailure(RunCli(folder.File(""), {"encode", "nosuch.SV4"}),
                 "pkbrle-cli: Cannot open file nosuch.SV4: No such file or directory\n");
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"PARK.SV4"}));
 }
 
 TEST(CliCodec, AnOutputThatCannotBeCreatedLeavesNothingHalfWritten) {
@@ -144,7 +136,7 @@ TEST(CliCodec, AnOutputThatCannotBeCreatedLeavesNothingHalfWritten) {
                 "pkbrle-cli: Cannot create file no/such/folder/out: No such file or directory\n");
   ExpectFailure(RunCli(here, {"decode", "PARK.SV4"}),
                 "pkbrle-cli: Cannot create file PARK.SV4DECODED: Is a directory\n");
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"PARK.SV4", "PARK.SV4DECODED"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"PARK.SV4", "PARK.SV4DECODED"}));
 }
 
 // A file-size limit makes the write fail even for root.
@@ -157,7 +149,7 @@ TEST(CliCodec, AFailedWriteKeepsTheOldFile) {
   ExpectFailure(RunCli(folder.File(""), {"decode", "BIG.SV4"}, limited),
                 "pkbrle-cli: Stream write error: File too large\n");
   EXPECT_EQ(TempFolder::Read(folder.File("BIG.SV4DECODED")), (Bytes{1, 2, 3}));
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"BIG.SV4", "BIG.SV4DECODED"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"BIG.SV4", "BIG.SV4DECODED"}));
   CliOptions full_device;
   full_device.output_path = "/dev/full";
   ExpectFailure(RunCli(folder.File(""), {"decode", "-o", "-", "BIG.SV4"}, full_device),
@@ -183,8 +175,8 @@ TEST(CliCodec, SeveralInputsGoEachToItsDefaultNameAndAFailureStopsNoneOfThem) {
             "pkbrle-cli: will not overwrite the input PARK.SV4; name the output with -o\n");
   EXPECT_EQ(TempFolder::Read(folder.File("RIDE.TD4ENCODED")), kTrackDesign);
   EXPECT_EQ(TempFolder::Read(folder.File("PARK.SV4")), kSavedGame);
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"KEEP.SV4DECODED", "PARK.SV4", "PARK.SV4DECODED", "RIDE.TD4",
-                                                       "RIDE.TD4DECODED", "RIDE.TD4ENCODED"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"KEEP.SV4DECODED", "PARK.SV4", "PARK.SV4DECODED", "RIDE.TD4",
+                                                      "RIDE.TD4DECODED", "RIDE.TD4ENCODED"}));
 }
 
 // A small packed file that expands 64-fold streams through: the program never
