@@ -248,11 +248,6 @@ void TMainForm::CreateMenu() {
   SaveRightItem->setEnabled(false);
 }
 
-template <typename Sender, typename Signal>
-void TMainForm::Bind(Sender* sender, Signal signal, void (TMainForm::*handler)()) {
-  connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-}
-
 void TMainForm::BindHandlers() {
   Bind(SpeedButton3, &QToolButton::clicked, &TMainForm::SpeedButton3Click);
   Bind(ExitItem, &QAction::triggered, &TMainForm::ExitItemClick);

@@ -240,8 +240,11 @@ class TMainForm : public QMainWindow {
   void CreateMenu();
   void BindHandlers();
   void SetFocusOrder();
+  // Defined here: the tools' file binds too, and needs its own instantiations.
   template <typename Sender, typename Signal>
-  void Bind(Sender* sender, Signal signal, void (TMainForm::*handler)());
+  void Bind(Sender* sender, Signal signal, void (TMainForm::*handler)()) {
+    connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  }
 
   Workspace workspace_;
   ModalInteraction& modal_;
