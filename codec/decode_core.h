@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -21,6 +22,38 @@ namespace pkb::decode_core {
 constexpr std::int64_t kMaxPacketRead = 1 + 128;
 constexpr std::int64_t kMaxPacketWrite = 129;
 constexpr std::int64_t kShortPacket = 2 * words::kWordBytes;
+
+// Image bytes written by the packet of each control byte, looked up rather
+// than chosen by a branch that would miss on mixed packet kinds.
+inline constexpr std::array<std::uint8_t, 256> kPacketLengths = [] {
+  std::array<std::uint8_t, 256> lengths{};
+  for (std::size_t control = 0; control < lengths.size(); ++control) {
+    const auto byte = static_cast<std::uint8_t>(control);
+    lengths[control] = static_cast<std::uint8_t>(packets::IsLiteral(byte) ? packets::LiteralLength(byte)
+                                                                          : packets::RepeatLength(byte));
+  }
+  return lengths;
+}();
+
+// The bytes of a packet longer than kShortPacket past its first kShortPacket,
+// two words at a time; may write up to 15 bytes past the packet's end.
+inline void WriteLongPacket(const std::uint8_t* data, bool literal, std::int64_t length, std::uint8_t* to) {
+  using words::Word;
+  if (literal) {
+    for (std::int64_t at = kShortPacket; at < length; at += kShortPacket) {
+      const Word low = words::LoadWord(data + at);
+      const Word high = words::LoadWord(data + at + words::kWordBytes);
+      words::StoreWord(to + at, low);
+      words::StoreWord(to + at + words::kWordBytes, high);
+    }
+  } else {
+    const Word repeated = words::Broadcast(data[0]);
+    for (std::int64_t at = kShortPacket; at < length; at += kShortPacket) {
+      words::StoreWord(to + at, repeated);
+      words::StoreWord(to + at + words::kWordBytes, repeated);
+    }
+  }
+}
 
 struct Cursor {
   std::int64_t read = 0;     // offset of the next control byte
@@ -44,19 +77,17 @@ void DecodeFast(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* ou
     const bool literal = packets::IsLiteral(control);
     const Word literal_mask = Word{0} - Word{literal};
     const Word repeated = words::Broadcast(data[0]);
-    const std::int64_t length = literal ? packets::LiteralLength(control) : packets::RepeatLength(control);
+    const std::int64_t length = kPacketLengths[control];
     for (std::int64_t half = 0; half < kShortPacket; half += words::kWordBytes) {
       const Word word = (words::LoadWord(data + half) & literal_mask) | (repeated & ~literal_mask);
       words::StoreWord(out + written + half, word);
     }
-    if (length > kShortPacket) [[unlikely]] {
-      if (literal)
-        std::memcpy(out + written, data, static_cast<std::size_t>(length));
-      else
-        std::memset(out + written, data[0], static_cast<std::size_t>(length));
-    }
+    if (length > kShortPacket) [[unlikely]]
+      WriteLongPacket(data, literal, length, out + written);
     written += length;
-    read += literal ? 1 + length : 2;
+    // The next control byte's offset from arithmetic, not from the table: the
+    // load would lengthen the chain from one packet to the next.
+    read += 2 + static_cast<std::int64_t>(control & literal_mask);
     step(read);
   }
   cursor = {read, written};
