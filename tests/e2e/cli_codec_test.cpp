@@ -8,6 +8,7 @@
 
 #include "support/cli_json.h"
 #include "support/cli_run.h"
+#include "support/packed_samples.h"
 #include "support/temp_folder.h"
 
 namespace pkb {
@@ -19,10 +20,10 @@ using testing::RunCli;
 using testing::TempFolder;
 using Bytes = std::vector<unsigned char>;
 
-const Bytes kImage = {0x41, 0x42, 0x43, 0x43, 0x44};
-const Bytes kSavedGame = {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0x9C, 0x16, 0x47, 0x01};
-const Bytes kTrackDesign = {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0xA4, 0xC9, 0x43, 0x01};
-const Bytes kWrongTrailer = {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0x00, 0x00, 0x00, 0x00};
+using testing::kImage;
+using testing::kSavedGame;
+using testing::kTrackDesign;
+using testing::kWrongTrailer;
 
 CliOptions StandardInput(const Bytes& bytes) {
   CliOptions options;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/cli_run.h"
+#include "support/packed_samples.h"
 #include "support/temp_folder.h"
 
 namespace pkb {
@@ -18,8 +19,8 @@ using testing::RunCli;
 using testing::TempFolder;
 using Bytes = std::vector<unsigned char>;
 
-const Bytes kImage = {0x41, 0x42, 0x43, 0x43, 0x44};
-const Bytes kSavedGame = {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0x9C, 0x16, 0x47, 0x01};
+using testing::kImage;
+using testing::kSavedGame;
 
 // Every command that prints, with standard output on a full device: the
 // output is lost, and the command must say so rather than succeed.
