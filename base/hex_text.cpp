@@ -1,5 +1,6 @@
 #include "base/hex_text.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -27,6 +28,16 @@ std::string HexWord(std::uint32_t value) {
   char text[12];
   std::snprintf(text, sizeof text, "%08" PRIX32, value);
   return text;
+}
+
+std::optional<std::int64_t> ReadDigits(std::string_view digits, int base) {
+  // from_chars takes a leading minus, which would make "-0" a number.
+  if (digits.empty() || !HexDigitValue(static_cast<unsigned char>(digits.front()))) return std::nullopt;
+  std::int64_t value = 0;
+  const char* last = digits.data() + digits.size();
+  const auto [end, error] = std::from_chars(digits.data(), last, value, base);
+  if (error != std::errc() || end != last) return std::nullopt;
+  return value;
 }
 
 }  // namespace pkb

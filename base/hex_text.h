@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pkb {
 
@@ -16,5 +17,10 @@ namespace pkb {
 
 // The value of a hexadecimal digit, either case; nothing for any other character.
 [[nodiscard]] std::optional<int> HexDigitValue(char32_t c);
+
+// A non-negative number written only in digits of `base` (10 or 16, hex in
+// either case): no sign, no blanks, at least one digit. Nothing for anything
+// else or for a value past the largest std::int64_t.
+[[nodiscard]] std::optional<std::int64_t> ReadDigits(std::string_view digits, int base);
 
 }  // namespace pkb

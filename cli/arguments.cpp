@@ -1,8 +1,8 @@
 #include "cli/arguments.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
+
+#include "base/hex_text.h"
 
 namespace pkb::cli {
 
@@ -68,14 +68,9 @@ ParsedArguments ParseArguments(Arguments arguments, std::span<const Option> opti
 
 std::int64_t ParseOffset(const std::string& text) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const char* first = text.data() + (hex ? 2 : 0);
-  const char* last = text.data() + text.size();
-  std::int64_t value = 0;
-  // from_chars takes a leading minus, which makes "-0" and "0x-0" look valid.
-  const bool digit_first = first != last && std::isxdigit(static_cast<unsigned char>(*first));
-  const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
-  if (!digit_first || error != std::errc() || end != last) throw UsageError("invalid offset '" + text + "'");
-  return value;
+  const std::optional<std::int64_t> value = ReadDigits(std::string_view(text).substr(hex ? 2 : 0), hex ? 16 : 10);
+  if (!value) throw UsageError("invalid offset '" + text + "'");
+  return *value;
 }
 
 }  // namespace pkb::cli

@@ -20,13 +20,8 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 std::optional<std::int64_t> Number(std::string_view digits, int base) {
-  if (digits.empty()) return std::nullopt;
-  std::int64_t value = 0;
-  for (const char c : digits) {
-    const std::optional<int> digit = HexDigitValue(static_cast<unsigned char>(c));
-    if (!digit || *digit >= base || value > (kLargestOffset - *digit) / base) return std::nullopt;
-    value = value * base + *digit;
-  }
+  const std::optional<std::int64_t> value = ReadDigits(digits, base);
+  if (!value || *value > kLargestOffset) return std::nullopt;
   return value;
 }
 
