@@ -1,6 +1,7 @@
 // The packet choice shared by the whole-buffer encoder and the stream encoder.
-// Each packet's end is found with block-wide scans instead of walking the
-// three-state machine byte by byte; the packets are the same:
+// Packets are found from a mask of equal neighbours over 64 bytes, and long
+// ones with block-wide scans, instead of walking the three-state machine byte
+// by byte; the packets are the same:
 //  - two equal bytes at the start make a repeat of the whole run, cut at 125;
 //  - otherwise a literal runs up to the byte before the first two equal
 //    neighbours, cut at 125;
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -43,83 +45,76 @@ inline Packet NextPacket(const std::uint8_t* image, std::int64_t from, std::int6
 
 }  // namespace portable
 
+// Packets from the mask of equal neighbours. In the 64 bytes from a packet
+// start s, let S(i) tell that byte s + i starts a run: it differs from its
+// left neighbour, and byte s starts one in any case since a packet starts
+// afresh. A run of two or more bytes is one repeat, and the run starts between
+// two of them that are single bytes belong to one literal, so packet i starts
+// where S(i) holds and either S(i + 1) or S(i - 1) fails. A packet that ends
+// inside the 64 bytes is shorter than 125 and needs no cut; it is a repeat when
+// its second byte equals its first.
+constexpr std::int64_t kWindowBits = 64;
+// A window reads the byte after its 64.
+constexpr std::int64_t kWindowReads = kWindowBits + 1;
+
 namespace portable {
 
-// Packets one after the other; the SSE2 finder keeps state between them.
-class PacketFinder {
- public:
-  Packet Next(const std::uint8_t* image, std::int64_t from, std::int64_t end, std::int64_t readable) {
-    return NextPacket(image, from, end, readable);
+// Bit j tells whether at[j + 1] equals at[j], for j from 0 to 63.
+inline std::uint64_t EqualNeighbours(const std::uint8_t* at) {
+  using words::Word;
+  constexpr Word kLowSeven = 0x7F7F7F7F7F7F7F7F;
+  constexpr Word kGather = 0x0102040810204080;  // byte k's bit 0 to bit 56 + k
+  std::uint64_t mask = 0;
+  for (std::int64_t word = 0; word < kWindowBits / words::kWordBytes; ++word) {
+    const std::int64_t offset = word * words::kWordBytes;
+    const Word differ = words::LoadWord(at + offset + 1) ^ words::LoadWord(at + offset);
+    // The high bit of each zero byte, exactly (no borrow between bytes).
+    const Word zero = ~(((differ & kLowSeven) + kLowSeven) | differ) & run_scan::portable::kHighBits;
+    mask |= (((zero >> 7) * kGather) >> 56) << offset;
   }
-};
+  return mask;
+}
 
 }  // namespace portable
 
 #if PKBRLE_HAVE_SSE2
 namespace sse2 {
 
-// Finds short packets without a branch between a repeat and a literal, and
-// without a memory load in the chain from one packet to the next. It keeps
-// the mask of equal neighbours over 64 bytes: bit j tells whether
-// image[base + 1 + j] equals its left neighbour. At `from`, a repeat (first
-// bit set) ends at the first byte that differs, a literal before the first
-// pair, so both end at the first bit j from 1 that differs from the first:
-// a repeat of j + 1 bytes or a literal of j. Only packets longer than the
-// mask tells take the scans.
-class PacketFinder {
- public:
-  // Inlined into the packet loop: a call per packet of two bytes costs more
-  // than finding it.
-  [[gnu::always_inline]] Packet Next(const std::uint8_t* image, std::int64_t from, std::int64_t end,
-                                     std::int64_t readable) {
-    if (from + kMaskBits + 1 > std::min(end, readable)) return portable::NextPacket(image, from, end, readable);
-    const std::int64_t cap = std::min(end - from, kMaxEncodedLength);
-    if (from - base_ > kMaskBits - kShortPacket) Reload(image, from);
-    std::int64_t known = kMaskBits - (from - base_);  // mask bits left from `from` on
-    std::int64_t j = FirstChange(from);
-    if (j >= known && cap > known && from != base_) {
-      Reload(image, from);
-      known = kMaskBits;
-      j = FirstChange(from);
-    }
-    if (j >= known && cap > known) [[unlikely]]
-      return portable::NextPacket(image, from, end, readable);
-    const bool repeat = ((mask_ >> (from - base_)) & 1U) != 0;
-    return {j + 1 >= cap ? cap : j + static_cast<std::int64_t>(repeat), repeat};
+inline std::uint64_t EqualNeighbours(const std::uint8_t* at) {
+  std::uint64_t mask = 0;
+  for (std::int64_t block = 0; block < kWindowBits; block += run_scan::sse2::kBlock) {
+    const std::uint64_t equal =
+        run_scan::sse2::EqualMask(run_scan::sse2::Load(at + block + 1), run_scan::sse2::Load(at + block));
+    mask |= equal << block;
   }
-
- private:
-  static constexpr std::int64_t kMaskBits = 64;
-  static constexpr std::int64_t kShortPacket = 17;
-
-  void Reload(const std::uint8_t* image, std::int64_t from) {
-    std::uint64_t mask = 0;
-    for (std::int64_t block = 0; block < kMaskBits; block += run_scan::sse2::kBlock) {
-      const std::uint64_t equal = run_scan::sse2::EqualMask(run_scan::sse2::Load(image + from + block + 1),
-                                                            run_scan::sse2::Load(image + from + block));
-      mask |= equal << block;
-    }
-    mask_ = mask;
-    base_ = from;
-  }
-
-  // The first bit from 1 on (counted from `from`) that differs from bit 0;
-  // past the mask's end when every known bit is alike.
-  [[nodiscard]] std::int64_t FirstChange(std::int64_t from) const {
-    const std::uint64_t bits = mask_ >> (from - base_);
-    const std::uint64_t changes = (bits ^ (0 - (bits & 1U))) & ~std::uint64_t{1};
-    return changes == 0 ? kMaskBits : std::countr_zero(changes);
-  }
-
-  std::int64_t base_ = -kMaskBits;  // nothing loaded: the first packet loads
-  std::uint64_t mask_ = 0;
-};
+  return mask;
+}
 
 }  // namespace sse2
-using sse2::PacketFinder;
+using sse2::EqualNeighbours;
 #else
-using portable::PacketFinder;
+using portable::EqualNeighbours;
 #endif
+
+// Hands `emit(packet, start)` each packet that starts and ends in the 64
+// bytes from the packet start `from`, of which kWindowReads can be read and
+// belong to the image; returns the start of the packet after them, `from` when
+// the first packet is longer. The loop takes the packets off the mask one bit
+// at a time, so nothing in it waits for a packet's length.
+template <typename Emit>
+std::int64_t EmitWindow(std::int64_t from, std::uint64_t equal, Emit&& emit) {
+  const std::uint64_t run_starts = ~equal << 1 | 1;
+  std::uint64_t starts = run_starts & (equal | ~(run_starts << 1));
+  std::int64_t at = 0;
+  starts &= starts - 1;
+  while (starts != 0) {
+    const auto next = static_cast<std::int64_t>(std::countr_zero(starts));
+    starts &= starts - 1;
+    emit(Packet{next - at, ((equal >> at) & 1U) != 0}, from + at);
+    at = next;
+  }
+  return from + at;
+}
 
 // Writes `packet`, taken from image[from], at `out`, which has room for
 // kMaxPacketWrite bytes; returns the bytes it makes. A repeat's data byte is
@@ -147,12 +142,22 @@ template <typename Output, typename Step>
 void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends, std::int64_t& read, Output& output,
                    Step&& step) {
   const std::int64_t packets_end = input_ends ? size : size - kMaxEncodedLength;
-  PacketFinder finder;
+  const auto write = [&](Packet packet, std::int64_t from) {
+    output.Advance(WritePacket(output.Room(), image, from, packet, size));
+    step(packet.length, from + packet.length);
+  };
   while (read < packets_end) {
-    const Packet packet = finder.Next(image, read, size, size);
-    output.Advance(WritePacket(output.Room(), image, read, packet, size));
+    if (read + kWindowReads <= packets_end) {
+      const std::int64_t next = EmitWindow(read, EqualNeighbours(image + read), write);
+      if (next != read) {
+        read = next;
+        continue;
+      }
+    }
+    // A packet of 64 bytes or more, or one near the end.
+    const Packet packet = portable::NextPacket(image, read, size, size);
+    write(packet, read);
     read += packet.length;
-    step(packet.length, read);
   }
 }
 

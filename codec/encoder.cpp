@@ -2,6 +2,7 @@
 // longest packed file the image can give, so nothing moves while it runs.
 #include <cassert>
 
+#include "codec/checksum_worker.h"
 #include "codec/codec.h"
 #include "codec/encode_core.h"
 #include "codec/release.h"
@@ -28,11 +29,16 @@ class FixedOutput {
     assert(written_ + kMaxPacketWrite <= capacity_);
     return packed_ + written_;
   }
-  void Advance(std::int64_t bytes) { written_ += bytes; }
+  void Advance(std::int64_t bytes) {
+    written_ += bytes;
+    if (written_ - summed_ >= kChecksumBlock) [[unlikely]]
+      HandOver();
+  }
 
   void WriteTrailer(PackedKind kind) {
     assert(written_ + kTrailerSize <= capacity_);
-    std::uint32_t trailer = TrailerFor(ComputeChecksum(packed_, written_), kind);
+    HandOver();
+    std::uint32_t trailer = TrailerFor(checksum_.Finish(), kind);
     for (std::int64_t i = 0; i < kTrailerSize; ++i, trailer >>= 8)
       packed_[written_ + i] = static_cast<std::uint8_t>(trailer);
     written_ += kTrailerSize;
@@ -41,9 +47,19 @@ class FixedOutput {
   [[nodiscard]] std::int64_t written() const { return written_; }
 
  private:
+  // The packets go to the checksum in blocks of this size as they are made.
+  static constexpr std::int64_t kChecksumBlock = std::int64_t{64} << 10;
+
+  void HandOver() {
+    checksum_.Add(packed_ + summed_, written_ - summed_);
+    summed_ = written_;
+  }
+
   std::uint8_t* packed_;
   [[maybe_unused]] std::int64_t capacity_;  // for the assertions
   std::int64_t written_ = 0;
+  std::int64_t summed_ = 0;
+  ChecksumWorker checksum_;
 };
 
 }  // namespace

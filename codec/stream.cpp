@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "codec/checksum_worker.h"
 #include "codec/decode_core.h"
 #include "codec/encode_core.h"
 
@@ -50,9 +51,9 @@ class InputWindow {
 };
 
 // An output block with room for one more packet past its stop.
-class OutputBlock {
+class DecodeOutput {
  public:
-  OutputBlock(const StreamWriter& write, std::int64_t block, std::int64_t packet_room)
+  DecodeOutput(const StreamWriter& write, std::int64_t block, std::int64_t packet_room)
       : write_(write), bytes_(static_cast<std::size_t>(block + packet_room)), block_(block) {}
 
   [[nodiscard]] std::uint8_t* data() { return bytes_.data(); }
@@ -65,6 +66,11 @@ class OutputBlock {
   }
   [[nodiscard]] std::int64_t total() const { return total_; }
 
+  void MakeRoom(decode_core::Cursor& cursor) {
+    Flush(cursor.written);
+    cursor.written = 0;
+  }
+
  private:
   const StreamWriter& write_;
   std::vector<std::uint8_t> bytes_;
@@ -72,40 +78,60 @@ class OutputBlock {
   std::int64_t total_ = 0;
 };
 
-class DecodeOutput : public OutputBlock {
+// The packets go out in blocks from a ring of kRing, so that the checksum can
+// go on summing a block while the next ones are made and written.
+class EncodeOutput {
  public:
-  using OutputBlock::OutputBlock;
-  void MakeRoom(decode_core::Cursor& cursor) {
-    Flush(cursor.written);
-    cursor.written = 0;
-  }
-};
+  EncodeOutput(const StreamWriter& write, std::int64_t block, std::int64_t packet_room)
+      : write_(write),
+        bytes_(static_cast<std::size_t>(kRing * (block + packet_room))),
+        block_(block),
+        stride_(block + packet_room) {}
 
-class EncodeOutput : public OutputBlock {
- public:
-  using OutputBlock::OutputBlock;
   std::uint8_t* Room() {
-    if (written_ > write_stop()) FlushPackets();
-    return data() + written_;
+    if (written_ > block_) FlushPackets();
+    return Current() + written_;
   }
   void Advance(std::int64_t bytes) { written_ += bytes; }
 
+  // Hands the packets of the current block to the checksum and the writer,
+  // and goes on in the next block of the ring once the checksum is done with it.
   void FlushPackets() {
-    checksum_ = ContinueChecksum(checksum_, data(), written_);
-    Flush(written_);
+    checksum_.Add(Current(), written_);
+    Write(Current(), written_);
     written_ = 0;
+    current_ = (current_ + 1) % kRing;
+    checksum_.WaitForPending(kRing - 1);
   }
 
   void WriteTrailer(PackedKind kind) {
     FlushPackets();
-    std::uint32_t trailer = TrailerFor(checksum_, kind);
-    for (std::int64_t i = 0; i < kTrailerSize; ++i, trailer >>= 8) data()[i] = static_cast<std::uint8_t>(trailer);
-    Flush(kTrailerSize);
+    std::uint32_t trailer = TrailerFor(checksum_.Finish(), kind);
+    std::uint8_t* bytes = Current();
+    for (std::int64_t i = 0; i < kTrailerSize; ++i, trailer >>= 8) bytes[i] = static_cast<std::uint8_t>(trailer);
+    Write(bytes, kTrailerSize);
   }
 
+  [[nodiscard]] std::int64_t total() const { return total_; }
+
  private:
+  static constexpr std::size_t kRing = 4;
+
+  std::uint8_t* Current() { return bytes_.data() + static_cast<std::int64_t>(current_) * stride_; }
+  void Write(const std::uint8_t* bytes, std::int64_t count) {
+    if (count > 0) write_(bytes, count);
+    total_ += count;
+  }
+
+  const StreamWriter& write_;
+  std::vector<std::uint8_t> bytes_;
+  std::int64_t block_;
+  std::int64_t stride_;
+  std::size_t current_ = 0;
   std::int64_t written_ = 0;
-  std::uint32_t checksum_ = 0;
+  std::int64_t total_ = 0;
+  // Last, so that it stops summing before the ring goes.
+  ChecksumWorker checksum_;
 };
 
 // The packets of every block; `step` gets each packet's end as an offset in

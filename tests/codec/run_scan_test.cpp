@@ -1,4 +1,5 @@
-// The SSE2 scans and packet finder against the portable ones, on images of
+// The SSE2 scans and equal-neighbour masks against the portable ones, and
+// the window packet cutter against the scans, on images of
 // short runs where block ends and limits fall everywhere.
 #include "codec/run_scan.h"
 
@@ -55,28 +56,39 @@ TEST(RunScan, Sse2ScansAgreeWithThePortableOnes) {
   }
 }
 
-// Both finders cut every image into the same packets, with the image's end
-// and the end of what may be read anywhere.
-TEST(PacketFinder, Sse2CutsThePacketsThePortableOneCuts) {
+#endif
+
+// The 64-byte windows cut every image into the packets that the scans cut
+// one by one, with packets of every length up to past the window and runs
+// and literals meeting at every bit.
+TEST(EncodeWindow, CutsThePacketsTheScansCut) {
   std::mt19937 random(91);
   for (int trial = 0; trial < 20000; ++trial) {
     Bytes image = RandomImage(random);
     for (std::size_t runs = random() % 40; runs > 0; --runs)
-      image.insert(image.end(), 1 + random() % 4, static_cast<std::uint8_t>(random() % 3));
-    const auto end = std::int64_t(image.size()) - std::int64_t(random() % std::min<std::size_t>(image.size() + 1, 130));
-    const auto readable = std::ssize(image);
-    encode_core::sse2::PacketFinder sse2;
-    encode_core::portable::PacketFinder portable;
-    for (std::int64_t from = 0; from < end;) {
-      const encode_core::Packet expected = portable.Next(image.data(), from, end, readable);
-      const encode_core::Packet packet = sse2.Next(image.data(), from, end, readable);
-      ASSERT_EQ(packet.length, expected.length) << ::testing::PrintToString(image) << " at " << from;
-      ASSERT_EQ(packet.repeat, expected.repeat) << ::testing::PrintToString(image) << " at " << from;
-      from += packet.length;
+      image.insert(image.end(), 1 + random() % (trial % 2 == 0 ? 4 : 70), static_cast<std::uint8_t>(random() % 3));
+    const auto end = std::ssize(image);
+    std::int64_t from = 0;
+    while (from < end) {
+      std::int64_t next = from;
+      if (from + encode_core::kWindowReads <= end) {
+        const std::uint64_t equal = encode_core::portable::EqualNeighbours(image.data() + from);
+#if PKBRLE_HAVE_SSE2
+        ASSERT_EQ(encode_core::sse2::EqualNeighbours(image.data() + from), equal);
+#endif
+        next = encode_core::EmitWindow(from, equal, [&](encode_core::Packet packet, std::int64_t at) {
+          const encode_core::Packet expected = encode_core::portable::NextPacket(image.data(), at, end, end);
+          ASSERT_EQ(at, from) << ::testing::PrintToString(image);
+          ASSERT_EQ(packet.length, expected.length) << ::testing::PrintToString(image) << " at " << at;
+          ASSERT_EQ(packet.repeat, expected.repeat) << ::testing::PrintToString(image) << " at " << at;
+          from += packet.length;
+        });
+        ASSERT_EQ(next, from);
+      }
+      if (next == from) from += encode_core::portable::NextPacket(image.data(), from, end, end).length;
     }
   }
 }
-#endif
 
 }  // namespace
 }  // namespace pkb::testing

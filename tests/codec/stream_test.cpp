@@ -4,8 +4,10 @@
 
 #include <random>
 
+#include "codec/checksum_worker.h"
 #include "codec/codec.h"
 #include "codec_test_support.h"
+#include "support/codec_reference.h"
 
 namespace pkb::testing {
 namespace {
@@ -80,17 +82,23 @@ TEST(EncodeStream, WritesWhatTheWholeBufferEncoderMakesWhateverTheBlocks) {
   }
 }
 
+// Large enough that the checksum is summed beside the packet loop: with the
+// default blocks, and with small ones that keep the ring of blocks waiting
+// for the checksum.
 TEST(StreamCodec, CrossesTheDefaultBlocksOfLargeFiles) {
   std::mt19937 random(5);
   Bytes image;
-  while (image.size() < 3 * kStreamBlockBytes) {
+  while (image.size() < 5 * ChecksumWorker::kThreadAfter) {
     const Bytes piece = RandomImage(random);
     image.insert(image.end(), piece.begin(), piece.end());
   }
   const Bytes packed = WholeEncode(image, PackedKind::kSavedGame);
-  Written encoded;
-  EncodeStream(PieceReader(image, random, 100000), encoded.Writer(), PackedKind::kSavedGame);
-  EXPECT_EQ(encoded.bytes, packed);
+  ASSERT_EQ(packed, ReferenceEncode(image.data(), image.size(), false));
+  for (const std::int64_t block : {kStreamBlockBytes, std::int64_t{4096}}) {
+    Written encoded;
+    EncodeStream(PieceReader(image, random, 100000), encoded.Writer(), PackedKind::kSavedGame, {{}, 0, block});
+    EXPECT_EQ(encoded.bytes, packed) << "block " << block;
+  }
   Written decoded;
   DecodeStream(PieceReader(packed, random, 100000), decoded.Writer());
   EXPECT_EQ(decoded.bytes, image);
