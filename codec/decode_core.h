@@ -13,6 +13,7 @@
 
 #include "codec/codec.h"
 #include "codec/packets.h"
+#include "codec/run_scan.h"
 #include "codec/words.h"
 
 namespace pkb::decode_core {
@@ -60,6 +61,84 @@ struct Cursor {
   std::int64_t written = 0;  // image bytes written
 };
 
+#if PKBRLE_HAVE_SSE2
+namespace sse2 {
+
+// A group: the packets at in[0], in[2], ... in[14] while each is two input
+// bytes long and gives at most 16 image bytes (a literal of one byte, control
+// 00, or a repeat of up to 16, F1 to FF), which is what short runs are made
+// of. Their controls are checked all at once and their places in the image
+// summed in one multiplication, so no packet waits for the one before.
+constexpr std::int64_t kGroupPackets = 8;
+constexpr std::int64_t kGroupReads = 2 * kGroupPackets;
+constexpr std::int64_t kGroupWrites = kGroupPackets * kShortPacket;
+
+[[nodiscard]] constexpr bool IsShortControl(std::uint8_t control) {
+  return static_cast<std::uint8_t>(0 - control) < 16;
+}
+
+struct Group {
+  std::int64_t packets;      // 0 to 8
+  std::int64_t image_bytes;  // what they wrote
+};
+
+// Writes the group's bytes at `out`, and up to kGroupWrites bytes of junk past
+// them, which the packets after the group write over.
+inline Group DecodeGroup(const std::uint8_t* in, std::uint8_t* out) {
+  const __m128i bytes = run_scan::sse2::Load(in);
+  // 1 - c is the image length of a literal of one byte (c = 0) and of a
+  // repeat (257 - c); it lies in 1..16 exactly when -c has no high nibble.
+  const __m128i lengths = _mm_sub_epi8(_mm_set1_epi8(1), bytes);
+  const __m128i negated = _mm_sub_epi8(_mm_setzero_si128(), bytes);
+  const unsigned short_controls = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(negated, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                       _mm_setzero_si128())));
+  // The controls sit at the even bytes; count the short ones at the front.
+  const auto packets = static_cast<std::int64_t>(std::countr_zero(~short_controls & 0x15555U)) / 2;
+  // Control and data bytes apart: lengths at the even bytes, values at the odd.
+  const __m128i even = _mm_set1_epi16(0x00FF);
+  const auto length_bytes = static_cast<std::uint64_t>(
+      _mm_cvtsi128_si64(_mm_packus_epi16(_mm_and_si128(lengths, even), _mm_setzero_si128())));
+  const auto values = static_cast<std::uint64_t>(
+      _mm_cvtsi128_si64(_mm_packus_epi16(_mm_srli_epi16(bytes, 8), _mm_setzero_si128())));
+  // Lengths past the group count as 0, so their junk lands where the next
+  // packet is written. Byte i of `ends` is the sum of lengths 0 to i, at most 128.
+  const std::uint64_t kept = packets == kGroupPackets ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * packets)) - 1;
+  const std::uint64_t ends = (length_bytes & kept) * words::kEveryByte;
+  const std::uint64_t starts = ends << 8;
+  for (std::int64_t i = 0; i < kGroupPackets; ++i) {
+    const auto value = static_cast<std::uint8_t>(values >> (8 * i));
+    std::uint8_t* to = out + ((starts >> (8 * i)) & 0xFF);
+    words::StoreWord(to, words::Broadcast(value));
+    words::StoreWord(to + words::kWordBytes, words::Broadcast(value));
+  }
+  return {packets, static_cast<std::int64_t>(ends >> 56)};
+}
+
+}  // namespace sse2
+#endif
+
+// One packet at in[read] written at out[written], as DecodeFast may.
+inline void DecodeFastPacket(const std::uint8_t* in, std::uint8_t* out, std::int64_t& read, std::int64_t& written) {
+  using words::Word;
+  const std::uint8_t control = in[read];
+  const std::uint8_t* data = in + read + 1;
+  const bool literal = packets::IsLiteral(control);
+  const Word literal_mask = Word{0} - Word{literal};
+  const Word repeated = words::Broadcast(data[0]);
+  const std::int64_t length = kPacketLengths[control];
+  for (std::int64_t half = 0; half < kShortPacket; half += words::kWordBytes) {
+    const Word word = (words::LoadWord(data + half) & literal_mask) | (repeated & ~literal_mask);
+    words::StoreWord(out + written + half, word);
+  }
+  if (length > kShortPacket) [[unlikely]]
+    WriteLongPacket(data, literal, length, out + written);
+  written += length;
+  // The next control byte's offset from arithmetic, not from the table: the
+  // load would lengthen the chain from one packet to the next.
+  read += 2 + static_cast<std::int64_t>(control & literal_mask);
+}
+
 // Decodes whole packets while `cursor.read` is below `read_stop` and
 // `cursor.written` is at or below `write_stop`. The caller sees to it that
 // kMaxPacketRead bytes can be read from every offset below `read_stop` and
@@ -68,26 +147,25 @@ struct Cursor {
 template <typename Step>
 void DecodeFast(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* out, std::int64_t write_stop,
                 Cursor& cursor, Step&& step) {
-  using words::Word;
   std::int64_t read = cursor.read;
   std::int64_t written = cursor.written;
-  while (read < read_stop && written <= write_stop) {
-    const std::uint8_t control = in[read];
-    const std::uint8_t* data = in + read + 1;
-    const bool literal = packets::IsLiteral(control);
-    const Word literal_mask = Word{0} - Word{literal};
-    const Word repeated = words::Broadcast(data[0]);
-    const std::int64_t length = kPacketLengths[control];
-    for (std::int64_t half = 0; half < kShortPacket; half += words::kWordBytes) {
-      const Word word = (words::LoadWord(data + half) & literal_mask) | (repeated & ~literal_mask);
-      words::StoreWord(out + written + half, word);
+#if PKBRLE_HAVE_SSE2
+  // A group where short packets begin, then the packet after it whatever it
+  // is, so that no branch asks whether the group was whole. Runs of long
+  // packets, where the branch is learnt, skip the group.
+  while (read + sse2::kGroupReads < read_stop && written + sse2::kGroupWrites <= write_stop) {
+    if (sse2::IsShortControl(in[read])) {
+      const sse2::Group group = sse2::DecodeGroup(in + read, out + written);
+      for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
+      read += 2 * group.packets;
+      written += group.image_bytes;
     }
-    if (length > kShortPacket) [[unlikely]]
-      WriteLongPacket(data, literal, length, out + written);
-    written += length;
-    // The next control byte's offset from arithmetic, not from the table: the
-    // load would lengthen the chain from one packet to the next.
-    read += 2 + static_cast<std::int64_t>(control & literal_mask);
+    DecodeFastPacket(in, out, read, written);
+    step(read);
+  }
+#endif
+  while (read < read_stop && written <= write_stop) {
+    DecodeFastPacket(in, out, read, written);
     step(read);
   }
   cursor = {read, written};
