@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process decode and encode of pkbrle-cli beside zstd and lz4 on the same
 # mixed image (a third long runs, a third random bytes, a third short runs),
-# output to /dev/null, warm cache, medians of RUNS, in one run side by side.
+# output to /dev/null, warm cache, medians of RUNS rounds, in one run side by side.
 #
 #   bash bench/cli_vs_zstd.sh [BUILD_DIR] [MiB] [RUNS]      (defaults: build 256 3)
 #
@@ -26,39 +26,41 @@ zstd -q -1 -c "$image" >"$scratch/image.zst"
 lz4 -q -1 -c "$image" >"$scratch/image.lz4"
 cat "$scratch"/* >/dev/null
 
-# Median seconds and largest peak resident size (MB) of RUNS runs of a command.
-measure() {
-  local times=() peak=0 seconds kilobytes
-  for ((run = 0; run < runs; run++)); do
-    /usr/bin/time -f '%e %M' -o "$scratch/time" "$@" >/dev/null 2>/dev/null
-    read -r seconds kilobytes <"$scratch/time"
-    times+=("$seconds")
-    ((kilobytes > peak)) && peak=$kilobytes
+# The rows, each a name and a command; every round runs each row once, so a
+# slow moment of a shared machine falls on all of them alike.
+names=("zstd -d -c (of zstd -1)" "pkbrle-cli decode -o - PACKED" "lz4 -d -c (of lz4 -1)"
+  "zstd -1 -c" "pkbrle-cli encode --kind sv4 -o - IMAGE" "lz4 -1 -c")
+commands=("zstd -q -d -c $scratch/image.zst" "$cli decode -o - $scratch/image.sv4" "lz4 -q -d -c $scratch/image.lz4"
+  "zstd -q -1 -c $image" "$cli encode --kind sv4 -o - $image" "lz4 -q -1 -c $image")
+references=(0 0 0 3 3 3)  # the row each is compared with
+
+declare -A times peaks
+for ((round = 0; round < runs; round++)); do
+  for row in "${!commands[@]}"; do
+    # GNU time gives the peak; its elapsed time has only 10 ms steps.
+    started=$(date +%s%N)
+    # shellcheck disable=SC2086  # the paths hold no blanks (mktemp, BUILD_DIR)
+    /usr/bin/time -f '%M' -o "$scratch/time" ${commands[row]} >/dev/null 2>/dev/null
+    ended=$(date +%s%N)
+    read -r kilobytes <"$scratch/time"
+    times[$row]+="$(((ended - started) / 1000)) "
+    ((kilobytes > ${peaks[$row]:-0})) && peaks[$row]=$kilobytes
   done
-  local median
-  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
-  echo "$median $((peak / 1000))"
+done
+
+median() {  # microseconds of a row
+  printf '%s\n' ${times[$1]} | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
-row() {  # name, reference seconds (or empty), command...
-  local name=$1 reference=$2
-  shift 2
-  read -r seconds megabytes <<<"$(measure "$@")"
-  local ratio=""
-  [ -n "$reference" ] && ratio=$(awk -v a="$seconds" -v b="$reference" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }')
-  printf '| %-44s | %6s s | %8s | %6s MB |\n' "$name" "$seconds" "$ratio" "$megabytes"
-  last=$seconds
-}
-
-echo "$mebibytes MiB mixed image, medians of $runs, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ)"
+echo "$mebibytes MiB mixed image, medians of $runs rounds, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ)"
 echo
-printf '| %-44s | %8s | %8s | %9s |\n' "whole process" "time" "vs zstd" "peak"
-printf '| %-44s | %8s | %8s | %9s |\n' "---" "---" "---" "---"
-row "zstd -d -c (of zstd -1)" "" zstd -q -d -c "$scratch/image.zst"
-zstd_decode=$last
-row "pkbrle-cli decode -o - PACKED" "$zstd_decode" "$cli" decode -o - "$scratch/image.sv4"
-row "lz4 -d -c (of lz4 -1)" "$zstd_decode" lz4 -q -d -c "$scratch/image.lz4"
-row "zstd -1 -c" "" zstd -q -1 -c "$image"
-zstd_encode=$last
-row "pkbrle-cli encode --kind sv4 -o - IMAGE" "$zstd_encode" "$cli" encode --kind sv4 -o - "$image"
-row "lz4 -1 -c" "$zstd_encode" lz4 -q -1 -c "$image"
+printf '| %-44s | %9s | %8s | %9s |\n' "whole process" "time" "vs zstd" "peak"
+printf '| %-44s | %9s | %8s | %9s |\n' "---" "---" "---" "---"
+for row in "${!commands[@]}"; do
+  own=$(median "$row")
+  reference=${references[row]}
+  ratio=""
+  ((row != reference)) && ratio=$(awk -v a="$own" -v b="$(median "$reference")" 'BEGIN { printf "%.2fx", a / b }')
+  printf '| %-44s | %7.3f s | %8s | %6s MB |\n' "${names[row]}" "$(awk -v us="$own" 'BEGIN { print us / 1e6 }')" \
+    "$ratio" "$((peaks[$row] / 1000))"
+done

@@ -21,9 +21,11 @@ namespace pkb::encode_core {
 
 using packets::kMaxEncodedLength;
 // Room a packet needs in the output: its control byte, then a copy of 16 image
-// bytes or the whole literal.
+// bytes or the whole literal; and the room for the packets of a window, which
+// hold 63 image bytes at most, one control byte for each.
 constexpr std::int64_t kShortCopy = 16;
-constexpr std::int64_t kMaxPacketWrite = 1 + std::max(kShortCopy, kMaxEncodedLength);
+constexpr std::int64_t kMaxPacketWrite =
+    std::max(1 + std::max(kShortCopy, kMaxEncodedLength), 2 * 63 + kShortCopy);
 
 struct Packet {
   std::int64_t length;  // image bytes
@@ -97,8 +99,8 @@ using portable::EqualNeighbours;
 #endif
 
 // Hands `emit(packet, start)` each packet that starts and ends in the 64
-// bytes from the packet start `from`, of which kWindowReads can be read and
-// belong to the image; returns the start of the packet after them, `from` when
+// bytes from the packet start `from`, of which kWindowReads belong to the
+// image and kWindowBits + kShortCopy can be read; returns the start of the packet after them, `from` when
 // the first packet is longer. The loop takes the packets off the mask one bit
 // at a time, so nothing in it waits for a packet's length.
 template <typename Emit>
@@ -108,7 +110,8 @@ std::int64_t EmitWindow(std::int64_t from, std::uint64_t equal, Emit&& emit) {
   std::int64_t at = 0;
   starts &= starts - 1;
   while (starts != 0) {
-    const auto next = static_cast<std::int64_t>(std::countr_zero(starts));
+    // Unsigned, so that widening it costs nothing.
+    const std::int64_t next = static_cast<std::uint32_t>(std::countr_zero(starts));
     starts &= starts - 1;
     emit(Packet{next - at, ((equal >> at) & 1U) != 0}, from + at);
     at = next;
@@ -117,17 +120,19 @@ std::int64_t EmitWindow(std::int64_t from, std::uint64_t equal, Emit&& emit) {
 }
 
 // Writes `packet`, taken from image[from], at `out`, which has room for
-// kMaxPacketWrite bytes; returns the bytes it makes. A repeat's data byte is
+// kMaxPacketWrite bytes; returns the bytes it makes. `spare_bytes` tells that
+// kShortCopy bytes can be read from image[from] whatever the packet. A repeat's data byte is
 // the first image byte, as a literal's is, so both start with the same copy,
 // and the control byte is worked out rather than chosen: short packets of
 // both kinds come in no order a branch could learn.
 inline std::int64_t WritePacket(std::uint8_t* out, const std::uint8_t* image, std::int64_t from, Packet packet,
-                                std::int64_t readable) {
-  const auto repeat = static_cast<std::int64_t>(packet.repeat);
+                                bool spare_bytes) {
+  const std::int64_t repeat_mask = -static_cast<std::int64_t>(packet.repeat);
   // A literal's control is length - 1, a repeat's 1 - length: the same negated.
-  out[0] = static_cast<std::uint8_t>(((packet.length - 1) ^ -repeat) + repeat);
-  const std::int64_t copy = packet.length - (packet.length - 1) * repeat;
-  if (copy <= kShortCopy && from + kShortCopy <= readable)
+  const std::int64_t literal_control = packet.length - 1;
+  out[0] = static_cast<std::uint8_t>((literal_control ^ repeat_mask) - repeat_mask);
+  const std::int64_t copy = 1 + (literal_control & ~repeat_mask);
+  if (copy <= kShortCopy && spare_bytes)
     std::memcpy(out + 1, image + from, kShortCopy);
   else
     std::memcpy(out + 1, image + from, static_cast<std::size_t>(copy));
@@ -136,19 +141,29 @@ inline std::int64_t WritePacket(std::uint8_t* out, const std::uint8_t* image, st
 
 // Encodes image[read, size) into `output` while a packet's 125 bytes are known:
 // all of them when `input_ends`, otherwise those that end 125 or more bytes
-// before `size`. `output` gives Room(), a pointer with kMaxPacketWrite bytes
-// free, and Advance(bytes). `step(length, read)` follows each packet.
+// before `size`. `step(length, read)` follows each packet. The packets go
+// through a local pointer, which the byte stores cannot be taken to change;
+// `output` gives Resume(), where to go on writing, and Stop(): up to there and
+// kMaxPacketWrite bytes past it may be written, and once the pointer is past
+// it Pass(pointer) takes the bytes and tells where to go on. Pause(pointer)
+// keeps the place for the next call.
 template <typename Output, typename Step>
 void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends, std::int64_t& read, Output& output,
                    Step&& step) {
   const std::int64_t packets_end = input_ends ? size : size - kMaxEncodedLength;
-  const auto write = [&](Packet packet, std::int64_t from) {
-    output.Advance(WritePacket(output.Room(), image, from, packet, size));
+  std::uint8_t* to = output.Resume();
+  std::uint8_t* stop = output.Stop();
+  const auto write_in_window = [&](Packet packet, std::int64_t from) {
+    to += WritePacket(to, image, from, packet, true);
     step(packet.length, from + packet.length);
   };
   while (read < packets_end) {
-    if (read + kWindowReads <= packets_end) {
-      const std::int64_t next = EmitWindow(read, EqualNeighbours(image + read), write);
+    if (to > stop) [[unlikely]] {
+      to = output.Pass(to);
+      stop = output.Stop();
+    }
+    if (read + kWindowBits + kShortCopy <= packets_end) {
+      const std::int64_t next = EmitWindow(read, EqualNeighbours(image + read), write_in_window);
       if (next != read) {
         read = next;
         continue;
@@ -156,9 +171,11 @@ void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends
     }
     // A packet of 64 bytes or more, or one near the end.
     const Packet packet = portable::NextPacket(image, read, size, size);
-    write(packet, read);
+    to += WritePacket(to, image, read, packet, read + kShortCopy <= size);
     read += packet.length;
+    step(packet.length, read);
   }
+  output.Pause(to);
 }
 
 }  // namespace pkb::encode_core

@@ -1,5 +1,6 @@
 // The whole-buffer encoder: the packets go into work memory sized for the
 // longest packed file the image can give, so nothing moves while it runs.
+#include <algorithm>
 #include <cassert>
 
 #include "codec/checksum_worker.h"
@@ -21,44 +22,45 @@ std::int64_t MaxPackedSize(std::int64_t image_size) {
   return image_size + image_size / 3 + kMaxPacketWrite + kTrailerSize;
 }
 
+// The packets go to the checksum in blocks as they are made.
 class FixedOutput {
  public:
-  FixedOutput(std::uint8_t* packed, std::int64_t capacity) : packed_(packed), capacity_(capacity) {}
+  FixedOutput(std::uint8_t* packed, std::int64_t capacity)
+      : packed_(packed), end_(packed + capacity), written_(packed), summed_(packed) {}
 
-  [[nodiscard]] std::uint8_t* Room() const {
-    assert(written_ + kMaxPacketWrite <= capacity_);
-    return packed_ + written_;
+  [[nodiscard]] std::uint8_t* Resume() const { return written_; }
+  // MaxPackedSize sees to it that the packets never pass the last stop.
+  [[nodiscard]] std::uint8_t* Stop() const { return std::min(summed_ + kChecksumBlock, end_ - kMaxPacketWrite); }
+  std::uint8_t* Pass(std::uint8_t* at) {
+    written_ = at;
+    HandOver();
+    return at;
   }
-  void Advance(std::int64_t bytes) {
-    written_ += bytes;
-    if (written_ - summed_ >= kChecksumBlock) [[unlikely]]
-      HandOver();
+  void Pause(std::uint8_t* at) {
+    assert(at + kTrailerSize <= end_);
+    written_ = at;
   }
 
   void WriteTrailer(PackedKind kind) {
-    assert(written_ + kTrailerSize <= capacity_);
     HandOver();
     std::uint32_t trailer = TrailerFor(checksum_.Finish(), kind);
-    for (std::int64_t i = 0; i < kTrailerSize; ++i, trailer >>= 8)
-      packed_[written_ + i] = static_cast<std::uint8_t>(trailer);
-    written_ += kTrailerSize;
+    for (std::int64_t i = 0; i < kTrailerSize; ++i, trailer >>= 8) *written_++ = static_cast<std::uint8_t>(trailer);
   }
 
-  [[nodiscard]] std::int64_t written() const { return written_; }
+  [[nodiscard]] std::int64_t written() const { return written_ - packed_; }
 
  private:
-  // The packets go to the checksum in blocks of this size as they are made.
   static constexpr std::int64_t kChecksumBlock = std::int64_t{64} << 10;
 
   void HandOver() {
-    checksum_.Add(packed_ + summed_, written_ - summed_);
+    checksum_.Add(summed_, written_ - summed_);
     summed_ = written_;
   }
 
   std::uint8_t* packed_;
-  [[maybe_unused]] std::int64_t capacity_;  // for the assertions
-  std::int64_t written_ = 0;
-  std::int64_t summed_ = 0;
+  std::uint8_t* end_;
+  std::uint8_t* written_;
+  std::uint8_t* summed_;
   ChecksumWorker checksum_;
 };
 

@@ -88,11 +88,14 @@ class EncodeOutput {
         block_(block),
         stride_(block + packet_room) {}
 
-  std::uint8_t* Room() {
-    if (written_ > block_) FlushPackets();
-    return Current() + written_;
+  [[nodiscard]] std::uint8_t* Resume() { return Current() + written_; }
+  [[nodiscard]] std::uint8_t* Stop() { return Current() + block_; }
+  std::uint8_t* Pass(std::uint8_t* at) {
+    Pause(at);
+    FlushPackets();
+    return Current();
   }
-  void Advance(std::int64_t bytes) { written_ += bytes; }
+  void Pause(std::uint8_t* at) { written_ = at - Current(); }
 
   // Hands the packets of the current block to the checksum and the writer,
   // and goes on in the next block of the ring once the checksum is done with it.
