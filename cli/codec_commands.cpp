@@ -74,6 +74,11 @@ StreamReader ReaderOf(InputFile& file) {
   return [&file](std::uint8_t* into, std::int64_t count) { return file.Read(into, count); };
 }
 
+// A file's reads end, so the next block can be read while this one is worked on.
+StreamOptions OptionsFor(const InputFile& file, ProgressFn report = {}) {
+  return {std::move(report), file.expected_size(), kStreamBlockBytes, file.expected_size() > 0};
+}
+
 StreamWriter WriterOf(OutputFile& file) {
   return [&file](const std::uint8_t* bytes, std::int64_t count) { file.Write(bytes, count); };
 }
@@ -85,7 +90,7 @@ int Decode(const ParsedArguments& arguments) {
   return ForEachInput(parsed, [&parsed](const std::string& input) {
     InputFile packed = OpenInput(input);
     OutputFile image = OpenOutput(OutputPath(parsed, input, DecodedName(input)));
-    DecodeStream(ReaderOf(packed), WriterOf(image), {TerminalProgress(), packed.expected_size()});
+    DecodeStream(ReaderOf(packed), WriterOf(image), OptionsFor(packed, TerminalProgress()));
     image.Commit();
   });
 }
@@ -101,7 +106,7 @@ int Encode(const ParsedArguments& arguments) {
       throw UsageError("will not overwrite the input " + input + "; name the output with -o");
     OutputFile packed = OpenOutput(output);
     EncodeStream(ReaderOf(image), WriterOf(packed), parsed.kind.value_or(KindOfName(input)),
-                 {TerminalProgress(), image.expected_size()});
+                 OptionsFor(image, TerminalProgress()));
     packed.Commit();
   });
 }
@@ -116,7 +121,7 @@ struct TrailerCheck {
 // The file is read in blocks; only its last 4 bytes are kept.
 TrailerCheck ReadTrailer(const std::string& file) {
   InputFile packed = OpenInput(file);
-  const StreamTrailer end = ReadStreamTrailer(ReaderOf(packed));
+  const StreamTrailer end = ReadStreamTrailer(ReaderOf(packed), OptionsFor(packed));
   TrailerCheck check{end.trailer, end.checksum, std::nullopt};
   if (check.trailer) check.kind = KindOfTrailer(*check.trailer, check.checksum);
   return check;

@@ -4,7 +4,13 @@
 #include "codec/stream.h"
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "codec/checksum_worker.h"
@@ -17,37 +23,136 @@ namespace {
 
 std::int64_t Block(const StreamOptions& options) { return std::max<std::int64_t>(options.block_bytes, 1); }
 
-// The input in blocks: the unread tail of one block moves to the front of
-// the next. `offset` counts the bytes that went before data()[0].
+// The input in blocks, read by turns into two buffers, each with room for
+// `carry` bytes in front of its block: the unread tail of one block (never
+// more than `carry`, since the packet loops stop only that close to the end)
+// goes in front of the next. With read-ahead a second thread reads the next
+// block while this one is worked on. `offset` counts the bytes that went
+// before data()[0].
 class InputWindow {
  public:
-  InputWindow(const StreamReader& read, std::int64_t block, std::int64_t carry)
-      : read_(read), bytes_(static_cast<std::size_t>(block + carry)) {}
-
-  // Drops the bytes before `consumed` and reads until the block is full or the
-  // input ends.
-  void Refill(std::int64_t consumed) {
-    std::memmove(bytes_.data(), bytes_.data() + consumed, static_cast<std::size_t>(filled_ - consumed));
-    filled_ -= consumed;
-    offset_ += consumed;
-    while (!ended_ && filled_ < std::ssize(bytes_)) {
-      const std::int64_t got = read_(bytes_.data() + filled_, std::ssize(bytes_) - filled_);
-      if (got == 0) ended_ = true;
-      filled_ += got;
+  InputWindow(const StreamReader& read, std::int64_t block, std::int64_t carry, bool read_ahead)
+      : read_(read), block_(block), carry_(carry) {
+    for (Buffer& buffer : buffers_) buffer.bytes.resize(static_cast<std::size_t>(carry + block));
+    if (!read_ahead) return;
+    try {
+      reader_ = std::thread([this] { ReadAhead(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: each block is read when it is needed.
     }
   }
+  InputWindow(const InputWindow&) = delete;
+  InputWindow& operator=(const InputWindow&) = delete;
+  // Waits for a read in flight: read-ahead is for inputs whose reads end.
+  ~InputWindow() {
+    if (!reader_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    reader_.join();
+  }
 
-  [[nodiscard]] const std::uint8_t* data() const { return bytes_.data(); }
+  // Drops the bytes before `consumed` and goes on with the next block, the
+  // rest in front of it. Passes on the reader's exception where it happened.
+  void Refill(std::int64_t consumed) {
+    const std::int64_t keep = filled_ - consumed;
+    Buffer& next = Take(next_);
+    std::uint8_t* front = next.bytes.data() + carry_ - keep;
+    if (keep > 0) std::memmove(front, data_ + consumed, static_cast<std::size_t>(keep));
+    // The block before, if any, may be read into again.
+    if (data_ != nullptr) Release(next_ ^ 1);
+    next_ ^= 1;
+    data_ = front;
+    filled_ = keep + next.got;
+    offset_ += consumed;
+    ended_ = next.ended;
+    if (next.error) std::rethrow_exception(next.error);
+  }
+
+  [[nodiscard]] const std::uint8_t* data() const { return data_; }
   [[nodiscard]] std::int64_t filled() const { return filled_; }
   [[nodiscard]] std::int64_t offset() const { return offset_; }
   [[nodiscard]] bool ended() const { return ended_; }
 
  private:
+  struct Buffer {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t got = 0;
+    bool ended = false;
+    std::exception_ptr error;
+    bool full = false;  // read, and not yet given back
+  };
+
+  // Reads until the block is full or the input ends.
+  void Fill(Buffer& buffer) {
+    buffer.got = 0;
+    try {
+      while (buffer.got < block_) {
+        const std::int64_t got = read_(buffer.bytes.data() + carry_ + buffer.got, block_ - buffer.got);
+        if (got == 0) {
+          buffer.ended = true;
+          break;
+        }
+        buffer.got += got;
+      }
+    } catch (...) {
+      buffer.error = std::current_exception();
+    }
+  }
+
+  Buffer& Take(std::size_t index) {
+    Buffer& buffer = buffers_[index];
+    if (!reader_.joinable()) {
+      Fill(buffer);
+      return buffer;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return buffer.full; });
+    return buffer;
+  }
+
+  void Release(std::size_t index) {
+    if (!reader_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      buffers_[index].full = false;
+    }
+    changed_.notify_all();
+  }
+
+  void ReadAhead() {
+    for (std::size_t index = 0;; index ^= 1) {
+      Buffer& buffer = buffers_[index];
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !buffer.full || stopping_; });
+        if (stopping_) return;
+      }
+      Fill(buffer);
+      {
+        const std::lock_guard lock(mutex_);
+        buffer.full = true;
+      }
+      changed_.notify_all();
+      if (buffer.ended || buffer.error) return;
+    }
+  }
+
   const StreamReader& read_;
-  std::vector<std::uint8_t> bytes_;
+  const std::int64_t block_;
+  const std::int64_t carry_;
+  std::array<Buffer, 2> buffers_;
+  std::size_t next_ = 0;
+  const std::uint8_t* data_ = nullptr;
   std::int64_t filled_ = 0;
   std::int64_t offset_ = 0;
   bool ended_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  std::thread reader_;  // last: it starts once the rest is there
 };
 
 // An output block with room for one more packet past its stop.
@@ -166,7 +271,7 @@ void EncodeBlocks(InputWindow& input, EncodeOutput& output, Step&& step) {
 
 std::int64_t DecodeStream(const StreamReader& read, const StreamWriter& write, const StreamOptions& options) {
   // Held back: a whole packet and the trailer behind it.
-  InputWindow input(read, Block(options), decode_core::kMaxPacketRead + kTrailerSize);
+  InputWindow input(read, Block(options), decode_core::kMaxPacketRead + kTrailerSize, options.read_ahead);
   DecodeOutput output(write, Block(options), decode_core::kMaxPacketWrite + decode_core::kShortPacket);
   ProgressCounter counter(options.report);
   decode_core::Cursor cursor;
@@ -182,7 +287,7 @@ std::int64_t DecodeStream(const StreamReader& read, const StreamWriter& write, c
 
 std::int64_t EncodeStream(const StreamReader& read, const StreamWriter& write, PackedKind kind,
                           const StreamOptions& options) {
-  InputWindow input(read, Block(options), encode_core::kMaxEncodedLength);
+  InputWindow input(read, Block(options), encode_core::kMaxEncodedLength, options.read_ahead);
   EncodeOutput output(write, Block(options), encode_core::kMaxPacketWrite);
   ProgressCounter counter(options.report);
   if (options.report)
@@ -196,7 +301,7 @@ std::int64_t EncodeStream(const StreamReader& read, const StreamWriter& write, P
 }
 
 StreamTrailer ReadStreamTrailer(const StreamReader& read, const StreamOptions& options) {
-  InputWindow input(read, Block(options), kTrailerSize);
+  InputWindow input(read, Block(options), kTrailerSize, options.read_ahead);
   StreamTrailer result;
   std::int64_t summed = 0;
   do {

@@ -1,5 +1,5 @@
 // The codec over streams: input read and output written in blocks, in
-// constant memory (well under 1 MiB) whatever the sizes, so a small packed
+// constant memory (under 2 MiB) whatever the sizes, so a small packed
 // file that expands enormously just streams. The bytes written are exactly
 // what DecodeImage and EncodeImage make of the whole input.
 #pragma once
@@ -30,6 +30,10 @@ struct StreamOptions {
   // The size of the input and output blocks, 1 or more; small blocks put many
   // block ends inside a small test input.
   std::int64_t block_bytes = kStreamBlockBytes;
+  // Reads the next block on a second thread while this one is worked on. For
+  // inputs whose reads end (files): a stream that stops, on an error, waits
+  // for the read in flight.
+  bool read_ahead = false;
 };
 
 // The size of the image; the trailer is the last 4 bytes of the input, which

@@ -60,7 +60,7 @@ TEST(DecodeStream, WritesWhatTheWholeBufferDecoderMakesWhateverTheBlocks) {
   for (int trial = 0; trial < 3000; ++trial) {
     const Bytes packed = RandomPacked(random, random() % 700);
     Written out;
-    const StreamOptions options{{}, 0, 1 + std::int64_t(random() % 300)};
+    const StreamOptions options{{}, 0, 1 + std::int64_t(random() % 300), trial % 2 == 1};
     const std::int64_t size = DecodeStream(PieceReader(packed, random, 1 + random() % 400), out.Writer(), options);
     const Bytes expected = WholeDecode(packed);
     ASSERT_EQ(out.bytes, expected) << ::testing::PrintToString(packed) << " block " << options.block_bytes;
@@ -74,7 +74,7 @@ TEST(EncodeStream, WritesWhatTheWholeBufferEncoderMakesWhateverTheBlocks) {
     const Bytes image = RandomImage(random);
     const PackedKind kind = random() % 2 ? PackedKind::kTrackDesign : PackedKind::kSavedGame;
     Written out;
-    const StreamOptions options{{}, 0, 1 + std::int64_t(random() % 300)};
+    const StreamOptions options{{}, 0, 1 + std::int64_t(random() % 300), trial % 2 == 1};
     const std::int64_t size = EncodeStream(PieceReader(image, random, 1 + random() % 400), out.Writer(), kind, options);
     const Bytes expected = WholeEncode(image, kind);
     ASSERT_EQ(out.bytes, expected) << ::testing::PrintToString(image) << " block " << options.block_bytes;
@@ -94,14 +94,46 @@ TEST(StreamCodec, CrossesTheDefaultBlocksOfLargeFiles) {
   }
   const Bytes packed = WholeEncode(image, PackedKind::kSavedGame);
   ASSERT_EQ(packed, ReferenceEncode(image.data(), image.size(), false));
-  for (const std::int64_t block : {kStreamBlockBytes, std::int64_t{4096}}) {
-    Written encoded;
-    EncodeStream(PieceReader(image, random, 100000), encoded.Writer(), PackedKind::kSavedGame, {{}, 0, block});
-    EXPECT_EQ(encoded.bytes, packed) << "block " << block;
+  for (const bool read_ahead : {false, true}) {
+    for (const std::int64_t block : {kStreamBlockBytes, std::int64_t{4096}}) {
+      Written encoded;
+      EncodeStream(PieceReader(image, random, 100000), encoded.Writer(), PackedKind::kSavedGame,
+                   {{}, 0, block, read_ahead});
+      EXPECT_EQ(encoded.bytes, packed) << "block " << block << " read-ahead " << read_ahead;
+    }
+    Written decoded;
+    DecodeStream(PieceReader(packed, random, 100000), decoded.Writer(), {{}, 0, kStreamBlockBytes, read_ahead});
+    EXPECT_EQ(decoded.bytes, image) << "read-ahead " << read_ahead;
+    const StreamTrailer end =
+        ReadStreamTrailer(PieceReader(packed, random, 100000), {{}, 0, kStreamBlockBytes, read_ahead});
+    EXPECT_EQ(end.size, std::ssize(packed));
+    EXPECT_EQ(end.checksum, ComputeChecksum(packed.data(), std::ssize(packed) - kTrailerSize));
   }
-  Written decoded;
-  DecodeStream(PieceReader(packed, random, 100000), decoded.Writer());
-  EXPECT_EQ(decoded.bytes, image);
+}
+
+// A read that fails part way reaches the caller, from the second thread too,
+// and the stream stops there.
+TEST(StreamCodec, PassesOnAFailedRead) {
+  struct ReadFailed {};
+  const Bytes input(3 * 4096 + 100, 0x41);
+  for (const bool read_ahead : {false, true}) {
+    for (const std::int64_t fail_at : {std::int64_t{0}, std::int64_t{5000}}) {
+      const auto failing = [&] {
+        return StreamReader([&, at = std::int64_t{0}](std::uint8_t* into, std::int64_t count) mutable {
+          if (at >= fail_at) throw ReadFailed{};
+          const std::int64_t piece = std::min(count, std::ssize(input) - at);
+          std::copy_n(input.begin() + at, piece, into);
+          at += piece;
+          return piece;
+        });
+      };
+      const StreamOptions options{{}, 0, 4096, read_ahead};
+      Written out;
+      EXPECT_THROW(DecodeStream(failing(), out.Writer(), options), ReadFailed) << read_ahead << ' ' << fail_at;
+      EXPECT_THROW(EncodeStream(failing(), out.Writer(), PackedKind::kSavedGame, options), ReadFailed);
+      EXPECT_THROW((void)ReadStreamTrailer(failing(), options), ReadFailed);
+    }
+  }
 }
 
 TEST(DecodeStream, ExpandsASmallFileInBoundedWrites) {
