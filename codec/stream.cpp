@@ -189,7 +189,7 @@ class EncodeOutput {
  public:
   EncodeOutput(const StreamWriter& write, std::int64_t block, std::int64_t packet_room)
       : write_(write),
-        bytes_(static_cast<std::size_t>(kRing * (block + packet_room))),
+        bytes_(kRing * static_cast<std::size_t>(block + packet_room)),
         block_(block),
         stride_(block + packet_room) {}
 

@@ -18,9 +18,12 @@ class AcceptedSet {
   };
   constexpr AcceptedSet(std::initializer_list<Range> ranges) {
     for (const Range& range : ranges)
-      for (int value = range.low; value <= range.high; ++value) words_[value / 64] |= std::uint64_t{1} << (value % 64);
+      for (int value = range.low; value <= range.high; ++value)
+        words_[static_cast<std::size_t>(value / 64)] |= std::uint64_t{1} << (value % 64);
   }
-  [[nodiscard]] constexpr bool Accepts(int value) const { return (words_[value / 64] >> (value % 64)) & 1; }
+  [[nodiscard]] constexpr bool Accepts(int value) const {
+    return (words_[static_cast<std::size_t>(value / 64)] >> (value % 64)) & 1;
+  }
 
  private:
   std::array<std::uint64_t, 4> words_{};

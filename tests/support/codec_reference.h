@@ -37,7 +37,7 @@ inline Bytes ReferenceDecode(const std::uint8_t* packed, std::size_t size) {
       }
     } else {
       in.ReadByte(byte);
-      image.insert(image.end(), 1 - static_cast<std::int8_t>(control), byte);
+      image.insert(image.end(), static_cast<std::size_t>(1 - static_cast<std::int8_t>(control)), byte);
     }
   }
   return image;
