@@ -90,17 +90,16 @@ inline Group DecodeGroup(const std::uint8_t* in, std::uint8_t* out) {
   // repeat (257 - c); it lies in 1..16 exactly when -c has no high nibble.
   const __m128i lengths = _mm_sub_epi8(_mm_set1_epi8(1), bytes);
   const __m128i negated = _mm_sub_epi8(_mm_setzero_si128(), bytes);
-  const unsigned short_controls = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(negated, _mm_set1_epi8(static_cast<char>(0xF0))),
-                                       _mm_setzero_si128())));
+  const unsigned short_controls = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_and_si128(negated, _mm_set1_epi8(static_cast<char>(0xF0))), _mm_setzero_si128())));
   // The controls sit at the even bytes; count the short ones at the front.
   const auto packets = static_cast<std::int64_t>(std::countr_zero(~short_controls & 0x15555U)) / 2;
   // Control and data bytes apart: lengths at the even bytes, values at the odd.
   const __m128i even = _mm_set1_epi16(0x00FF);
   const auto length_bytes = static_cast<std::uint64_t>(
       _mm_cvtsi128_si64(_mm_packus_epi16(_mm_and_si128(lengths, even), _mm_setzero_si128())));
-  const auto values = static_cast<std::uint64_t>(
-      _mm_cvtsi128_si64(_mm_packus_epi16(_mm_srli_epi16(bytes, 8), _mm_setzero_si128())));
+  const auto values =
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(_mm_srli_epi16(bytes, 8), _mm_setzero_si128())));
   // Lengths past the group count as 0, so their junk lands where the next
   // packet is written. Byte i of `ends` is the sum of lengths 0 to i, at most 128.
   const std::uint64_t kept = packets == kGroupPackets ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * packets)) - 1;

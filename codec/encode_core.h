@@ -24,8 +24,7 @@ using packets::kMaxEncodedLength;
 // bytes or the whole literal; and the room for the packets of a window, which
 // hold 63 image bytes at most, one control byte for each.
 constexpr std::int64_t kShortCopy = 16;
-constexpr std::int64_t kMaxPacketWrite =
-    std::max(1 + std::max(kShortCopy, kMaxEncodedLength), 2 * 63 + kShortCopy);
+constexpr std::int64_t kMaxPacketWrite = std::max(1 + std::max(kShortCopy, kMaxEncodedLength), 2 * 63 + kShortCopy);
 
 struct Packet {
   std::int64_t length;  // image bytes
@@ -121,10 +120,10 @@ std::int64_t EmitWindow(std::int64_t from, std::uint64_t equal, Emit&& emit) {
 
 // Writes `packet`, taken from image[from], at `out`, which has room for
 // kMaxPacketWrite bytes; returns the bytes it makes. `spare_bytes` tells that
-// kShortCopy bytes can be read from image[from] whatever the packet. A repeat's data byte is
-// the first image byte, as a literal's is, so both start with the same copy,
-// and the control byte is worked out rather than chosen: short packets of
-// both kinds come in no order a branch could learn.
+// kShortCopy bytes can be read from image[from] whatever the packet. A
+// repeat's data byte is the first image byte, as a literal's is, so both start
+// with the same copy, and the control byte is worked out rather than chosen:
+// short packets of both kinds come in no order a branch could learn.
 inline std::int64_t WritePacket(std::uint8_t* out, const std::uint8_t* image, std::int64_t from, Packet packet,
                                 bool spare_bytes) {
   const std::int64_t repeat_mask = -static_cast<std::int64_t>(packet.repeat);
