@@ -99,8 +99,8 @@ using portable::EqualNeighbours;
 
 // Hands `emit(packet, start)` each packet that starts and ends in the 64
 // bytes from the packet start `from`, of which kWindowReads belong to the
-// image and kWindowBits + kShortCopy can be read; returns the start of the packet after them, `from` when
-// the first packet is longer. The loop takes the packets off the mask one bit
+// image and kWindowBits + kShortCopy can be read; returns the start of the
+// packet after them, `from` when the first packet is longer. The loop takes the packets off the mask one bit
 // at a time, so nothing in it waits for a packet's length.
 template <typename Emit>
 std::int64_t EmitWindow(std::int64_t from, std::uint64_t equal, Emit&& emit) {
