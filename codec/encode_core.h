@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -98,9 +99,10 @@ using portable::EqualNeighbours;
 #endif
 
 // Hands `emit(packet, start)` each packet that starts and ends in the 64
-// bytes from the packet start `from`, of which kWindowReads belong to the
-// image and kWindowBits + kShortCopy can be read; returns the start of the
-// packet after them, `from` when the first packet is longer. The loop takes the packets off the mask one bit
+// bytes from the packet start `from`, its start counted from `from`; of the
+// bytes from `from`, kWindowReads belong to the image and kWindowBits +
+// kShortCopy can be read. Returns the start of the packet after them, `from`
+// when the first packet is longer. The loop takes the packets off the mask one bit
 // at a time, so nothing in it waits for a packet's length.
 template <typename Emit>
 std::int64_t EmitWindow(std::int64_t from, std::uint64_t equal, Emit&& emit) {
@@ -112,7 +114,7 @@ std::int64_t EmitWindow(std::int64_t from, std::uint64_t equal, Emit&& emit) {
     // Unsigned, so that widening it costs nothing.
     const std::int64_t next = static_cast<std::uint32_t>(std::countr_zero(starts));
     starts &= starts - 1;
-    emit(Packet{next - at, ((equal >> at) & 1U) != 0}, from + at);
+    emit(Packet{next - at, ((equal >> at) & 1U) != 0}, at);
     at = next;
   }
   return from + at;
@@ -122,8 +124,7 @@ std::int64_t EmitWindow(std::int64_t from, std::uint64_t equal, Emit&& emit) {
 // kMaxPacketWrite bytes; returns the bytes it makes. `spare_bytes` tells that
 // kShortCopy bytes can be read from image[from] whatever the packet. A
 // repeat's data byte is the first image byte, as a literal's is, so both start
-// with the same copy, and the control byte is worked out rather than chosen:
-// short packets of both kinds come in no order a branch could learn.
+// with the same copy.
 inline std::int64_t WritePacket(std::uint8_t* out, const std::uint8_t* image, std::int64_t from, Packet packet,
                                 bool spare_bytes) {
   const std::int64_t repeat_mask = -static_cast<std::int64_t>(packet.repeat);
@@ -136,6 +137,34 @@ inline std::int64_t WritePacket(std::uint8_t* out, const std::uint8_t* image, st
   else
     std::memcpy(out + 1, image + from, static_cast<std::size_t>(copy));
   return 1 + copy;
+}
+
+// The control byte and the output bytes of each packet a window can hold, by
+// its length and kind, looked up rather than worked out.
+struct WindowPacketBytes {
+  std::uint8_t control;
+  std::uint8_t written;
+};
+inline constexpr std::array<WindowPacketBytes, 2 * kWindowBits> kWindowPackets = [] {
+  std::array<WindowPacketBytes, 2 * kWindowBits> entries{};
+  for (std::int64_t length = 1; length < kWindowBits; ++length) {
+    const auto index = static_cast<std::size_t>(2 * length);
+    entries[index] = {packets::LiteralControl(length), static_cast<std::uint8_t>(1 + length)};
+    entries[index + 1] = {packets::RepeatControl(length), 2};
+  }
+  return entries;
+}();
+
+// Writes a packet of a window, from `bytes` on, at `out`; returns the bytes it
+// makes. kShortCopy bytes can be read from `bytes` whatever the packet.
+inline std::int64_t WriteWindowPacket(std::uint8_t* out, const std::uint8_t* bytes, Packet packet) {
+  const WindowPacketBytes entry =
+      kWindowPackets[static_cast<std::size_t>(2 * packet.length) + static_cast<std::size_t>(packet.repeat)];
+  out[0] = entry.control;
+  std::memcpy(out + 1, bytes, kShortCopy);
+  if (entry.written > 1 + kShortCopy) [[unlikely]]
+    std::memcpy(out + 1, bytes, entry.written - std::size_t{1});
+  return entry.written;
 }
 
 // Encodes image[read, size) into `output` while a packet's 125 bytes are known:
@@ -152,9 +181,10 @@ void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends
   const std::int64_t packets_end = input_ends ? size : size - kMaxEncodedLength;
   std::uint8_t* to = output.Resume();
   std::uint8_t* stop = output.Stop();
-  const auto write_in_window = [&](Packet packet, std::int64_t from) {
-    to += WritePacket(to, image, from, packet, true);
-    step(packet.length, from + packet.length);
+  const std::uint8_t* window = image;
+  const auto write_in_window = [&](Packet packet, std::int64_t at) {
+    to += WriteWindowPacket(to, window + at, packet);
+    step(packet.length, window - image + at + packet.length);
   };
   while (read < packets_end) {
     if (to > stop) [[unlikely]] {
@@ -162,7 +192,8 @@ void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends
       stop = output.Stop();
     }
     if (read + kWindowBits + kShortCopy <= packets_end) {
-      const std::int64_t next = EmitWindow(read, EqualNeighbours(image + read), write_in_window);
+      window = image + read;
+      const std::int64_t next = EmitWindow(read, EqualNeighbours(window), write_in_window);
       if (next != read) {
         read = next;
         continue;

@@ -76,7 +76,9 @@ TEST(EncodeWindow, CutsThePacketsTheScansCut) {
 #if PKBRLE_HAVE_SSE2
         ASSERT_EQ(encode_core::sse2::EqualNeighbours(image.data() + from), equal);
 #endif
-        next = encode_core::EmitWindow(from, equal, [&](encode_core::Packet packet, std::int64_t at) {
+        const std::int64_t window = from;
+        next = encode_core::EmitWindow(from, equal, [&](encode_core::Packet packet, std::int64_t offset) {
+          const std::int64_t at = window + offset;
           const encode_core::Packet expected = encode_core::portable::NextPacket(image.data(), at, end, end);
           ASSERT_EQ(at, from) << ::testing::PrintToString(image);
           ASSERT_EQ(packet.length, expected.length) << ::testing::PrintToString(image) << " at " << at;
