@@ -29,13 +29,6 @@ ByteBuffer ReadInput(const std::string& path) {
   return bytes;
 }
 
-void WriteOutput(const ByteBuffer& bytes, const std::string& path) {
-  if (path == "-")
-    bytes.SaveToDescriptor(STDOUT_FILENO);
-  else
-    bytes.SaveToFile(path);
-}
-
 ProgressFn TerminalProgress() {
   if (!::isatty(STDERR_FILENO)) return {};
   return [](int percent) {

@@ -50,8 +50,6 @@ void PrintError(const PlatformError& error);
 // Everything up to the end of the file (a FIFO or device as well), or of
 // standard input for "-".
 [[nodiscard]] ByteBuffer ReadInput(const std::string& path);
-// Writes atomically to `path`, or to standard output for "-".
-void WriteOutput(const ByteBuffer& bytes, const std::string& path);
 
 // Progress as a percentage on standard error, only when that is a terminal.
 [[nodiscard]] ProgressFn TerminalProgress();
