@@ -148,11 +148,6 @@ void ByteBuffer::LoadFromFile(const std::string& path) {
   LoadFrom(file);
 }
 
-void ByteBuffer::LoadFromDescriptor(int descriptor, const std::string& name) {
-  InputFile file = InputFile::FromDescriptor(descriptor, name);
-  LoadFrom(file);
-}
-
 void ByteBuffer::LoadFrom(InputFile& file) {
   ByteBuffer loaded;
   // One byte more than announced, so the read that meets the end of file
@@ -172,8 +167,6 @@ void ByteBuffer::SaveToFile(const std::string& path) const {
   file.Write(data_, size_);
   file.Commit();
 }
-
-void ByteBuffer::SaveToDescriptor(int descriptor) const { OutputFile::ToDescriptor(descriptor).Write(data_, size_); }
 
 bool operator==(const ByteBuffer& a, const ByteBuffer& b) {
   return a.size_ == b.size_ && (a.size_ == 0 || std::memcmp(a.data_, b.data_, static_cast<std::size_t>(a.size_)) == 0);

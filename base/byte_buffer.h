@@ -62,17 +62,12 @@ class ByteBuffer {
   // the buffer is unchanged. Only a regular file is opened: the error
   // "Cannot open file <path>" (with the reason) for anything else.
   void LoadFromFile(const std::string& path);
-  // Replaces the content with everything readable from `descriptor` (a pipe,
-  // say); `name` appears in the error message.
-  void LoadFromDescriptor(int descriptor, const std::string& name);
   // Replaces the content with the rest of `file`.
   void LoadFrom(InputFile& file);
   // Writes the whole content through OutputFile: a failure leaves an existing
   // file untouched and nothing behind. Throws "Cannot create file <path>" or
   // "Stream write error", with the reason.
   void SaveToFile(const std::string& path) const;
-  // Writes the whole content to an open descriptor (standard output, say).
-  void SaveToDescriptor(int descriptor) const;
 
   friend bool operator==(const ByteBuffer& a, const ByteBuffer& b);
 

@@ -1,6 +1,5 @@
 #include "base/byte_buffer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -155,18 +154,6 @@ TEST(ByteBuffer, SaveIntoAMissingFolderCannotCreateTheFile) {
   } catch (const PlatformError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot create file " + path);
   }
-}
-
-TEST(ByteBuffer, WriteToAFullDeviceIsAStreamWriteError) {
-  const int fd = ::open("/dev/full", O_WRONLY);
-  if (fd < 0) GTEST_SKIP() << "no /dev/full";
-  try {
-    Bytes({1, 2, 3}).SaveToDescriptor(fd);
-    ADD_FAILURE() << "wrote to /dev/full";
-  } catch (const PlatformError& error) {
-    EXPECT_EQ(std::string(error.what()), "Stream write error");
-  }
-  ::close(fd);
 }
 
 }  // namespace

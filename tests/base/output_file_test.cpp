@@ -218,6 +218,15 @@ TEST_F(OutputFileTest, SocketAndFolderAreRefusedAndKept) {
   ::close(socket);
 }
 
+// An open descriptor (standard output, say) is written as it is and stays open.
+TEST(OutputFileDescriptor, WriteToAFullDeviceIsAStreamWriteError) {
+  const int fd = ::open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(ErrorOf([fd] { OutputFile::ToDescriptor(fd).Write(kNew.data(), 3); }),
+            "Stream write error: No space left on device");
+  EXPECT_EQ(::close(fd), 0) << "the descriptor was closed";
+}
+
 // --- rights ------------------------------------------------------------------
 
 TEST_F(OutputFileTest, ReadOnlyFileIsRefusedForAUserAndWrittenByRoot) {
