@@ -25,7 +25,7 @@ class ChecksumWorker {
   ~ChecksumWorker();
 
   // Hands over the next `count` bytes of the stream, which must stay as they
-  // are until Pending() no longer counts them.
+  // are until they have been summed (WaitForPending or Finish waits for that).
   void Add(const std::uint8_t* bytes, std::int64_t count);
   // Waits until no more than `blocks` handed-over blocks are left to sum.
   void WaitForPending(std::size_t blocks);
