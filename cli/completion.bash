@@ -21,6 +21,12 @@ _pkbrle_cli_files()
     ((files)) && COMPREPLY=("${matched[@]}")
 }
 
+# The commands the program's --help lists.
+_pkbrle_cli_commands()
+{
+    "$1" --help 2>/dev/null | sed -n 's/^  pkbrle-cli \([a-z]*\).*/\1/p'
+}
+
 _pkbrle_cli()
 {
     local cur prev words cword
@@ -29,9 +35,7 @@ _pkbrle_cli()
     local program=${words[0]}
     local packed='*.@(SV4|TD4)*' decoded='*DECODED'
     if ((cword == 1)); then
-        local commands
-        commands=$("$program" --help 2>/dev/null | sed -n 's/^  pkbrle-cli \([a-z]*\).*/\1/p')
-        COMPREPLY=($(compgen -W "$commands help --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "$(_pkbrle_cli_commands "$program") help --help --version" -- "$cur"))
         return
     fi
 
@@ -51,8 +55,7 @@ _pkbrle_cli()
     esac
 
     if [[ $command == help ]]; then
-        ((cword == 2)) && COMPREPLY=($(compgen -W "$("$program" --help 2>/dev/null |
-            sed -n 's/^  pkbrle-cli \([a-z]*\).*/\1/p')" -- "$cur"))
+        ((cword == 2)) && COMPREPLY=($(compgen -W "$(_pkbrle_cli_commands "$program")" -- "$cur"))
         return
     fi
     if [[ $cur == -* ]]; then
