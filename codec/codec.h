@@ -36,6 +36,11 @@ constexpr std::int64_t kTrailerSize = 4;
 // The trailer a packet stream with checksum `checksum` carries for `kind`.
 [[nodiscard]] std::uint32_t TrailerFor(std::uint32_t checksum, PackedKind kind);
 
+// The trailer in the kTrailerSize bytes at `bytes`, least significant first,
+// and the bytes of `trailer` written there.
+[[nodiscard]] std::uint32_t LoadTrailer(const std::uint8_t* bytes);
+void StoreTrailer(std::uint32_t trailer, std::uint8_t* bytes);
+
 // The last four bytes of a packed file, least significant first; nothing when
 // the file is shorter than that.
 [[nodiscard]] std::optional<std::uint32_t> StoredTrailer(const ByteBuffer& packed);

@@ -43,8 +43,8 @@ class FixedOutput {
 
   void WriteTrailer(PackedKind kind) {
     HandOver();
-    std::uint32_t trailer = TrailerFor(checksum_.Finish(), kind);
-    for (std::int64_t i = 0; i < kTrailerSize; ++i, trailer >>= 8) *written_++ = static_cast<std::uint8_t>(trailer);
+    StoreTrailer(TrailerFor(checksum_.Finish(), kind), written_);
+    written_ += kTrailerSize;
   }
 
   [[nodiscard]] std::int64_t written() const { return written_ - packed_; }

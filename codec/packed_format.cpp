@@ -62,12 +62,19 @@ std::uint32_t TrailerFor(std::uint32_t checksum, PackedKind kind) {
   return kind == PackedKind::kTrackDesign ? checksum - kTrailerAdjustment : checksum + kTrailerAdjustment;
 }
 
+std::uint32_t LoadTrailer(const std::uint8_t* bytes) {
+  std::uint32_t trailer = 0;
+  for (std::int64_t i = kTrailerSize - 1; i >= 0; --i) trailer = trailer << 8 | bytes[i];
+  return trailer;
+}
+
+void StoreTrailer(std::uint32_t trailer, std::uint8_t* bytes) {
+  for (std::int64_t i = 0; i < kTrailerSize; ++i, trailer >>= 8) bytes[i] = static_cast<std::uint8_t>(trailer);
+}
+
 std::optional<std::uint32_t> StoredTrailer(const ByteBuffer& packed) {
   if (packed.size() < kTrailerSize) return std::nullopt;
-  const std::uint8_t* trailer = packed.data() + packed.size() - kTrailerSize;
-  std::uint32_t value = 0;
-  for (std::int64_t i = kTrailerSize - 1; i >= 0; --i) value = value << 8 | trailer[i];
-  return value;
+  return LoadTrailer(packed.data() + packed.size() - kTrailerSize);
 }
 
 std::optional<PackedKind> KindOfTrailer(std::uint32_t trailer, std::uint32_t checksum) {

@@ -214,10 +214,8 @@ class EncodeOutput {
 
   void WriteTrailer(PackedKind kind) {
     FlushPackets();
-    std::uint32_t trailer = TrailerFor(checksum_.Finish(), kind);
-    std::uint8_t* bytes = Current();
-    for (std::int64_t i = 0; i < kTrailerSize; ++i, trailer >>= 8) bytes[i] = static_cast<std::uint8_t>(trailer);
-    Write(bytes, kTrailerSize);
+    StoreTrailer(TrailerFor(checksum_.Finish(), kind), Current());
+    Write(Current(), kTrailerSize);
   }
 
   [[nodiscard]] std::int64_t total() const { return total_; }
@@ -310,11 +308,7 @@ StreamTrailer ReadStreamTrailer(const StreamReader& read, const StreamOptions& o
     result.checksum = ContinueChecksum(result.checksum, input.data(), summed);
   } while (!input.ended());
   result.size = input.offset() + input.filled();
-  if (input.filled() >= kTrailerSize) {
-    std::uint32_t value = 0;
-    for (std::int64_t i = kTrailerSize - 1; i >= 0; --i) value = value << 8 | input.data()[summed + i];
-    result.trailer = value;
-  }
+  if (input.filled() >= kTrailerSize) result.trailer = LoadTrailer(input.data() + summed);
   return result;
 }
 
