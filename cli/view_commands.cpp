@@ -1,8 +1,6 @@
 // pkbrle-cli inspect, find and diff: the map inspection, the pattern search
 // and the difference scan of the window program, for scripts.
-#include <algorithm>
 #include <charconv>
-#include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
