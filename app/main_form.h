@@ -172,7 +172,6 @@ class TMainForm : public QMainWindow {
   void FilesDropped(QPoint at, const std::vector<std::string>& files);
   // Compares the panes afresh for the scroll bar's difference marks.
   void RecomputeMarks();
-  [[nodiscard]] const DifferenceMarks& Marks() const { return marks_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
