@@ -54,9 +54,8 @@ void TMainForm::BindTools() {
   for (StringGrid* grid : {LeftStringGrid, RightStringGrid}) {
     grid->SetPageStep([this](PageStep step) { Guarded([this, step] { StepPage(step); }); });
     grid->SetWheel([this](QWheelEvent& event) { Guarded([this, &event] { HexViewScrollBar->Wheel(event); }); });
+    grid->SetCellTooltip([this](int column, int row) { return CellTooltip(column, row); });
   }
-  LeftStringGrid->SetCellTooltip([this](int column, int row) { return CellTooltip(column, row); });
-  RightStringGrid->SetCellTooltip([this](int column, int row) { return CellTooltip(column, row); });
   EditLeftFileName->installEventFilter(this);
   EditRightFileName->installEventFilter(this);
   HexViewScrollBar->SetMarks(&marks_);
