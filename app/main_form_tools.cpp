@@ -5,7 +5,6 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QToolTip>
 #include <algorithm>
 
