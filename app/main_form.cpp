@@ -101,20 +101,18 @@ class ClientArea : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override { Consider(*event); }
   void dragMoveEvent(QDragMoveEvent* event) override { Consider(*event); }
   void dropEvent(QDropEvent* event) override {
-    const std::vector<std::string> files = LocalFiles(event->mimeData());
-    const QPoint at = event->position().toPoint();
-    if (files.empty() || !takes_drop_at(at)) return event->ignore();
-    event->acceptProposedAction();
-    dropped(at, files);
+    if (Consider(*event)) dropped(event->position().toPoint(), LocalFiles(event->mimeData()));
   }
 
  private:
-  void Consider(QDropEvent& event) {
+  // Accepts or ignores the drag or drop; whether it was accepted.
+  bool Consider(QDropEvent& event) {
     const bool takes = !LocalFiles(event.mimeData()).empty() && takes_drop_at(event.position().toPoint());
     if (takes)
       event.acceptProposedAction();
     else
       event.ignore();
+    return takes;
   }
 };
 

@@ -172,7 +172,6 @@ class TMainForm : public QMainWindow {
   void FilesDropped(QPoint at, const std::vector<std::string>& files);
   // Compares the panes afresh for the scroll bar's difference marks.
   void RecomputeMarks();
-  [[nodiscard]] const DifferenceMarks& Marks() const { return marks_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -230,6 +229,8 @@ class TMainForm : public QMainWindow {
   void ShowUndone(const ViewChange& change);
   [[nodiscard]] QString CellTooltip(int column, int row) const;
   [[nodiscard]] QString NameBoxTooltip(Pane pane) const;
+  // The pane whose grid or name box is at `at` (client coordinates), if any.
+  [[nodiscard]] std::optional<Pane> DropPaneAt(QPoint at) const;
   void BindTools();
   // A column-number or address cell: a raised frame around `text`.
   void DrawRaisedCell(const CellRect& rect, const std::string& text, QPainter& canvas) const;

@@ -130,7 +130,6 @@ void TMainForm::RunCodecCommand(Pane pane, CodecCommand command) {
     change = command == CodecCommand::kDecode ? workspace_.Decode(pane, progress) : workspace_.Encode(pane, progress);
     if (change.thumb) SetScrollThumb(*change.thumb);
   }
-  ShowPane(pane);
   ShowChange(change);
   ShowPaneChanged();
 }

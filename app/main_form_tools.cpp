@@ -5,7 +5,6 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QToolTip>
 #include <algorithm>
 
@@ -54,9 +53,8 @@ void TMainForm::BindTools() {
   for (StringGrid* grid : {LeftStringGrid, RightStringGrid}) {
     grid->SetPageStep([this](PageStep step) { Guarded([this, step] { StepPage(step); }); });
     grid->SetWheel([this](QWheelEvent& event) { Guarded([this, &event] { HexViewScrollBar->Wheel(event); }); });
+    grid->SetCellTooltip([this](int column, int row) { return CellTooltip(column, row); });
   }
-  LeftStringGrid->SetCellTooltip([this](int column, int row) { return CellTooltip(column, row); });
-  RightStringGrid->SetCellTooltip([this](int column, int row) { return CellTooltip(column, row); });
   EditLeftFileName->installEventFilter(this);
   EditRightFileName->installEventFilter(this);
   HexViewScrollBar->SetMarks(&marks_);
@@ -108,13 +106,13 @@ void TMainForm::OpenFileIntoPane(Pane pane, const std::string& path) {
   });
 }
 
-bool TMainForm::TakesDropAt(QPoint at) const {
-  for (const QWidget* target :
-       {static_cast<const QWidget*>(LeftStringGrid), static_cast<const QWidget*>(RightStringGrid),
-        static_cast<const QWidget*>(EditLeftFileName), static_cast<const QWidget*>(EditRightFileName)})
-    if (target->geometry().contains(at)) return true;
-  return false;
+std::optional<Pane> TMainForm::DropPaneAt(QPoint at) const {
+  for (const Pane pane : kBothPanes)
+    if (GridOf(pane)->geometry().contains(at) || PartsOf(pane).name_box->geometry().contains(at)) return pane;
+  return std::nullopt;
 }
+
+bool TMainForm::TakesDropAt(QPoint at) const { return DropPaneAt(at).has_value(); }
 
 void TMainForm::FilesDropped(QPoint at, const std::vector<std::string>& files) {
   if (files.size() >= 2) {
@@ -122,8 +120,7 @@ void TMainForm::FilesDropped(QPoint at, const std::vector<std::string>& files) {
     OpenFileIntoPane(Pane::kRight, files[1]);
     return;
   }
-  const bool left = LeftStringGrid->geometry().contains(at) || EditLeftFileName->geometry().contains(at);
-  OpenFileIntoPane(left ? Pane::kLeft : Pane::kRight, files.front());
+  OpenFileIntoPane(DropPaneAt(at).value_or(Pane::kRight), files.front());
 }
 
 void TMainForm::RecomputeMarks() {

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kClientWidth = 240;
 constexpr int kClientHeight = 134;
-constexpr int kModalResultNone = 0;  // keeps the dialog open
 
 }  // namespace
 

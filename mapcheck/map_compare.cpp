@@ -16,7 +16,6 @@ using Record = std::uint64_t;
 
 constexpr std::int64_t kSuffixBlockRecords = 512;
 
-std::int64_t ElementCount(std::int64_t list_end) { return (list_end - kFirstMapElementOffset) / kMapElementBytes; }
 std::int64_t OffsetOfIndex(std::int64_t index) { return kFirstMapElementOffset + index * kMapElementBytes; }
 
 std::vector<Record> RecordsOf(const ByteBuffer& buffer, std::int64_t first_index, std::int64_t count) {
@@ -228,12 +227,13 @@ MapElementComparison CompareMapElements(const ByteBuffer& left, const ByteBuffer
   MapElementComparison result;
   result.left_list_end = MapListEnd(left);
   result.right_list_end = MapListEnd(right);
-  const std::int64_t left_count = ElementCount(result.left_list_end);
-  const std::int64_t right_count = ElementCount(result.right_list_end);
+  // The index a list's end would have is its number of elements.
+  const std::int64_t left_count = MapElementIndex(result.left_list_end);
+  const std::int64_t right_count = MapElementIndex(result.right_list_end);
   const std::int64_t common_count = std::min(left_count, right_count);
   const std::int64_t first_difference =
       FirstDifference(left, right, kFirstMapElementOffset, OffsetOfIndex(common_count));
-  const std::int64_t prefix = ElementCount(first_difference);
+  const std::int64_t prefix = MapElementIndex(first_difference);
   const std::int64_t suffix =
       CommonSuffixRecords(left, result.left_list_end, right, result.right_list_end, common_count - prefix);
   const std::vector<Record> left_middle = RecordsOf(left, prefix, left_count - suffix - prefix);

@@ -24,7 +24,6 @@ class ElementDifferenceModel : public QAbstractTableModel {
   [[nodiscard]] const ElementDifference& Row(int row) const {
     return comparison_.elements[static_cast<std::size_t>(row)];
   }
-  [[nodiscard]] const MapElementComparison& Comparison() const { return comparison_; }
 
   [[nodiscard]] int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : static_cast<int>(comparison_.elements.size());

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kClientWidth = 240;
 constexpr int kClientHeight = 166;
-constexpr int kModalResultNone = 0;  // keeps the dialog open
 // The label once a mode has been chosen; at first it has no full stop.
 const QString kHexLabel = QStringLiteral("Hexadecimal code to search for.");
 const QString kAsciiLabel = QStringLiteral("ASCII string to search for.");

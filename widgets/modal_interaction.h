@@ -13,7 +13,9 @@ namespace pkb::ui {
 // The application title: the title of the message and error boxes.
 inline constexpr char kApplicationTitle[] = "PKB RLE decoder";
 
-// The results a dialog closes with.
+// The results a dialog closes with; None, set by an OK that refuses the
+// input, keeps the dialog open.
+inline constexpr int kModalResultNone = 0;
 inline constexpr int kModalResultOk = 1;
 inline constexpr int kModalResultCancel = 2;
 

@@ -181,11 +181,9 @@ ViewChange Workspace::Find(std::span<const std::uint8_t> pattern, const MessageF
   last_match_.reset();
   const auto match = FindInPanes(Doc(Pane::kLeft).stream, Doc(Pane::kRight).stream, pattern, view_offset_, progress);
   if (!match) return {};
-  const MatchPane holder = PaneHolding(Stream(Pane::kLeft), pattern, *match);
-  last_match_ = ShownMatch{holder == MatchPane::kLeft ? Pane::kLeft : Pane::kRight, *match, std::ssize(pattern)};
+  const PaneMatch shown{*match, PaneHolding(Stream(Pane::kLeft), pattern, *match)};
   found(SearchFoundMessage(*match));
-  view_offset_ = PageBase(*match);
-  return {.refresh_page = true, .thumb = SearchThumb(*match, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())};
+  return MoveToMatch(shown);
 }
 
 ViewChange Workspace::FindNext(const MessageFn& not_found) {
@@ -203,11 +201,15 @@ ViewChange Workspace::ShowMatch(const std::optional<PaneMatch>& match, const Mes
     not_found(kSearchNotFound);
     return {};
   }
-  const Pane pane = match->pane == MatchPane::kLeft ? Pane::kLeft : Pane::kRight;
-  last_match_ = ShownMatch{pane, match->offset, std::ssize(search_pattern_)};
-  view_offset_ = PageBase(match->offset);
+  return MoveToMatch(*match);
+}
+
+ViewChange Workspace::MoveToMatch(const PaneMatch& match) {
+  const Pane pane = match.pane == MatchPane::kLeft ? Pane::kLeft : Pane::kRight;
+  last_match_ = ShownMatch{pane, match.offset, std::ssize(search_pattern_)};
+  view_offset_ = PageBase(match.offset);
   return {.refresh_page = true,
-          .thumb = SearchThumb(match->offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())};
+          .thumb = SearchThumb(match.offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())};
 }
 
 ViewChange Workspace::GoTo(std::int64_t offset) {

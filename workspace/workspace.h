@@ -145,6 +145,8 @@ class Workspace {
   ViewChange ShowEditedByte(std::int64_t address);
   [[nodiscard]] std::int64_t MaxOffset() const;
   ViewChange ShowMatch(const std::optional<PaneMatch>& match, const MessageFn& not_found);
+  // Moves the page to `match`, a match of the last pattern, and keeps it as the match shown last.
+  ViewChange MoveToMatch(const PaneMatch& match);
 
   std::array<PaneDocument, 2> documents_;
   ByteBuffer work_;

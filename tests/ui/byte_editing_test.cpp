@@ -154,7 +154,7 @@ TEST_F(GridTyping, EnterInAGridReachedByTabCommitsAtTheCellLastSelectedInTheOthe
   EXPECT_EQ(Model().Stream(Pane::kRight), WithByte(Filled(0x100, 0), 0x25, 0xAB)) << "the text at the selected cell";
   EXPECT_EQ(Model().Stream(Pane::kLeft), Filled(0x100, 0));
   EXPECT_EQ(form.RightStringGrid->Cell(0, 0), "12");
-  EXPECT_EQ((std::pair{Model().SelectedCell().column, Model().SelectedCell().row}), (std::pair{5, 2}));
+  EXPECT_EQ(Model().SelectedCell(), (GridCell{5, 2}));
 }
 
 TEST_F(GridTyping, ACommitPastTheEndGrowsThePane) {
@@ -174,7 +174,7 @@ TEST_F(GridTyping, AnUncommittedTextStaysYellowAndEnterOnAClosedEditorCommitsIt)
   Type("ab");
   Press(kRight);  // past the last position: to the next cell, without a commit
   EXPECT_FALSE(form.LeftStringGrid->EditorMode());
-  EXPECT_EQ((std::pair{Model().SelectedCell().column, Model().SelectedCell().row}), (std::pair{3, 1}));
+  EXPECT_EQ(Model().SelectedCell(), (GridCell{3, 1}));
   EXPECT_EQ(form.LeftStringGrid->Cell(2, 1), "AB");
   EXPECT_EQ(DrawnColour(Pane::kLeft, 2, 1), kYellow);
   EXPECT_EQ(Model().Stream(Pane::kLeft), Filled(0x100, 0));

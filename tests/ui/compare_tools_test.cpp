@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
@@ -16,7 +15,6 @@
 #include "app/command_line.h"
 #include "base/hex_text.h"
 #include "hexview/go_to_dialog.h"
-#include "search/search_dialog.h"
 #include "view_support.h"
 
 namespace pkb::ui::testing {
@@ -158,15 +156,6 @@ TEST_F(GoTo, InvalidInputKeepsTheDialogOpenWithItsErrorLineAndTheTextIsKept) {
 
 class FindSteps : public ViewTest {
  protected:
-  void AnswerSearch(const char* typed) {
-    modal.modal_answers.emplace_back([typed](QDialog& shown) {
-      auto& dialog = dynamic_cast<TSearchDlg&>(shown);
-      dialog.SearchStringEdit->setText(QString::fromLatin1(typed));
-      dialog.HexRadioBtn->click();
-      dialog.OKBtn->click();
-      return dialog.result();
-    });
-  }
   // The page and the framed match after each step.
   using Seen = std::tuple<std::int64_t, bool, bool>;  // the view offset, the left and the right frame
   Seen Now() const {

@@ -31,7 +31,7 @@ TEST_F(DifferenceScan, ScansGoFromDifferenceToDifferenceLeavingTheThumbAndSelect
     EXPECT_EQ(Model().ViewOffset(), click.offset) << click.button;
     EXPECT_EQ(RowAddress(0), HexOffset(click.offset));
     EXPECT_EQ(Thumb(), 77);
-    EXPECT_EQ((std::pair{Model().SelectedCell().column, Model().SelectedCell().row}), (std::pair{3, 2}));
+    EXPECT_EQ(Model().SelectedCell(), (GridCell{3, 2}));
   }
   ClickButton("ScanDownBtn");
   EXPECT_EQ(form.RightStringGrid->Cell(4, 0), "99") << "the difference in row 0, column 4";

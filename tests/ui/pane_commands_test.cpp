@@ -47,8 +47,7 @@ TEST_P(CodecOfferOnOpen, FollowsTheNameInBothPanes) {
     const std::string path = OpenBytes(pane, GetParam().file, {1, 2, 3});
     EXPECT_EQ(StateOf(pane), GetParam().state);
     EXPECT_EQ(NameBox(pane), GetParam().file);
-    EXPECT_EQ(pane == Pane::kLeft ? Model().Document(Pane::kLeft).file_name : Model().Document(Pane::kRight).file_name,
-              path);
+    EXPECT_EQ(Model().Document(pane).file_name, path);
     EXPECT_EQ(PaneBytes(pane), (Bytes{1, 2, 3}));
   }
 }

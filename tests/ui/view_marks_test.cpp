@@ -2,12 +2,9 @@
 // frame of the current cell, the frame of a found match, the difference marks
 // on the scroll bar's track, long addresses and the last row; and the page
 // moved from a grid by the wheel and by the keys past its edge.
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 
-#include "search/search_dialog.h"
 #include "view_support.h"
 
 namespace pkb::ui::testing {
@@ -52,12 +49,7 @@ TEST_F(ViewMarks, AFoundMatchIsFramedInTheGridThatHoldsIt) {
   right.data()[0x12F] = 0x42;
   right.data()[0x130] = 0x43;
   SetPanes(Filled(0x300, 0), right, 0x100);
-  modal.modal_answers.emplace_back([](QDialog& shown) {
-    auto& dialog = dynamic_cast<TSearchDlg&>(shown);
-    dialog.SearchStringEdit->setText(QStringLiteral("41 42 43"));
-    dialog.OKBtn->click();
-    return dialog.result();
-  });
+  AnswerSearch("41 42 43");
   Click("FindItem");
   ASSERT_EQ(Model().ViewOffset(), 0x120);
   const QImage image = form.RightStringGrid->grab().toImage();

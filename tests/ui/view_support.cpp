@@ -1,8 +1,13 @@
 #include "view_support.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <algorithm>
+
+#include "search/search_dialog.h"
 
 namespace pkb::ui::testing {
 
@@ -20,6 +25,16 @@ void ViewTest::SetPanes(const ByteBuffer& left, const ByteBuffer& right, std::in
 
 StringGrid& ViewTest::GridOf(Pane pane) const {
   return pane == Pane::kLeft ? *form.LeftStringGrid : *form.RightStringGrid;
+}
+
+void ViewTest::AnswerSearch(const char* typed) {
+  modal.modal_answers.emplace_back([typed](QDialog& shown) {
+    auto& dialog = dynamic_cast<TSearchDlg&>(shown);
+    dialog.SearchStringEdit->setText(QString::fromLatin1(typed));
+    dialog.HexRadioBtn->click();
+    dialog.OKBtn->click();
+    return dialog.result();
+  });
 }
 
 ByteBuffer Filled(std::int64_t size, std::uint8_t value) {

@@ -19,6 +19,8 @@ class ViewTest : public WindowTest {
   [[nodiscard]] std::string RowAddress(int row) const { return form.RowAddressStringGrid->Cell(0, row); }
   [[nodiscard]] int Thumb() const { return form.HexViewScrollBar->value(); }
   [[nodiscard]] StringGrid& GridOf(Pane pane) const;
+  // The next showing of the search dialog: `typed` as hexadecimal, then OK.
+  void AnswerSearch(const char* typed);
 };
 
 [[nodiscard]] ByteBuffer Filled(std::int64_t size, std::uint8_t value);

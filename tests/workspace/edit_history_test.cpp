@@ -22,6 +22,11 @@ void CommitAt(Workspace& workspace, Pane pane, GridCell cell, const char* text) 
   workspace.Commit(pane, text);
 }
 
+// A step that commits `text` into `cell` of the left pane.
+std::function<void(Workspace&)> CommitStep(GridCell cell, const char* text) {
+  return [cell, text](Workspace& w) { CommitAt(w, Pane::kLeft, cell, text); };
+}
+
 struct Step {
   const char* what;
   std::function<void(Workspace&)> run;
@@ -45,68 +50,46 @@ const auto kRedo = [](Workspace& w) { w.Redo(); };
 TEST(EditHistory, UndoAndRedoRestoreTheBytesExactlyAndUndoingToTheOpenedStateIsClean) {
   Workspace workspace;
   workspace.Load(Pane::kLeft, BufferOf({1, 2, 3}), "A.SV4");
-  RunSteps(workspace, {
-                          {"edit",
-                           [](Workspace& w) {
-                             CommitAt(w, Pane::kLeft, {1, 0}, "AB");
-                           },
-                           {1, 0xAB, 3},
-                           true,
-                           true,
-                           false},
-                          {"grow past the end",
-                           [](Workspace& w) {
-                             CommitAt(w, Pane::kLeft, {6, 0}, "0F");
-                           },
-                           {1, 0xAB, 3, 0, 0, 0, 0x0F},
-                           true,
-                           true,
-                           false},
-                          {"undo the growth", kUndo, {1, 0xAB, 3}, true, true, true},
-                          {"undo to clean", kUndo, {1, 2, 3}, false, false, true},
-                          {"nothing left to undo", kUndo, {1, 2, 3}, false, false, true},
-                          {"redo", kRedo, {1, 0xAB, 3}, true, true, true},
-                          {"redo the growth", kRedo, {1, 0xAB, 3, 0, 0, 0, 0x0F}, true, true, false},
-                          {"nothing left to redo", kRedo, {1, 0xAB, 3, 0, 0, 0, 0x0F}, true, true, false},
-                          {"a commit of the same byte changes nothing",
-                           [](Workspace& w) {
-                             CommitAt(w, Pane::kLeft, {0, 0}, "01");
-                           },
-                           {1, 0xAB, 3, 0, 0, 0, 0x0F},
-                           true,
-                           true,
-                           false},
-                          {"one typed digit commits nothing",
-                           [](Workspace& w) {
-                             CommitAt(w, Pane::kLeft, {0, 0}, "7 ");
-                           },
-                           {1, 0xAB, 3, 0, 0, 0, 0x0F},
-                           true,
-                           true,
-                           false},
-                          {"Load starts afresh",
-                           [](Workspace& w) { w.Load(Pane::kLeft, BufferOf({9}), "B.SV4"); },
-                           {9},
-                           false,
-                           false,
-                           false},
-                      });
+  RunSteps(
+      workspace,
+      {
+          {"edit", CommitStep({1, 0}, "AB"), {1, 0xAB, 3}, true, true, false},
+          {"grow past the end", CommitStep({6, 0}, "0F"), {1, 0xAB, 3, 0, 0, 0, 0x0F}, true, true, false},
+          {"undo the growth", kUndo, {1, 0xAB, 3}, true, true, true},
+          {"undo to clean", kUndo, {1, 2, 3}, false, false, true},
+          {"nothing left to undo", kUndo, {1, 2, 3}, false, false, true},
+          {"redo", kRedo, {1, 0xAB, 3}, true, true, true},
+          {"redo the growth", kRedo, {1, 0xAB, 3, 0, 0, 0, 0x0F}, true, true, false},
+          {"nothing left to redo", kRedo, {1, 0xAB, 3, 0, 0, 0, 0x0F}, true, true, false},
+          {"a commit of the same byte changes nothing",
+           CommitStep({0, 0}, "01"),
+           {1, 0xAB, 3, 0, 0, 0, 0x0F},
+           true,
+           true,
+           false},
+          {"one typed digit commits nothing", CommitStep({0, 0}, "7 "), {1, 0xAB, 3, 0, 0, 0, 0x0F}, true, true, false},
+          {"Load starts afresh",
+           [](Workspace& w) { w.Load(Pane::kLeft, BufferOf({9}), "B.SV4"); },
+           {9},
+           false,
+           false,
+           false},
+      });
 }
 
 TEST(EditHistory, SaveMarksTheCleanStateAndAnEditOverAnUndoneSaveStaysEditedUntilSaved) {
   const pkb::testing::TempFolder folder;
   Workspace workspace;
   workspace.Load(Pane::kLeft, BufferOf({1, 2}), "A.SV4");
-  const auto edit = [](const char* text) { return [text](Workspace& w) { CommitAt(w, Pane::kLeft, {0, 0}, text); }; };
   RunSteps(
       workspace,
       {
-          {"edit", edit("10"), {0x10, 2}, true, true, false},
+          {"edit", CommitStep({0, 0}, "10"), {0x10, 2}, true, true, false},
           {"save", [&](Workspace& w) { w.Save(Pane::kLeft, folder.File("A.SV4")); }, {0x10, 2}, false, true, false},
-          {"edit after the save", edit("20"), {0x20, 2}, true, true, false},
+          {"edit after the save", CommitStep({0, 0}, "20"), {0x20, 2}, true, true, false},
           {"undo to the saved bytes", kUndo, {0x10, 2}, false, true, true},
           {"undo below the save", kUndo, {1, 2}, true, false, true},
-          {"another edit drops the saved state", edit("30"), {0x30, 2}, true, true, false},
+          {"another edit drops the saved state", CommitStep({0, 0}, "30"), {0x30, 2}, true, true, false},
           {"undo it", kUndo, {1, 2}, true, false, true},
       });
   EXPECT_EQ(pkb::testing::TempFolder::Read(folder.File("A.SV4")), (std::vector<unsigned char>{0x10, 2}));

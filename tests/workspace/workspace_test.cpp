@@ -164,15 +164,20 @@ TEST(Workspace, FindProgressFollowsTheReadPositionThePreviousCommandLeft) {
 
 TEST(Workspace, FindShowsTheMessageBeforeThePageMovesAndAnEmptyPatternSearchesNothing) {
   Workspace workspace;
-  workspace.Load(Pane::kLeft, BufferOf({1, 2, 3, 0x41, 0x42}), "A.SV4");
+  Bytes left(0x40, 0);
+  left[0x23] = 0x41;
+  left[0x24] = 0x42;
+  workspace.Load(Pane::kLeft, BufferOf(left), "A.SV4");
   std::vector<std::int64_t> offset_at_message;
   const auto found = [&](const std::string&) { offset_at_message.push_back(workspace.ViewOffset()); };
   EXPECT_EQ(workspace.Find({}, found), ViewChange{});
-  EXPECT_TRUE(offset_at_message.empty());
-  workspace.MoveTo(0);
   const Bytes absent = {0x42, 0x41};
   EXPECT_EQ(workspace.Find(absent, found), ViewChange{});
   EXPECT_TRUE(offset_at_message.empty());
+  const Bytes present = {0x41, 0x42};
+  EXPECT_TRUE(workspace.Find(present, found).refresh_page);
+  EXPECT_EQ(offset_at_message, std::vector<std::int64_t>{0}) << "the page had not moved yet";
+  EXPECT_EQ(workspace.ViewOffset(), 0x20);
 }
 
 TEST(Workspace, MapInspectionMovesThePageOnlyAfterAFault) {
