@@ -35,6 +35,8 @@ class InputFile {
   // What the system says a regular file holds, else 0: a hint for the first
   // allocation, never a limit.
   [[nodiscard]] std::int64_t expected_size() const { return expected_size_; }
+  // For the file layer's own checks (is this the file being written?).
+  [[nodiscard]] int descriptor() const { return file_.get(); }
 
  private:
   InputFile() = default;

@@ -15,6 +15,8 @@
 #include <random>
 
 #include "base/errors.h"
+#include "base/input_file.h"
+#include "base/same_file.h"
 
 namespace pkb {
 
@@ -225,6 +227,13 @@ void OutputFile::OpenNamedTemporary(const std::string& folder) {
   }
 }
 
+PlatformError OutputFile::WriteError(int error) const { return StreamWriteError(ErrorText(error), path_); }
+
+bool OutputFile::WritesInPlaceOver(const InputFile& input) const {
+  const bool through_temporary = kind_ == Kind::kUnnamed || kind_ == Kind::kNamed;
+  return !through_temporary && IsSameStoredFile(file_.get(), input.descriptor());
+}
+
 OutputFile OutputFile::ToDescriptor(int descriptor) {
   OutputFile output;
   output.path_ = output.target_ = "-";
@@ -253,7 +262,7 @@ void OutputFile::Discard() noexcept {
 }
 
 void OutputFile::Write(const void* bytes, std::int64_t count) {
-  if (!WriteAll(file_.get(), static_cast<const std::uint8_t*>(bytes), count)) throw StreamWriteError(ErrorText(errno));
+  if (!WriteAll(file_.get(), static_cast<const std::uint8_t*>(bytes), count)) throw WriteError(errno);
   written_ += count;
 }
 
@@ -264,17 +273,17 @@ void OutputFile::Commit() {
     case Kind::kBorrowed:
       return;
     case Kind::kDirect:
-      if (!file_.Close()) throw StreamWriteError(ErrorText(errno));
+      if (!file_.Close()) throw WriteError(errno);
       return;
     case Kind::kInPlace:
       if (::ftruncate(file_.get(), written_) != 0 || ::fsync(file_.get()) != 0 || !file_.Close())
-        throw StreamWriteError(ErrorText(errno));
+        throw WriteError(errno);
       return;
     case Kind::kUnnamed:
     case Kind::kNamed:
-      if (::fsync(file_.get()) != 0) throw StreamWriteError(ErrorText(errno));
+      if (::fsync(file_.get()) != 0) throw WriteError(errno);
       if (kind_ == Kind::kUnnamed) NameTemporary();
-      if (!file_.Close()) throw StreamWriteError(ErrorText(errno));
+      if (!file_.Close()) throw WriteError(errno);
       if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw CannotCreateFile(path_, ErrorText(errno));
       RemovePending(temporary_);
       temporary_.clear();

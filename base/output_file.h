@@ -24,8 +24,11 @@
 struct stat;
 
 #include "base/descriptor.h"
+#include "base/errors.h"
 
 namespace pkb {
+
+class InputFile;
 
 class OutputFile {
  public:
@@ -44,6 +47,12 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
+  // Whether the bytes go straight into `input`'s file (written in place, a
+  // device, or a borrowed descriptor), so that writing would overwrite what
+  // is still to be read. A write through a temporary file never does: the
+  // input keeps its bytes until the rename.
+  [[nodiscard]] bool WritesInPlaceOver(const InputFile& input) const;
+
   // Appends `count` bytes; throws "Stream write error" with the reason.
   void Write(const void* bytes, std::int64_t count);
   // Makes the written bytes the target's content. Throws "Stream write error"
@@ -60,6 +69,7 @@ class OutputFile {
   void OpenNamedTemporary(const std::string& folder);
   void NameTemporary();
   void Discard() noexcept;
+  [[nodiscard]] PlatformError WriteError(int error) const;
 
   std::string path_;       // as the caller gave it, for messages
   std::string target_;     // the final name, links followed

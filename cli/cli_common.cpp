@@ -12,7 +12,12 @@ namespace pkb::cli {
 
 void PrintError(std::string_view message) { std::cerr << "pkbrle-cli: " << message << '\n'; }
 
-void PrintError(const PlatformError& error) { PrintError(MessageWithReason(error, ": ")); }
+void PrintError(const PlatformError& error) {
+  if (dynamic_cast<const OutOfMemoryError*>(&error) != nullptr) return PrintError(kOutOfMemory);
+  if (error.file().empty()) return PrintError(MessageWithReason(error, ": "));
+  const std::string file = error.file() == "-" ? "standard output" : error.file();
+  PrintError(MessageWithReason(PlatformError(error.what() + (" on " + file), error.reason()), ": "));
+}
 
 InputFile OpenInput(const std::string& path) {
   return path == "-" ? InputFile::FromDescriptor(STDIN_FILENO, path) : InputFile(path, InputFile::Accept::kAnyStream);
@@ -22,11 +27,20 @@ OutputFile OpenOutput(const std::string& path) {
   return path == "-" ? OutputFile::ToDescriptor(STDOUT_FILENO) : OutputFile(path);
 }
 
-ByteBuffer ReadInput(const std::string& path) {
-  InputFile input = OpenInput(path);
-  ByteBuffer bytes;
-  bytes.LoadFrom(input);
-  return bytes;
+OutputFile OpenOutputOf(const std::string& path, const InputFile& input, const std::string& input_name) {
+  OutputFile output = OpenOutput(path);
+  if (output.WritesInPlaceOver(input))
+    throw PlatformError(path + " is the input " + input_name +
+                        " itself and would be written in place while it is read; name another output");
+  return output;
+}
+
+StreamReader ReaderOf(InputFile& file) {
+  return [&file](std::uint8_t* into, std::int64_t count) { return file.Read(into, count); };
+}
+
+StreamOptions OptionsFor(const InputFile& file, ProgressFn report) {
+  return {std::move(report), file.expected_size(), kStreamBlockBytes, file.expected_size() > 0};
 }
 
 ProgressFn TerminalProgress() {

@@ -13,6 +13,7 @@
 #include "base/output_file.h"
 #include "base/progress.h"
 #include "cli/arguments.h"
+#include "codec/stream.h"
 
 namespace pkb::cli {
 
@@ -40,16 +41,24 @@ struct Registration {
 
 // Prints "pkbrle-cli: <message>" on standard error.
 void PrintError(std::string_view message);
-// The same for a platform error, its reason after a colon.
+// The same for a platform error: the file a write failed on after " on ",
+// the reason after a colon; "out of memory" for memory exhausted.
 void PrintError(const PlatformError& error);
+inline constexpr std::string_view kOutOfMemory = "out of memory";
 
 // The file (a FIFO or device as well), or standard input for "-".
 [[nodiscard]] InputFile OpenInput(const std::string& path);
 // The file through the one write path, or standard output for "-".
 [[nodiscard]] OutputFile OpenOutput(const std::string& path);
-// Everything up to the end of the file (a FIFO or device as well), or of
-// standard input for "-".
-[[nodiscard]] ByteBuffer ReadInput(const std::string& path);
+// The same for the output made from `input` (named `input_name`): refused
+// with a PlatformError, before a byte is written, when the output would be
+// written in place over the input itself, through whatever name.
+[[nodiscard]] OutputFile OpenOutputOf(const std::string& path, const InputFile& input, const std::string& input_name);
+
+// A file as the stream functions read it.
+[[nodiscard]] StreamReader ReaderOf(InputFile& file);
+// A file's reads end, so the next block can be read while this one is worked on.
+[[nodiscard]] StreamOptions OptionsFor(const InputFile& file, ProgressFn report = {});
 
 // Progress as a percentage on standard error, only when that is a terminal.
 [[nodiscard]] ProgressFn TerminalProgress();

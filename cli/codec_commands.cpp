@@ -36,6 +36,7 @@ CodecArguments CodecArgumentsOf(const ParsedArguments& parsed) {
   if (parsed.positional.empty()) throw UsageError("no input file");
   const std::optional<std::string> output = parsed.Value("-o");
   if (output && parsed.positional.size() > 1) throw UsageError("-o takes one input file only");
+  if (output && output->empty()) throw UsageError("-o needs a file name");
   const std::optional<std::string> kind = parsed.Value("--kind");
   return {parsed.positional, output, kind ? std::optional(ParseKind(*kind)) : std::nullopt};
 }
@@ -70,15 +71,6 @@ int ForEachInput(const CodecArguments& arguments, const std::function<void(const
   return status;
 }
 
-StreamReader ReaderOf(InputFile& file) {
-  return [&file](std::uint8_t* into, std::int64_t count) { return file.Read(into, count); };
-}
-
-// A file's reads end, so the next block can be read while this one is worked on.
-StreamOptions OptionsFor(const InputFile& file, ProgressFn report = {}) {
-  return {std::move(report), file.expected_size(), kStreamBlockBytes, file.expected_size() > 0};
-}
-
 StreamWriter WriterOf(OutputFile& file) {
   return [&file](const std::uint8_t* bytes, std::int64_t count) { file.Write(bytes, count); };
 }
@@ -89,7 +81,7 @@ int Decode(const ParsedArguments& arguments) {
   const CodecArguments parsed = CodecArgumentsOf(arguments);
   return ForEachInput(parsed, [&parsed](const std::string& input) {
     InputFile packed = OpenInput(input);
-    OutputFile image = OpenOutput(OutputPath(parsed, input, DecodedName(input)));
+    OutputFile image = OpenOutputOf(OutputPath(parsed, input, DecodedName(input)), packed, input);
     DecodeStream(ReaderOf(packed), WriterOf(image), OptionsFor(packed, TerminalProgress()));
     image.Commit();
   });
@@ -104,7 +96,7 @@ int Encode(const ParsedArguments& arguments) {
     // A name without DECODED stays as it is: the default would replace the input.
     if (!parsed.output && output == input && input != kStandardStream)
       throw UsageError("will not overwrite the input " + input + "; name the output with -o");
-    OutputFile packed = OpenOutput(output);
+    OutputFile packed = OpenOutputOf(output, image, input);
     EncodeStream(ReaderOf(image), WriterOf(packed), parsed.kind.value_or(KindOfName(input)),
                  OptionsFor(image, TerminalProgress()));
     packed.Commit();

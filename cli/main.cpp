@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ int RunCommand(const Command& command, Arguments arguments) {
     std::cerr << "usage: pkbrle-cli " << command.usage << '\n';
   } catch (const PlatformError& error) {
     PrintError(error);
+  } catch (const std::bad_alloc&) {
+    PrintError(kOutOfMemory);
   }
   return kFailure;
 }

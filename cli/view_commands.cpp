@@ -1,8 +1,12 @@
 // pkbrle-cli inspect, find and diff: the map inspection, the pattern search
-// and the difference scan of the window program, for scripts.
+// and the difference scan of the window program, for scripts. Inputs are read
+// as streams, in blocks, so a file or pipe of any size costs a few blocks of
+// memory (and diff --elements the element lists); every input is read to its
+// end, so a read error anywhere in it fails the command.
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,12 +14,13 @@
 #include "base/hex_text.h"
 #include "cli/cli_common.h"
 #include "cli/json_output.h"
-#include "codec/codec.h"
+#include "codec/decoded_reader.h"
 #include "hexview/scans.h"
+#include "hexview/stream_scans.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_walk.h"
-#include "search/find.h"
 #include "search/pattern.h"
+#include "search/stream_find.h"
 
 namespace pkb::cli {
 
@@ -26,15 +31,55 @@ void ExpectFiles(const ParsedArguments& parsed, std::size_t least, std::size_t m
   if (parsed.positional.size() > most) throw UsageError("too many files");
 }
 
-// The file's bytes; with --decode, its plain image.
-ByteBuffer ReadImage(const std::string& path, const ParsedArguments& parsed) {
-  ByteBuffer bytes = ReadInput(path);
-  if (parsed.Has("--decode")) {
-    ByteBuffer work;
-    DecodeImage(bytes, work, TerminalProgress());
+// One input as a stream: the file's bytes, or with --decode its plain image.
+class ImageInput {
+ public:
+  ImageInput(const std::string& path, const ParsedArguments& parsed) : file_(OpenInput(path)), raw_(ReaderOf(file_)) {
+    if (!parsed.Has("--decode")) return;
+    decoded_.emplace(raw_, OptionsFor(file_, TerminalProgress()));
+    reader_ = [this](std::uint8_t* into, std::int64_t count) { return decoded_->Read(into, count); };
   }
-  return bytes;
+  ImageInput(const ImageInput&) = delete;
+  ImageInput& operator=(const ImageInput&) = delete;
+
+  [[nodiscard]] const StreamReader& reader() const { return decoded_ ? reader_ : raw_; }
+
+ private:
+  InputFile file_;
+  StreamReader raw_;
+  std::optional<DecodedReader> decoded_;
+  StreamReader reader_;
+};
+
+// The first `count` bytes of the stream, or all of a shorter one; the stream
+// stands just after them.
+ByteBuffer ReadFront(const StreamReader& read, std::int64_t count) {
+  ByteBuffer front;
+  std::uint8_t* bytes = front.ResizeForOverwrite(count);
+  std::int64_t got = 0;
+  while (got < count) {
+    const std::int64_t n = read(bytes + got, count - got);
+    if (n == 0) break;
+    got += n;
+  }
+  front.Resize(got);
+  return front;
 }
+
+// The stream from `offset` on, of which `front` holds the bytes before the
+// stream's position.
+StreamReader ReaderFrom(const ByteBuffer& front, std::int64_t offset, const StreamReader& rest) {
+  return [&front, &rest, at = offset](std::uint8_t* into, std::int64_t count) mutable {
+    if (at >= front.size()) return rest(into, count);
+    const std::int64_t n = std::min(count, front.size() - at);
+    std::memcpy(into, front.data() + at, static_cast<std::size_t>(n));
+    at += n;
+    return n;
+  };
+}
+
+// Whatever map-element list the buffer holds lies in its first this many bytes.
+constexpr std::int64_t kMapListRegion = kMapOffsetLimit;
 
 std::int64_t StartOffset(const ParsedArguments& parsed) {
   const std::optional<std::string> from = parsed.Value("--from");
@@ -75,7 +120,10 @@ Json InspectionJson(const MapInspectionResult& result, Json faults) {
 
 int Inspect(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 1, 1);
-  ByteBuffer map = ReadImage(parsed.positional[0], parsed);
+  const ImageInput input(parsed.positional[0], parsed);
+  // The walk reads nothing past its offset limit.
+  ByteBuffer map = ReadFront(input.reader(), kMapListRegion);
+  PulledStream(input.reader()).Drain();
   const bool json = parsed.Has(kJsonFlag);
   Json faults = Json::array();
   const MapInspectionResult result = WalkMapElements(map, [&](const std::string& message) {
@@ -109,9 +157,10 @@ std::optional<std::vector<std::uint8_t>> PatternOf(const ParsedArguments& parsed
   return SearchPatternOf(*text, PatternMode::kText);
 }
 
+// The matches in one file, in offset order.
 struct Pane {
   std::string name;
-  ByteBuffer bytes;
+  StreamMatches matches;
 };
 
 using MatchPrinter = void (*)(std::int64_t offset, const Pane& pane);
@@ -120,36 +169,39 @@ void PrintMatch(std::int64_t offset, const Pane& pane) { std::cout << HexOffset(
 
 void PrintMatchJson(std::int64_t offset, const Pane& pane) { PrintJson({{"offset", offset}, {"file", pane.name}}); }
 
-bool HoldsAt(const Pane& pane, std::span<const std::uint8_t> pattern, std::int64_t offset) {
-  return FirstMatchInPane(pane.bytes, pattern, offset) == offset;
-}
-
-int FindFirst(Pane& left, Pane& right, std::span<const std::uint8_t> pattern, std::int64_t start, MatchPrinter print) {
-  const ProgressFn progress = TerminalProgress();
-  const auto match = FindInPanes(left.bytes, right.bytes, pattern, start, progress);
-  if (progress) progress(0);
-  if (!match) return kNegative;
-  print(*match, HoldsAt(left, pattern, *match) ? left : right);
+// The lower of the two panes' next matches, the left pane's at one offset.
+// Both files are read to their ends.
+int FindFirst(Pane& left, Pane& right, MatchPrinter print) {
+  const auto in_left = left.matches.Next();
+  const auto in_right = right.matches.Next();
+  left.matches.Drain();
+  right.matches.Drain();
+  if (!in_left && !in_right) return kNegative;
+  if (in_left && (!in_right || *in_left <= *in_right))
+    print(*in_left, left);
+  else
+    print(*in_right, right);
   return kSuccess;
 }
 
 // Every match of both panes in offset order, the left pane's first at one offset.
-int FindAll(const Pane& left, const Pane& right, std::span<const std::uint8_t> pattern, std::int64_t start,
-            MatchPrinter print) {
-  auto next_left = FirstMatchInPane(left.bytes, pattern, start);
-  auto next_right = FirstMatchInPane(right.bytes, pattern, start);
+int FindAll(Pane& left, Pane& right, MatchPrinter print) {
+  auto next_left = left.matches.Next();
+  auto next_right = right.matches.Next();
   const bool any = next_left || next_right;
   while (next_left || next_right) {
     if (next_left && (!next_right || *next_left <= *next_right)) {
       print(*next_left, left);
-      next_left = FirstMatchInPane(left.bytes, pattern, *next_left + 1);
+      next_left = left.matches.Next();
     } else {
       print(*next_right, right);
-      next_right = FirstMatchInPane(right.bytes, pattern, *next_right + 1);
+      next_right = right.matches.Next();
     }
   }
   return any ? kSuccess : kNegative;
 }
+
+const StreamReader kNoFile = [](std::uint8_t*, std::int64_t) { return std::int64_t{0}; };
 
 int Find(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 1, 2);
@@ -159,13 +211,15 @@ int Find(const ParsedArguments& parsed) {
     PrintError(kInvalidSearchString);
     return kFailure;
   }
-  Pane left{parsed.positional[0], ReadImage(parsed.positional[0], parsed)};
-  Pane right;
-  if (parsed.positional.size() == 2) right = {parsed.positional[1], ReadImage(parsed.positional[1], parsed)};
-  if (pattern->empty()) return kNegative;
+  if (pattern->empty()) throw UsageError("the pattern is empty");
+  const ImageInput left_file(parsed.positional[0], parsed);
+  std::optional<ImageInput> right_file;
+  if (parsed.positional.size() == 2) right_file.emplace(parsed.positional[1], parsed);
+  Pane left{parsed.positional[0], StreamMatches(left_file.reader(), *pattern, start)};
+  Pane right{right_file ? parsed.positional[1] : "", StreamMatches(right_file ? right_file->reader() : kNoFile,
+                                                                    *pattern, start)};
   const MatchPrinter print = parsed.Has(kJsonFlag) ? PrintMatchJson : PrintMatch;
-  return parsed.Has("--all") ? FindAll(left, right, *pattern, start, print)
-                             : FindFirst(left, right, *pattern, start, print);
+  return parsed.Has("--all") ? FindAll(left, right, print) : FindFirst(left, right, print);
 }
 
 const Registration kFind(
@@ -182,33 +236,61 @@ const Registration kFind(
 
 // --- diff ------------------------------------------------------------------
 
-constexpr std::int64_t kToTheEnd = std::numeric_limits<std::int64_t>::max();
+// A run of differing bytes as "START END", or as JSON.
+void PrintRun(const ByteRun& run, bool json) {
+  if (json)
+    PrintJson({{"start", run.first}, {"end", run.last}});
+  else
+    std::cout << HexOffset(run.first) << ' ' << HexOffset(run.last) << '\n';
+}
 
-// Prints each run of differing bytes in [from, to), as "START END" or as
-// JSON; true if any.
+// Prints each run of differing bytes in [from, to); true if any.
 bool PrintRuns(const ByteBuffer& first, const ByteBuffer& second, std::int64_t from, std::int64_t to, bool json) {
   bool any = false;
   ForEachDifferingRun(first, second, from, to, [&](const ByteRun& run) {
-    if (json)
-      PrintJson({{"start", run.first}, {"end", run.last}});
-    else
-      std::cout << HexOffset(run.first) << ' ' << HexOffset(run.last) << '\n';
+    PrintRun(run, json);
     return any = true;
   });
   return any;
 }
 
-// True if the sizes differ.
-bool PrintSizes(const ParsedArguments& parsed, const ByteBuffer& first, const ByteBuffer& second) {
-  if (first.size() == second.size()) return false;
+// A run after the element lists: "START END" where it lies at the same
+// offsets on both sides, else "START END -> START2 END2".
+void PrintTailRun(const TailRun& run, bool json) {
+  if (run.left == run.right) return PrintRun(run.left, json);
+  if (json)
+    PrintJson({{"start", run.left.first},
+               {"end", run.left.last},
+               {"right_start", run.right.first},
+               {"right_end", run.right.last}});
+  else
+    std::cout << HexOffset(run.left.first) << ' ' << HexOffset(run.left.last) << " -> " << HexOffset(run.right.first)
+              << ' ' << HexOffset(run.right.last) << '\n';
+}
+
+// The size of a file whose front is `front`, with `tail` bytes after its list's end.
+std::int64_t SizeOf(const ByteBuffer& front, std::int64_t list_end, std::int64_t tail) {
+  // A file shorter than the first element has an empty list that ends past it.
+  return front.size() < list_end ? front.size() : list_end + tail;
+}
+
+// A line with `first` and `second` for the two files when they differ; true then.
+bool PrintPair(const ParsedArguments& parsed, const std::string& what, const std::string& json_key,
+               const std::string& unit, StreamLengths pair) {
+  if (pair.first == pair.second) return false;
   const std::string& first_name = parsed.positional[0];
   const std::string& second_name = parsed.positional[1];
   if (parsed.Has(kJsonFlag))
-    PrintJson({{"file1", first_name}, {"size1", first.size()}, {"file2", second_name}, {"size2", second.size()}});
+    PrintJson({{"file1", first_name}, {json_key + "1", pair.first}, {"file2", second_name}, {json_key + "2", pair.second}});
   else
-    std::cout << "size: " << first_name << " has " << first.size() << " bytes, " << second_name << " has "
-              << second.size() << " bytes\n";
+    std::cout << what << ": " << first_name << " has " << pair.first << ' ' << unit << ", " << second_name << " has "
+              << pair.second << ' ' << unit << '\n';
   return true;
+}
+
+// True if the sizes differ.
+bool PrintSizes(const ParsedArguments& parsed, StreamLengths sizes) {
+  return PrintPair(parsed, "size", "size", "bytes", sizes);
 }
 
 Json KindJson(const std::optional<MapElementKind>& kind) {
@@ -250,10 +332,14 @@ void PrintElementCounts(const MapElementComparison& comparison, bool json) {
 }
 
 // In offset order: the runs before the element list, the differing elements,
-// the runs after the longer list, the sizes; then a note when the lists were
-// too far apart to align, and the counts.
-int DiffElements(const ParsedArguments& parsed, const ByteBuffer& first, const ByteBuffer& second) {
+// the runs after the lists (the bytes after each list compared from its end),
+// the lengths of those tails and the sizes where they differ; then a note
+// when the lists were too far apart to align, and the counts. Only the part of
+// each file that can hold the list is kept; the rest streams.
+int DiffElements(const ParsedArguments& parsed, const ImageInput& first_file, const ImageInput& second_file) {
   const bool json = parsed.Has(kJsonFlag);
+  const ByteBuffer first = ReadFront(first_file.reader(), kMapListRegion);
+  const ByteBuffer second = ReadFront(second_file.reader(), kMapListRegion);
   const MapElementComparison comparison = CompareMapElements(first, second);
   bool differ = PrintRuns(first, second, 0, kFirstMapElementOffset, json);
   for (const ElementDifference& difference : comparison.elements) {
@@ -262,8 +348,18 @@ int DiffElements(const ParsedArguments& parsed, const ByteBuffer& first, const B
     else
       std::cout << ElementDifferenceLine(difference) << '\n';
   }
-  differ = PrintRuns(first, second, comparison.TrailingStart(), kToTheEnd, json) || differ;
-  differ = PrintSizes(parsed, first, second) || differ;
+  const StreamReader first_tail = ReaderFrom(first, comparison.left_list_end, first_file.reader());
+  const StreamReader second_tail = ReaderFrom(second, comparison.right_list_end, second_file.reader());
+  PulledStream first_stream(first_tail), second_stream(second_tail);
+  const StreamLengths tails = ForEachTailRunOfStreams(
+      first_stream, second_stream, comparison.left_list_end, comparison.right_list_end, [&](const TailRun& run) {
+        PrintTailRun(run, json);
+        return differ = true;
+      });
+  PrintPair(parsed, "after the element lists", "tail", "bytes", tails);
+  differ = PrintSizes(parsed, {SizeOf(first, comparison.left_list_end, tails.first),
+                               SizeOf(second, comparison.right_list_end, tails.second)}) ||
+           differ;
   if (!comparison.fully_aligned && !json)
     std::cout << "note: too many elements added and removed to align them all; the rest are paired by position\n";
   PrintElementCounts(comparison, json);
@@ -275,10 +371,18 @@ int Diff(const ParsedArguments& parsed) {
   const bool elements = parsed.Has("--elements");
   if (elements && parsed.Value("--from")) throw UsageError("--from does not go with --elements");
   const std::int64_t start = StartOffset(parsed);
-  const ByteBuffer first = ReadImage(parsed.positional[0], parsed), second = ReadImage(parsed.positional[1], parsed);
-  if (elements) return DiffElements(parsed, first, second);
-  bool differ = PrintRuns(first, second, start, kToTheEnd, parsed.Has(kJsonFlag));
-  differ = PrintSizes(parsed, first, second) || differ;
+  const ImageInput first_file(parsed.positional[0], parsed), second_file(parsed.positional[1], parsed);
+  if (elements) return DiffElements(parsed, first_file, second_file);
+  PulledStream first(first_file.reader()), second(second_file.reader());
+  first.Skip(start);
+  second.Skip(start);
+  bool differ = false;
+  const bool json = parsed.Has(kJsonFlag);
+  const StreamLengths sizes = ForEachDifferingRunOfStreams(first, second, [&](const ByteRun& run) {
+    PrintRun({start + run.first, start + run.last}, json);
+    return differ = true;
+  });
+  differ = PrintSizes(parsed, sizes) || differ;
   return differ ? kNegative : kSuccess;
 }
 

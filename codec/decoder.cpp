@@ -1,10 +1,13 @@
-// The whole-buffer decoder: one pass over the packets into the work memory,
-// which grows as the image does, so the pane is untouched until the image is
-// complete.
+// The whole-buffer decoder: a counting pass over the control bytes sizes the
+// image, then one pass over the packets fills the work memory, allocated once,
+// so the pane is untouched until the image is complete. Growing the image as
+// it comes would copy it again and again: a long-run file that expands to
+// gigabytes would spend most of its time there and hold two blocks at once.
 #include <algorithm>
 
 #include "codec/codec.h"
 #include "codec/decode_core.h"
+#include "codec/packets.h"
 #include "codec/release.h"
 
 namespace pkb {
@@ -15,17 +18,32 @@ using decode_core::kMaxPacketWrite;
 using decode_core::kShortPacket;
 constexpr std::int64_t kPacketRoom = kMaxPacketWrite + kShortPacket;
 
-// The image in `work`, grown as needed and keeping what it holds.
+// The image size the packets make by DecodePackets' rules: every packet that
+// starts below size - 4 counts whole, a literal cut short by the end included.
+// Only the control bytes are read.
+std::int64_t DecodedSize(const std::uint8_t* packed, std::int64_t size) {
+  std::int64_t read = 0;
+  std::int64_t written = 0;
+  while (read < size - kTrailerSize) {
+    const std::uint8_t control = packed[read];
+    written += decode_core::kPacketLengths[control];
+    read += packets::IsLiteral(control) ? std::int64_t{2} + control : 2;
+  }
+  return written;
+}
+
+// The image in `work`, sized once for the whole image.
 class GrowingImage {
  public:
-  GrowingImage(ByteBuffer& work, std::int64_t packed_size) : work_(work) {
-    // A first guess at the image's size; long runs make it grow.
-    data_ = work_.ResizeForOverwrite(std::max(work_.capacity(), packed_size + packed_size / 2 + kPacketRoom));
+  GrowingImage(ByteBuffer& work, std::int64_t image_size) : work_(work) {
+    data_ = work_.ResizeForOverwrite(std::max(work_.capacity(), image_size + kPacketRoom));
   }
 
   [[nodiscard]] std::uint8_t* data() const { return data_; }
   [[nodiscard]] std::int64_t write_stop() const { return work_.capacity() - kPacketRoom; }
 
+  // Not reached when the image was sized by DecodedSize; kept for the
+  // interface the packet loop shares with the stream decoder.
   void MakeRoom(const decode_core::Cursor& cursor) {
     work_.Reserve(std::max(cursor.written + kPacketRoom, 2 * work_.capacity()));
     data_ = work_.ResizeForOverwrite(work_.capacity());
@@ -40,7 +58,7 @@ class GrowingImage {
 
 void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image, const ProgressFn& progress) {
   ProgressCounter counter(progress);
-  GrowingImage growing(image, size);
+  GrowingImage growing(image, DecodedSize(packed, size));
   decode_core::Cursor cursor;
   // Without a receiver for progress, the loop does not count.
   if (progress)

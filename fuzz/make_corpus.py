@@ -26,9 +26,9 @@ MAPWALK = {
     "banners-then-end": HEADER + element(0x1C) * 64,
 }
 
-def panes(left, right):
-    """Both panes in one input: the left pane's size in three bytes, low first."""
-    return len(left).to_bytes(3, "little") + left + right
+def panes(left, right, limits=0):
+    """Both panes in one input: the limits byte, the left pane's size in three bytes, low first."""
+    return bytes([limits]) + len(left).to_bytes(3, "little") + left + right
 
 
 PATHS = b"".join(element(0x04, 0, i) for i in range(40))
@@ -41,6 +41,11 @@ MAPCOMPARE = {
     "removed": panes(HEADER + PATHS, HEADER + PATHS[:80] + PATHS[88:]),
     "header-and-part-element": panes(bytes(16) + PATHS + b"\x01\x02", HEADER + PATHS + b"\x03"),
     "surfaces-then-tail": panes(HEADER + element(0) * 300 + b"tail", HEADER + element(0) * 299 + b"tails"),
+    # A surface limit of 3: the lists stop there and the tails are compared from each end.
+    "small-surface-limit-tails": panes(HEADER + element(0) * 3 + b"tail", HEADER + element(0x04) + element(0) * 3
+                                       + b"tbil!", limits=0x02),
+    # One edit allowed: the alignment gives up and pairs the rest by position.
+    "small-edit-bound-gives-up": panes(HEADER + PATHS, HEADER + element(0x14) * 3 + PATHS, limits=0x01),
 }
 
 HEXPATTERN = {
@@ -110,6 +115,9 @@ PANESEARCH = {
     "window-runs-past-end": search(b"ABC", 0, b"xxAB", b"xxxxABC"),
     "overlapping": search(b"AAA", 1, b"AAAAA", b""),
     "start-past-both": search(b"A", 40, b"AAAA", b"AAAA"),
+}
+
+
 def command_line(*arguments):
     return b"\0".join(arguments)
 

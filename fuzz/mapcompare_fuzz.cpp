@@ -1,6 +1,7 @@
 // Any bytes as two panes: the element comparison lists every element that is
-// not matched, the elements it leaves out pair up equal in order, and the
-// plain runs lie outside the lists.
+// not matched, the elements it leaves out pair up equal in order, the runs
+// before the lists differ at equal offsets and those after them from each
+// list's end.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -51,31 +52,76 @@ void CheckElements(const pkb::ByteBuffer& left, const pkb::ByteBuffer& right,
             "unlisted elements are equal");
 }
 
-void CheckRuns(const pkb::ByteBuffer& left, const pkb::ByteBuffer& right, const pkb::MapElementComparison& comparison) {
+// The tails after the lists are compared from each list's end: a position
+// of both tails is in a run exactly when its bytes differ.
+void CheckTailRuns(const pkb::ByteBuffer& left, const pkb::ByteBuffer& right,
+                   const pkb::MapElementComparison& comparison, std::vector<pkb::ByteRun>& left_runs) {
+  const std::int64_t left_end = comparison.left_list_end, right_end = comparison.right_list_end;
+  Require(comparison.left_tail_bytes == std::max<std::int64_t>(left.size() - left_end, 0) &&
+              comparison.right_tail_bytes == std::max<std::int64_t>(right.size() - right_end, 0),
+          "tail lengths");
+  const std::int64_t common = std::min(comparison.left_tail_bytes, comparison.right_tail_bytes);
+  std::vector<bool> in_run(static_cast<std::size_t>(common));
   std::int64_t next = 0;
-  pkb::ForEachRunOutsideLists(left, right, comparison, [&](const pkb::ByteRun& run) {
-    Require(run.first >= next && run.first <= run.last, "runs in order");
-    Require(run.last < pkb::kFirstMapElementOffset || run.first >= comparison.TrailingStart(), "runs outside lists");
-    Require(run.last < std::min(left.size(), right.size()), "runs inside both panes");
-    for (std::int64_t at = run.first; at <= run.last; ++at) Require(left.data()[at] != right.data()[at], "run differs");
-    next = run.last + 2;  // runs are separated by at least one equal byte
+  pkb::ForEachTailRun(left, right, comparison, [&](const pkb::TailRun& run) {
+    const std::int64_t first = run.left.first - left_end, last = run.left.last - left_end;
+    Require(run.right.first - right_end == first && run.right.last - right_end == last, "from each list's end");
+    Require(first >= next && first <= last && last < common, "tail runs in order, inside both tails");
+    for (std::int64_t at = first; at <= last; ++at) in_run[static_cast<std::size_t>(at)] = true;
+    next = last + 2;  // runs are separated by at least one equal byte
+    left_runs.push_back(run.left);
     return true;
   });
+  for (std::int64_t at = 0; at < common; ++at)
+    Require(in_run[static_cast<std::size_t>(at)] == (left.data()[left_end + at] != right.data()[right_end + at]),
+            "tail runs cover the differing bytes");
+}
+
+// The runs outside the lists: those before the first element at equal
+// offsets, then the tail runs in the left buffer's offsets.
+void CheckRuns(const pkb::ByteBuffer& left, const pkb::ByteBuffer& right, const pkb::MapElementComparison& comparison) {
+  std::vector<pkb::ByteRun> tail_runs, outside;
+  CheckTailRuns(left, right, comparison, tail_runs);
+  pkb::ForEachRunOutsideLists(left, right, comparison, [&](const pkb::ByteRun& run) {
+    outside.push_back(run);
+    return true;
+  });
+  std::size_t header = 0;
+  for (; header < outside.size() && outside[header].last < pkb::kFirstMapElementOffset; ++header)
+    for (std::int64_t at = outside[header].first; at <= outside[header].last; ++at)
+      Require(left.data()[at] != right.data()[at], "header run differs");
+  Require(std::equal(outside.begin() + static_cast<std::ptrdiff_t>(header), outside.end(), tail_runs.begin(),
+                     tail_runs.end()),
+          "the tail runs follow the header runs");
+}
+
+// Small limits, so that small inputs reach a list that stops before the
+// buffer's end and an alignment that gives up: byte 0 set picks a surface
+// limit of 1 to 8 (bits 0 to 2) and 1 to 16 edits (bits 3 to 6) with a work
+// bound of 8 per edit; 0 keeps the real limits.
+pkb::MapCompareLimits LimitsOf(std::uint8_t byte) {
+  if (byte == 0) return {};
+  const std::int64_t edits = 1 + ((byte >> 3) & 15);
+  return {1 + (byte & 7), edits, 8 * edits};
 }
 
 }  // namespace
 
-// The first three bytes give the left pane's size, low byte first; the right
-// pane is the rest.
+// Byte 0 picks the limits, the next three give the left pane's size, low byte
+// first; the right pane is the rest.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kSizeBytes = 3;
-  if (size < kSizeBytes) return 0;
+  if (size < 1 + kSizeBytes) return 0;
+  const pkb::MapCompareLimits limits = LimitsOf(data[0]);
+  ++data;
+  --size;
   const std::size_t left_size =
       std::min<std::size_t>(data[0] | std::size_t{data[1]} << 8 | std::size_t{data[2]} << 16, size - kSizeBytes);
   const pkb::ByteBuffer left(data + kSizeBytes, static_cast<std::int64_t>(left_size));
   const pkb::ByteBuffer right(data + kSizeBytes + left_size, static_cast<std::int64_t>(size - kSizeBytes - left_size));
-  const pkb::MapElementComparison comparison = pkb::CompareMapElements(left, right);
-  Require(comparison.left_list_end == pkb::MapListEnd(left) && comparison.right_list_end == pkb::MapListEnd(right),
+  const pkb::MapElementComparison comparison = pkb::CompareMapElements(left, right, limits);
+  Require(comparison.left_list_end == pkb::MapListEnd(left, limits) &&
+              comparison.right_list_end == pkb::MapListEnd(right, limits),
           "list ends");
   CheckElements(left, right, comparison);
   CheckRuns(left, right, comparison);

@@ -16,6 +16,16 @@ using Record = std::uint64_t;
 
 constexpr std::int64_t kSuffixBlockRecords = 512;
 
+// The buffer's bytes from `from` on, read as a stream.
+StreamReader BufferReader(const ByteBuffer& buffer, std::int64_t from) {
+  return [&buffer, at = from](std::uint8_t* into, std::int64_t count) mutable {
+    const std::int64_t n = std::clamp<std::int64_t>(buffer.size() - at, 0, count);
+    if (n > 0) std::memcpy(into, buffer.data() + at, static_cast<std::size_t>(n));
+    at += n;
+    return n;
+  };
+}
+
 std::int64_t OffsetOfIndex(std::int64_t index) { return kFirstMapElementOffset + index * kMapElementBytes; }
 
 std::vector<Record> RecordsOf(const ByteBuffer& buffer, std::int64_t first_index, std::int64_t count) {
@@ -58,12 +68,13 @@ struct Alignment {
 // point of every diagonal is kept for each step, to walk the path back.
 class RecordAligner {
  public:
-  RecordAligner(std::span<const Record> left, std::span<const Record> right)
+  RecordAligner(std::span<const Record> left, std::span<const Record> right, const MapCompareLimits& limits)
       : left_(left),
         right_(right),
         n_(static_cast<std::int64_t>(left.size())),
         m_(static_cast<std::int64_t>(right.size())),
-        max_steps_(std::min(n_ + m_, kMaxAlignedEdits)),
+        max_steps_(std::min(n_ + m_, limits.max_aligned_edits)),
+        max_work_(limits.max_alignment_work),
         furthest_(static_cast<std::size_t>(2 * max_steps_ + 3)) {}
 
   Alignment Align() {
@@ -77,7 +88,7 @@ class RecordAligner {
         work += 1 + x - snake_start;
         At(k) = x;
         if (x >= n_ && x - k >= m_) return {WalkBack(d, n_, m_), true};
-        if (work > kMaxAlignmentWork && d > 0) return GiveUp(d - 1);
+        if (work > max_work_ && d > 0) return GiveUp(d - 1);
       }
       KeepStep(d);
     }
@@ -135,6 +146,7 @@ class RecordAligner {
   std::int64_t n_;
   std::int64_t m_;
   std::int64_t max_steps_;
+  std::int64_t max_work_;
   std::vector<std::int64_t> furthest_;  // by diagonal, from -max_steps_ - 1
   std::vector<std::int32_t> trace_;     // lists hold fewer than 2^31 elements
 };
@@ -209,12 +221,12 @@ std::string ChangeText(const ElementDifference& difference) {
 
 }  // namespace
 
-std::int64_t MapListEnd(const ByteBuffer& buffer) {
+std::int64_t MapListEnd(const ByteBuffer& buffer, const MapCompareLimits& limits) {
   const std::int64_t size = buffer.size();
   std::int64_t surfaces = 0;
   std::int64_t offset = kFirstMapElementOffset;
   for (; offset + kMapElementBytes <= size && offset < kMapOffsetLimit; offset += kMapElementBytes)
-    if (KindOfFirstByte(buffer.data()[offset]) == MapElementKind::Surface && ++surfaces == kSurfaceLimit)
+    if (KindOfFirstByte(buffer.data()[offset]) == MapElementKind::Surface && ++surfaces == limits.surface_limit)
       return offset + kMapElementBytes;
   return offset;
 }
@@ -223,10 +235,11 @@ std::int64_t MapElementIndex(std::int64_t offset) { return (offset - kFirstMapEl
 
 std::int64_t MapElementComparison::TrailingStart() const { return std::max(left_list_end, right_list_end); }
 
-MapElementComparison CompareMapElements(const ByteBuffer& left, const ByteBuffer& right) {
+MapElementComparison CompareMapElements(const ByteBuffer& left, const ByteBuffer& right,
+                                        const MapCompareLimits& limits) {
   MapElementComparison result;
-  result.left_list_end = MapListEnd(left);
-  result.right_list_end = MapListEnd(right);
+  result.left_list_end = MapListEnd(left, limits);
+  result.right_list_end = MapListEnd(right, limits);
   // The index a list's end would have is its number of elements.
   const std::int64_t left_count = MapElementIndex(result.left_list_end);
   const std::int64_t right_count = MapElementIndex(result.right_list_end);
@@ -240,7 +253,7 @@ MapElementComparison CompareMapElements(const ByteBuffer& left, const ByteBuffer
   const std::vector<Record> right_middle = RecordsOf(right, prefix, right_count - suffix - prefix);
   // With nothing between on one side, every element of the other was added or removed.
   const Alignment alignment =
-      left_middle.empty() || right_middle.empty() ? Alignment{} : RecordAligner(left_middle, right_middle).Align();
+      left_middle.empty() || right_middle.empty() ? Alignment{} : RecordAligner(left_middle, right_middle, limits).Align();
   result.fully_aligned = alignment.complete;
 
   DifferenceLister lister(left, right, result.elements);
@@ -251,15 +264,32 @@ MapElementComparison CompareMapElements(const ByteBuffer& left, const ByteBuffer
     right_at = prefix + match.right + match.length;
   }
   lister.ListStretch(left_at, left_count - suffix, right_at, right_count - suffix);
+  // A buffer shorter than the first element has an empty list past its end.
+  result.left_tail_bytes = std::max<std::int64_t>(left.size() - result.left_list_end, 0);
+  result.right_tail_bytes = std::max<std::int64_t>(right.size() - result.right_list_end, 0);
   return result;
+}
+
+StreamLengths ForEachTailRunOfStreams(PulledStream& left, PulledStream& right, std::int64_t left_end,
+                                      std::int64_t right_end, const std::function<bool(const TailRun&)>& handler) {
+  return ForEachDifferingRunOfStreams(left, right, [&](const ByteRun& run) {
+    return handler({{left_end + run.first, left_end + run.last}, {right_end + run.first, right_end + run.last}});
+  });
+}
+
+void ForEachTailRun(const ByteBuffer& left, const ByteBuffer& right, const MapElementComparison& comparison,
+                    const std::function<bool(const TailRun&)>& handler) {
+  const StreamReader left_tail = BufferReader(left, comparison.left_list_end);
+  const StreamReader right_tail = BufferReader(right, comparison.right_list_end);
+  PulledStream left_stream(left_tail), right_stream(right_tail);
+  ForEachTailRunOfStreams(left_stream, right_stream, comparison.left_list_end, comparison.right_list_end, handler);
 }
 
 void ForEachRunOutsideLists(const ByteBuffer& left, const ByteBuffer& right, const MapElementComparison& comparison,
                             const std::function<bool(const ByteRun&)>& handler) {
   bool go_on = true;
   ForEachDifferingRun(left, right, 0, kFirstMapElementOffset, [&](const ByteRun& run) { return go_on = handler(run); });
-  if (go_on)
-    ForEachDifferingRun(left, right, comparison.TrailingStart(), std::numeric_limits<std::int64_t>::max(), handler);
+  if (go_on) ForEachTailRun(left, right, comparison, [&](const TailRun& run) { return handler(run.left); });
 }
 
 std::string DifferingBytesText(std::uint8_t differing_bytes) {

@@ -13,17 +13,32 @@
 
 #include "base/byte_buffer.h"
 #include "hexview/scans.h"
+#include "hexview/stream_scans.h"
 #include "mapcheck/map_element.h"
 #include "mapcheck/map_walk.h"
 
 namespace pkb {
+
+// The alignment gives up after this many inserted or removed elements, or
+// after about this much work, whichever comes first.
+constexpr std::int64_t kMaxAlignedEdits = 2048;
+constexpr std::int64_t kMaxAlignmentWork = std::int64_t{1} << 26;
+
+// Where a list ends and how far the alignment goes: the walk's and the
+// alignment's own limits unless a caller (the fuzz target, which reaches every
+// limit with small inputs) asks for smaller ones.
+struct MapCompareLimits {
+  std::int64_t surface_limit = kSurfaceLimit;
+  std::int64_t max_aligned_edits = kMaxAlignedEdits;
+  std::int64_t max_alignment_work = kMaxAlignmentWork;
+};
 
 // The element list of one side, [kFirstMapElementOffset, end): the elements
 // the map inspection walks, without stopping at a fault, and only those that
 // lie whole inside the buffer. It ends after the element that brings the
 // surface count to 16384, at the walk's offset limit, or where the buffer can
 // no longer hold a whole element.
-[[nodiscard]] std::int64_t MapListEnd(const ByteBuffer& buffer);
+[[nodiscard]] std::int64_t MapListEnd(const ByteBuffer& buffer, const MapCompareLimits& limits = {});
 
 // The element's index in the list: 0 for the element at offset 16.
 [[nodiscard]] std::int64_t MapElementIndex(std::int64_t offset);
@@ -53,26 +68,48 @@ struct MapElementComparison {
   // the elements up to where the alignment got are aligned, and the rest of
   // both lists is paired by position (changed, then added or removed).
   bool fully_aligned = true;
+  // The bytes after each list, to the buffer's end.
+  std::int64_t left_tail_bytes = 0;
+  std::int64_t right_tail_bytes = 0;
 
-  // Bytes from here on are compared at equal offsets, as plain runs.
+  // The end of the longer list.
   [[nodiscard]] std::int64_t TrailingStart() const;
 
   friend bool operator==(const MapElementComparison&, const MapElementComparison&) = default;
 };
 
-// The alignment gives up after this many inserted or removed elements, or
-// after about this much work, whichever comes first.
-constexpr std::int64_t kMaxAlignedEdits = 2048;
-constexpr std::int64_t kMaxAlignmentWork = std::int64_t{1} << 26;
-
 // Compares the element lists of two decoded saved games. Equal elements at
 // the start and end of the lists are skipped in bulk; only the elements
 // between are aligned (Myers' greedy algorithm on 8-byte records). Neither
 // buffer's content or read position changes.
-[[nodiscard]] MapElementComparison CompareMapElements(const ByteBuffer& left, const ByteBuffer& right);
+[[nodiscard]] MapElementComparison CompareMapElements(const ByteBuffer& left, const ByteBuffer& right,
+                                                      const MapCompareLimits& limits = {});
 
-// The runs before the first element and after the longer list, in offset
-// order: the bytes of each buffer that lie outside the element lists.
+// A run of differing bytes after the lists, where the bytes after each list
+// are compared from that list's end: where the run lies on each side.
+struct TailRun {
+  ByteRun left;
+  ByteRun right;
+
+  friend bool operator==(const TailRun&, const TailRun&) = default;
+};
+
+// Hands each run of differing bytes after the two lists to `handler`, in
+// order, until it returns false. The tails are compared from each list's end,
+// so an element added or removed does not turn every later byte into a
+// difference; bytes past the shorter tail are not runs.
+void ForEachTailRun(const ByteBuffer& left, const ByteBuffer& right, const MapElementComparison& comparison,
+                    const std::function<bool(const TailRun&)>& handler);
+
+// The same over streams that stand at the lists' ends, `left_end` and
+// `right_end`; both are read to their ends (unless the handler stops), and
+// their lengths are returned.
+StreamLengths ForEachTailRunOfStreams(PulledStream& left, PulledStream& right, std::int64_t left_end,
+                                      std::int64_t right_end, const std::function<bool(const TailRun&)>& handler);
+
+// The runs before the first element, in offset order, then the runs after
+// the lists (as ForEachTailRun, in the left buffer's offsets): the bytes of
+// each buffer that lie outside the element lists.
 void ForEachRunOutsideLists(const ByteBuffer& left, const ByteBuffer& right, const MapElementComparison& comparison,
                             const std::function<bool(const ByteRun&)>& handler);
 

@@ -1,5 +1,7 @@
 #include "mapcheck/map_walk.h"
 
+#include <algorithm>
+
 #include "base/hex_text.h"
 
 namespace pkb {
@@ -27,10 +29,22 @@ constexpr KindCount kKindCounts[] = {
 };
 
 // Unknown elements count only in the total.
-void Count(MapInspectionResult& result, MapElementKind kind) {
-  ++result.total_count;
+void Count(MapInspectionResult& result, MapElementKind kind, std::int64_t elements = 1) {
+  result.total_count += elements;
   for (const KindCount& row : kKindCounts)
-    if (row.kind == kind) ++(result.*row.count);
+    if (row.kind == kind) result.*row.count += elements;
+}
+
+// Past the buffer's end no read delivers anything, so every element there
+// sees the bytes the one before saw: the same kind, and no fault if that one
+// had none. The rest of the walk is counted at once, not element by element.
+void WalkPastTheEnd(MapInspectionResult& result, MapElementKind kind, ByteBuffer& buffer) {
+  std::int64_t elements = (kMapOffsetLimit - result.end_offset + kMapElementBytes - 1) / kMapElementBytes;
+  if (kind == MapElementKind::Surface) elements = std::min(elements, kSurfaceLimit - result.surface_count);
+  Count(result, kind, elements);
+  result.end_offset += elements * kMapElementBytes;
+  // Where the last element's check would have left it.
+  buffer.Seek(result.end_offset - kMapElementBytes);
 }
 
 }  // namespace
@@ -45,8 +59,13 @@ MapInspectionResult WalkMapElements(ByteBuffer& buffer, const MapFaultHandler& r
       result.end = WalkEnd::kFault;
       return result;
     }
+    const bool past_the_end = result.end_offset >= buffer.size();
     result.end_offset += kMapElementBytes;
     if (result.surface_count == kSurfaceLimit || result.end_offset >= kMapOffsetLimit) return result;
+    if (past_the_end) {
+      WalkPastTheEnd(result, check.kind, buffer);
+      return result;
+    }
   }
 }
 

@@ -119,5 +119,19 @@ TEST(DecodeAndEncode, GiveLargeReplacedMemoryBackSoAPaneCostsItsOwnSize) {
   EXPECT_EQ(work.capacity(), packed_capacity) << "small memory is kept for the next command";
 }
 
+// Sized by a counting pass: the image is allocated once, with a packet's room
+// to spare, where growing it would have copied it again and again.
+TEST(DecodeInto, AllocatesALongRunImageOnceAtItsSize) {
+  Bytes packed;
+  for (int packet = 0; packet < (1 << 16); ++packet) packed.insert(packed.end(), {0x80, 0x01});
+  packed.insert(packed.end(), {0x02, 0x03, 0x04});  // a literal cut short by the end
+  packed.insert(packed.end(), kTrailer.begin(), kTrailer.end());
+  ByteBuffer image;
+  DecodeInto(packed.data(), static_cast<std::int64_t>(packed.size()), image);
+  EXPECT_EQ(ToBytes(image), ReferenceDecode(packed));
+  EXPECT_EQ(image.size(), 129 * (1 << 16) + 3);
+  EXPECT_LE(image.capacity(), image.size() + 256);
+}
+
 }  // namespace
 }  // namespace pkb::testing

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "support/cli_json.h"
 #include "support/cli_run.h"
@@ -101,6 +102,89 @@ TEST(CliEncode, RefusesToOverwriteItsInputUnlessMinusOSaysSo) {
   EXPECT_EQ(TempFolder::Read(folder.File("PARK.SV4")), kSavedGame);
 }
 
+// --- the output is the input ------------------------------------------------
+
+// What `decode` or `encode` reads and makes: IN holds `input`, the result is `output`.
+struct CodecSide {
+  std::string command;
+  std::string in;
+  std::string default_out;
+  Bytes input;
+  Bytes output;
+};
+
+const CodecSide kCodecSides[] = {{"decode", "PARK.SV4", "PARK.SV4DECODED", kSavedGame, kImage},
+                                 {"encode", "PARK.SV4DECODED", "PARK.SV4ENCODED", kImage, kSavedGame}};
+
+struct SelfOverwriteCase {
+  std::string name;
+  // Gives the folder its links and permissions; IN is already there.
+  std::function<void(const TempFolder&, const std::string& in)> prepare;
+  std::string out;  // "IN" for the input's own name, "" for the default name
+  bool refused;     // a write in place: refused, else the result replaces the input
+};
+
+void HardLink(const TempFolder& folder, const std::string& from, const std::string& to) {
+  ASSERT_EQ(::link(folder.File(from).c_str(), folder.File(to).c_str()), 0);
+}
+
+void SymbolicLink(const TempFolder& folder, const std::string& target, const std::string& name) {
+  ASSERT_EQ(::symlink(target.c_str(), folder.File(name).c_str()), 0);
+}
+
+const SelfOverwriteCase kSelfOverwriteCases[] = {
+    {"same name", [](const TempFolder&, const std::string&) {}, "IN", false},
+    {"same name, a second hard link", [](const TempFolder& f, const std::string& in) { HardLink(f, in, "OTHER"); },
+     "IN", true},
+    {"hard link", [](const TempFolder& f, const std::string& in) { HardLink(f, in, "LINK"); }, "LINK", true},
+    {"default name a hard link",
+     [](const TempFolder& f, const std::string& in) {
+       HardLink(f, in, in == "PARK.SV4" ? "PARK.SV4DECODED" : "PARK.SV4ENCODED");
+     },
+     "", true},
+    {"symbolic link", [](const TempFolder& f, const std::string& in) { SymbolicLink(f, in, "LINK"); }, "LINK", false},
+    {"symbolic link to a hard-linked file",
+     [](const TempFolder& f, const std::string& in) {
+       HardLink(f, in, "OTHER");
+       SymbolicLink(f, in, "LINK");
+     },
+     "LINK", true},
+    {"read-only folder", [](const TempFolder& f, const std::string&) { ::chmod(f.File("").c_str(), 0555); }, "IN",
+     true},
+};
+
+// Written in place, the output would overwrite what is still to be read: the
+// command refuses and the input keeps every byte. Where the write goes through
+// a temporary file the input is read whole before it is replaced.
+TEST(CliCodec, NeverWritesItsInputInPlace) {
+  for (const CodecSide& side : kCodecSides) {
+    for (const SelfOverwriteCase& c : kSelfOverwriteCases) {
+      SCOPED_TRACE(side.command + ", " + c.name);
+      // Open to the unprivileged user the command runs as.
+      const TempFolder folder;
+      ::chmod(folder.File("").c_str(), 0777);
+      ::chmod(folder.Write(side.in, side.input).c_str(), 0666);
+      c.prepare(folder, side.in);
+      const std::vector<std::string> names_before = folder.Names();
+      const std::string out = c.out == "IN" ? side.in : c.out;
+      std::vector<std::string> arguments{side.command, side.in};
+      if (!out.empty()) arguments.insert(arguments.begin() + 1, {"-o", out});
+      CliOptions options;
+      options.unprivileged = true;
+      const CliResult result = RunCli(folder.File(""), arguments, options);
+      if (c.refused) {
+        ExpectFailure(result, "pkbrle-cli: " + (out.empty() ? side.default_out : out) + " is the input " + side.in +
+                                  " itself and would be written in place while it is read; name another output\n");
+        EXPECT_EQ(TempFolder::Read(folder.File(side.in)), side.input);
+      } else {
+        ExpectSuccessInSilence(result);
+        EXPECT_EQ(TempFolder::Read(folder.File(side.in)), side.output);
+      }
+      EXPECT_EQ(folder.Names(), names_before);
+    }
+  }
+}
+
 TEST(CliCodec, StandardInputGoesToStandardOutputUnlessMinusOIsGiven) {
   const TempFolder folder;
   folder.Write("PARK.SV4", kSavedGame);
@@ -148,13 +232,13 @@ TEST(CliCodec, AFailedWriteKeepsTheOldFile) {
   CliOptions limited;
   limited.file_size_limit = 100;
   ExpectFailure(RunCli(folder.File(""), {"decode", "BIG.SV4"}, limited),
-                "pkbrle-cli: Stream write error: File too large\n");
+                "pkbrle-cli: Stream write error on BIG.SV4DECODED: File too large\n");
   EXPECT_EQ(TempFolder::Read(folder.File("BIG.SV4DECODED")), (Bytes{1, 2, 3}));
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"BIG.SV4", "BIG.SV4DECODED"}));
   CliOptions full_device;
   full_device.output_path = "/dev/full";
   ExpectFailure(RunCli(folder.File(""), {"decode", "-o", "-", "BIG.SV4"}, full_device),
-                "pkbrle-cli: Stream write error: No space left on device\n");
+                "pkbrle-cli: Stream write error on standard output: No space left on device\n");
 }
 
 TEST(CliCodec, SeveralInputsGoEachToItsDefaultNameAndAFailureStopsNoneOfThem) {
@@ -200,6 +284,7 @@ TEST(CliCodec, BadUsageIsExplained) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"decode"}, "no input file\nusage: pkbrle-cli decode [-o OUT] IN...\n"},
       {{"decode", "-o", "x", "a", "b"}, "-o takes one input file only\nusage: pkbrle-cli decode [-o OUT] IN...\n"},
+      {{"decode", "-o", "", "a"}, "-o needs a file name\nusage: pkbrle-cli decode [-o OUT] IN...\n"},
       {{"decode", "--kind", "td4", "a"}, "unknown option '--kind'\nusage: pkbrle-cli decode [-o OUT] IN...\n"},
       {{"encode", "--kind", "td5", "a"},
        "invalid kind 'td5' (td4 or sv4)\nusage: pkbrle-cli encode [-o OUT] [--kind td4|sv4] IN...\n"},

@@ -1,11 +1,15 @@
 // pkbrle-cli's standard output and the files that are not regular files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "support/address_space.h"
 #include "support/cli_run.h"
 #include "support/packed_samples.h"
 #include "support/temp_folder.h"
@@ -30,7 +34,7 @@ TEST(CliStandardOutput, AFullDeviceFailsEveryCommandWithTheReason) {
   folder.Write("IMAGE", kImage);
   folder.Write("MAP", Bytes(16 + 8, 0));
   const std::string write_error = "pkbrle-cli: write error: No space left on device\n";
-  const std::string stream_error = "pkbrle-cli: Stream write error: No space left on device\n";
+  const std::string stream_error = "pkbrle-cli: Stream write error on standard output: No space left on device\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--help"}, write_error},
       {{"--version"}, write_error},
@@ -69,6 +73,93 @@ TEST(CliStandardOutput, FifosAreReadAndWrittenInPlace) {
   EXPECT_EQ(result.err, "");
   struct stat status {};
   EXPECT_TRUE(::stat(out.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
+}
+
+// --- memory ------------------------------------------------------------------
+
+// Writes `size` zero bytes into the FIFO, `last` as the last of them, and
+// stops early when the reader goes away.
+std::future<void> FeedFifo(const std::string& fifo, std::int64_t size, unsigned char last) {
+  return std::async(std::launch::async, [=] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    std::vector<unsigned char> block(1 << 20, 0);
+    for (std::int64_t written = 0; fd >= 0 && written < size;) {
+      const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(size - written, block.size()));
+      if (written + static_cast<std::int64_t>(chunk) == size) block[chunk - 1] = last;
+      const ssize_t n = ::write(fd, block.data(), chunk);
+      if (n <= 0) break;
+      written += n;
+    }
+    if (fd >= 0) ::close(fd);
+  });
+}
+
+// A gigabyte through a pipe is never held: each command reads it in blocks.
+TEST(CliMemory, InspectFindAndDiffStreamAGigabyteInAFewMegabytes) {
+  ::signal(SIGPIPE, SIG_IGN);
+  constexpr std::int64_t kGigabyte = std::int64_t{1} << 30;
+  const TempFolder folder;
+  ASSERT_EQ(::mkfifo(folder.File("zeros").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(folder.File("one").c_str(), 0644), 0);
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"inspect", "zeros"}, 0, ""},
+      {{"find", "--all", "--hex", "01", "zeros", "one"}, 0, "3FFFFFFF one\n"},
+      {{"diff", "zeros", "one"}, 1, "3FFFFFFF 3FFFFFFF\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::future<void>> feeds;
+    feeds.push_back(FeedFifo(folder.File("zeros"), kGigabyte, 0));
+    if (c.arguments.back() == "one") feeds.push_back(FeedFifo(folder.File("one"), kGigabyte, 1));
+    const CliResult result = RunCli(folder.File(""), c.arguments);
+    for (std::future<void>& feed : feeds) feed.get();
+    EXPECT_EQ(result.status, c.status) << c.arguments.front();
+    if (!c.out.empty()) {
+      EXPECT_EQ(std::string(result.out.begin(), result.out.end()), c.out);
+    }
+    EXPECT_LT(result.peak_kilobytes, 32 << 10) << c.arguments.front();
+  }
+}
+
+// Under an address-space limit each command either does its work or says
+// that memory ran out; none aborts.
+TEST(CliMemory, EveryCommandSaysWhenMemoryRunsOut) {
+#ifdef PKBRLE_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  const TempFolder folder;
+  Bytes bomb;
+  for (int packet = 0; packet < (1 << 20); ++packet) bomb.insert(bomb.end(), {0x80, 0x00});
+  bomb.insert(bomb.end(), 4, 0);
+  folder.Write("BOMB.SV4", bomb);
+  folder.Write("MAP", Bytes(3 << 20, 1));
+  const std::vector<std::vector<std::string>> commands = {
+      {"decode", "-o", "/dev/null", "BOMB.SV4"}, {"encode", "-o", "/dev/null", "MAP"},
+      {"verify", "BOMB.SV4"},                    {"inspect", "MAP"},
+      {"inspect", "--decode", "BOMB.SV4"},       {"find", "--hex", "02", "MAP", "BOMB.SV4"},
+      {"find", "--decode", "--hex", "01", "BOMB.SV4"}, {"diff", "MAP", "BOMB.SV4"},
+      {"diff", "--elements", "MAP", "MAP"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    int out_of_memory = 0;
+    // From where the program can just start to where every command has room.
+    for (rlim_t megabytes = 5; megabytes <= 24; ++megabytes) {
+      CliOptions limited;
+      limited.address_space_limit = megabytes << 20;
+      const CliResult result = RunCli(folder.File(""), command, limited);
+      if (result.status == 127) continue;  // too little to load the program
+      if (result.status == 2) {
+        EXPECT_EQ(result.err, "pkbrle-cli: out of memory\n") << command.front() << " in " << megabytes << " MiB";
+        ++out_of_memory;
+      } else {
+        EXPECT_TRUE(result.status == 0 || result.status == 1) << command.front() << " in " << megabytes << " MiB";
+      }
+    }
+    EXPECT_GT(out_of_memory, 0) << command.front() << ": memory never ran out";
+  }
 }
 
 }  // namespace

@@ -112,13 +112,22 @@ TEST(CliFind, PrintsTheFirstMatchAndTheFileThatHoldsIt) {
   ExpectTriple(Cli({"find", "--from", "0x1", "--text", "BC", left}), 0, "000001 " + left + "\n", "");
 }
 
-TEST(CliFind, NothingFoundOrAnEmptyPatternExitsWith1) {
+TEST(CliFind, NothingFoundExitsWith1) {
   const Panes panes(Text("ABC"), Text("xyz"));
   ExpectTriple(Cli({"find", "--hex", "43 43", panes.left, panes.right}), 1, "", "");
   ExpectTriple(Cli({"find", "--text", "ab", panes.left, panes.right}), 1, "", "");
-  ExpectTriple(Cli({"find", "--hex", " \t ", panes.left}), 1, "", "");
-  ExpectTriple(Cli({"find", "--text", "", panes.left}), 1, "", "");
   ExpectTriple(Cli({"find", "--text", "A", "--from", "3", panes.left, panes.right}), 1, "", "");
+}
+
+TEST(CliFind, AnEmptyPatternIsAUsageError) {
+  const Panes panes(Text("ABC"), Text("xyz"));
+  const std::string usage =
+      "usage: pkbrle-cli find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] [--decode] [--json] FILE "
+      "[FILE2]\n";
+  for (const std::vector<std::string>& pattern :
+       {std::vector<std::string>{"--hex", ""}, {"--hex", " \t "}, {"--text", ""}})
+    ExpectTriple(Cli({"find", pattern[0], pattern[1], "--all", panes.left}), 2, "",
+                 "pkbrle-cli: the pattern is empty\n" + usage);
 }
 
 TEST(CliFind, AnInvalidHexPatternExitsWith2) {
@@ -228,7 +237,7 @@ Bytes SavedGame() {
 }
 
 // A header byte, bytes 4 and 5 of the track changed, a fence built after the
-// path, a byte after the list.
+// path (so the list ends 8 bytes later, at 0x20028), a byte after the list.
 Bytes ChangedSavedGame() {
   Bytes bytes = SavedGame();
   bytes[5] = 1;
@@ -241,18 +250,24 @@ Bytes ChangedSavedGame() {
   return bytes;
 }
 
-const std::string kElementReport =
-    "000005 000005\n"
-    "000028 #3 track -> track bytes 4,5\n"
-    "000040 #6 none -> fence/wall added\n"
-    "020030 020030\n"
-    "map elements: 1 changed, 1 added, 0 removed\n"
-    "track elements: 1 changed, 0 added, 0 removed\n"
-    "fence/wall elements: 0 changed, 1 added, 0 removed\n";
+// The bytes after each list are compared from its end: the changed byte is
+// the ninth after both lists, and the one added element is one line.
+std::string ElementReport(const std::string& left, const std::string& right) {
+  return "000005 000005\n"
+         "000028 #3 track -> track bytes 4,5\n"
+         "000040 #6 none -> fence/wall added\n"
+         "020028 020028 -> 020030 020030\n"
+         "after the element lists: " +
+         left + " has 32 bytes, " + right +
+         " has 24 bytes\n"
+         "map elements: 1 changed, 1 added, 0 removed\n"
+         "track elements: 1 changed, 0 added, 0 removed\n"
+         "fence/wall elements: 0 changed, 1 added, 0 removed\n";
+}
 
 TEST(CliDiffElements, PrintsRunsAndElementsInOffsetOrderThenTheCounts) {
   const Panes panes(SavedGame(), ChangedSavedGame());
-  ExpectTriple(Cli({"diff", "--elements", panes.left, panes.right}), 1, kElementReport, "");
+  ExpectTriple(Cli({"diff", "--elements", panes.left, panes.right}), 1, ElementReport(panes.left, panes.right), "");
   ExpectTriple(Cli({"diff", "--elements", panes.left, panes.left}), 0, "map elements: 0 changed, 0 added, 0 removed\n",
                "");
 }
@@ -295,7 +310,7 @@ TEST(CliDiffElements, DecodeFirstComparesThePlainImages) {
   const std::string left = panes.folder.File("left.sv4"), right = panes.folder.File("right.sv4");
   ASSERT_EQ(Cli({"encode", "-o", left, panes.left}).status, 0);
   ASSERT_EQ(Cli({"encode", "-o", right, panes.right}).status, 0);
-  ExpectTriple(Cli({"diff", "--elements", "--decode", left, right}), 1, kElementReport, "");
+  ExpectTriple(Cli({"diff", "--elements", "--decode", left, right}), 1, ElementReport(left, right), "");
   ExpectTriple(Cli({"diff", "--decode", left, right}), 1,
                "000005 000005\n00002C 00002D\n000040 000040\n"
                "020030 020030\n",

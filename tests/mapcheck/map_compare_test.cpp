@@ -141,28 +141,60 @@ INSTANTIATE_TEST_SUITE_P(
                   "banner elements: 0 changed, 0 added, 1 removed"}}),
     [](const ::testing::TestParamInfo<ListCase>& row) { return std::string(row.param.name); });
 
-TEST(MapCompare, BytesOutsideTheListsDifferAsPlainRuns) {
+std::vector<TailRun> TailRuns(const ByteBuffer& left, const ByteBuffer& right) {
+  std::vector<TailRun> runs;
+  ForEachTailRun(left, right, CompareMapElements(left, right), [&](const TailRun& run) {
+    runs.push_back(run);
+    return true;
+  });
+  return runs;
+}
+
+void Append(ByteBuffer& buffer, const Bytes& bytes) {
+  buffer.Seek(buffer.size());
+  buffer.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+TEST(MapCompare, BytesAfterTheListsAreComparedFromEachListsEnd) {
   // Lists of 16384 surface elements end there, whatever follows; the right
-  // one is one element longer.
+  // one is one element longer, and both are followed by the same 4000 bytes.
   const std::vector<Bytes> surfaces(16384, Element(kSurface, 0));
   Bytes header(16, 0);
   ByteBuffer left = MapOf(surfaces, header);
   header[3] = header[4] = header[15] = 1;
   ByteBuffer right = MapOf(Inserted(surfaces, 2, Element(kPath, 700)), header);
-  const Bytes tail{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  left.Seek(left.size());
-  left.Write(tail.data(), 10);
-  const std::int64_t right_tail = right.size();
-  right.Seek(right_tail);
-  right.Write(tail.data(), 10);
+  Bytes tail(4000);
+  for (std::size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  Append(left, tail);
+  const std::int64_t right_list_end = right.size();
+  Append(right, tail);
 
   const MapElementComparison comparison = CompareMapElements(left, right);
   EXPECT_EQ(comparison.left_list_end, 16 + 16384 * 8);
-  EXPECT_EQ(comparison.right_list_end, right_tail);
+  EXPECT_EQ(comparison.right_list_end, right_list_end);
+  EXPECT_EQ(comparison.left_tail_bytes, 4000);
+  EXPECT_EQ(comparison.right_tail_bytes, 4000);
+  // One element added is one line; the equal tails are no runs.
   EXPECT_EQ(DifferenceLines(comparison), Lines{"000020 #2 none -> path added"});
-  // The bytes after the longer list are compared at equal offsets: the
-  // left's tail bytes 9 and 10 lie at the right's tail offsets 0 and 1.
-  EXPECT_EQ(RunsOutside(left, right), (std::vector<ByteRun>{{3, 4}, {15, 15}, {right_tail, right_tail + 1}}));
+  EXPECT_EQ(TailRuns(left, right), std::vector<TailRun>{});
+  EXPECT_EQ(RunsOutside(left, right), (std::vector<ByteRun>{{3, 4}, {15, 15}}));
+}
+
+TEST(MapCompare, TailsOfDifferentLengthsSayHowLongEachIs) {
+  // A list of 16384 surfaces stops there; the right one has a banner first.
+  const std::vector<Bytes> surfaces(16384, Element(kSurface, 0));
+  ByteBuffer left = MapOf(surfaces);
+  ByteBuffer right = MapOf(Inserted(surfaces, 0, Element(kBanner, 1)));
+  const std::int64_t left_end = left.size(), right_end = right.size();
+  Append(left, {1, 2, 3, 4, 5});
+  Append(right, {1, 9, 9, 4, 5, 6, 7});
+  const MapElementComparison comparison = CompareMapElements(left, right);
+  EXPECT_EQ(DifferenceLines(comparison), Lines{"000010 #0 none -> banner added"});
+  EXPECT_EQ(comparison.right_list_end, right_end);
+  EXPECT_EQ(comparison.left_tail_bytes, 5);
+  EXPECT_EQ(comparison.right_tail_bytes, 7);
+  EXPECT_EQ(TailRuns(left, right),
+            (std::vector<TailRun>{{{left_end + 1, left_end + 2}, {right_end + 1, right_end + 2}}}));
 }
 
 TEST(MapCompare, TheListEndsAsTheWalkDoesAndWhereTheBufferEnds) {

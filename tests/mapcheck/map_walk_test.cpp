@@ -164,3 +164,62 @@ TEST(MapWalk, LastRowAndColumnTakeSurfacesAsAGrid128Wide) {
 
 }  // namespace
 }  // namespace pkb
+
+namespace pkb {
+namespace {
+
+// The walk as the plain loop it stands for: every element checked in turn.
+Walked WalkElementByElement(ByteBuffer& buffer) {
+  Walked walked;
+  MapInspectionResult& result = walked.result;
+  MapReadBytes bytes;
+  const MapFaultHandler report = [&](const std::string& m) { walked.messages.push_back(m); };
+  for (;;) {
+    const MapElementCheck check = CheckMapElement(buffer, result.end_offset, report, bytes);
+    ++result.total_count;
+    if (check.kind == MapElementKind::Surface) ++result.surface_count;
+    if (check.kind == MapElementKind::Path) ++result.path_count;
+    if (check.kind == MapElementKind::Track) ++result.track_count;
+    if (check.kind == MapElementKind::Scenery) ++result.scenery_count;
+    if (check.kind == MapElementKind::EntryExit) ++result.entry_exit_count;
+    if (check.kind == MapElementKind::FenceWall) ++result.fence_wall_count;
+    if (check.kind == MapElementKind::MultiTileScenery) ++result.multi_tile_scenery_count;
+    if (check.kind == MapElementKind::Banner) ++result.banner_count;
+    if (check.fault == ElementFault::kFaulty) {
+      result.end = WalkEnd::kFault;
+      return walked;
+    }
+    result.end_offset += kMapElementBytes;
+    if (result.surface_count == kSurfaceLimit || result.end_offset >= kMapOffsetLimit) return walked;
+  }
+}
+
+// Past the buffer's end the walk counts the rest at once; what it reports,
+// and where it leaves the read position, is what checking each element gives.
+TEST(MapWalk, PastTheEndCountsAsCheckingEveryElement) {
+  const std::vector<Bytes> endings = {
+      {},
+      {0x00},                                      // a surface's first byte: surfaces to the limit
+      {0x1C, 0x00},                                // banners to the offset limit
+      {0x04, 0x00, 0, 0, 0x00},                    // a path cut short
+      {0x14, 0, 0, 0, 0, 0x00, 0x00, 0x00},        // a fence whose bytes 6 and 7 carry on
+      {0x08, 0x70},                                // a track whose byte 1 is at fault
+      {0x20},                                      // unknown
+      {0x00, 0, 0, 0, 0, 0, 0, 0, 0x04, 0, 0, 0},  // a surface, then a path cut short
+  };
+  for (std::size_t surfaces : {std::size_t{0}, std::size_t{16000}}) {
+    for (const Bytes& ending : endings) {
+      Bytes bytes = MapOf(std::vector<Bytes>(surfaces, Bytes(8, 0)));
+      bytes.insert(bytes.end(), ending.begin(), ending.end());
+      ByteBuffer fast(bytes.data(), static_cast<std::int64_t>(bytes.size())), plain = fast;
+      const Walked walked = Walk(fast), expected = WalkElementByElement(plain);
+      SCOPED_TRACE(::testing::Message() << surfaces << " surfaces, ending of " << ending.size() << " bytes");
+      EXPECT_EQ(walked.result, expected.result);
+      EXPECT_EQ(walked.messages, expected.messages);
+      EXPECT_EQ(fast.position(), plain.position());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pkb

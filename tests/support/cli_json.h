@@ -112,16 +112,21 @@ inline std::string ElementCountsText(const Json& counts) {
   return text;
 }
 
-// One object a line: a match of find, or a run, an element, the sizes or the
-// element counts of diff.
+// One object a line: a match of find, or a run, an element, the tail lengths,
+// the sizes or the element counts of diff.
 inline std::string StreamLineText(const Json& line) {
   if (line.contains("change")) return ElementText(line);
   if (line.contains("by_kind")) return ElementCountsText(line);
   if (line.contains("file")) return Hex(line.at("offset"), 6) + " " + line.at("file").get<std::string>() + "\n";
+  if (line.contains("right_start"))
+    return Hex(line.at("start"), 6) + " " + Hex(line.at("end"), 6) + " -> " + Hex(line.at("right_start"), 6) + " " +
+           Hex(line.at("right_end"), 6) + "\n";
   if (line.contains("start")) return Hex(line.at("start"), 6) + " " + Hex(line.at("end"), 6) + "\n";
-  return "size: " + line.at("file1").get<std::string>() + " has " + std::to_string(Integer(line.at("size1"))) +
-         " bytes, " + line.at("file2").get<std::string>() + " has " + std::to_string(Integer(line.at("size2"))) +
-         " bytes\n";
+  const bool tails = line.contains("tail1");
+  const std::string key = tails ? "tail" : "size";
+  return (tails ? "after the element lists: " : "size: ") + line.at("file1").get<std::string>() + " has " +
+         std::to_string(Integer(line.at(key + "1"))) + " bytes, " + line.at("file2").get<std::string>() + " has " +
+         std::to_string(Integer(line.at(key + "2"))) + " bytes\n";
 }
 
 inline std::string JsonAsText(const std::string& command, const std::string& out) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +27,11 @@ struct CliOptions {
   std::vector<unsigned char> input;  // standard input
   std::string output_path;           // standard output goes here when given (/dev/full, say)
   rlim_t file_size_limit = RLIM_INFINITY;
+  rlim_t address_space_limit = RLIM_INFINITY;  // memory runs out at this many bytes of address space
+  bool unprivileged = false;                    // as nobody when the test runs as root, who may write anything
 };
+
+constexpr uid_t kNobody = 65534;
 
 // `folder` is the working folder; `arguments` follow the program name.
 inline CliResult RunCli(const std::string& folder, const std::vector<std::string>& arguments,
@@ -41,12 +46,16 @@ inline CliResult RunCli(const std::string& folder, const std::vector<std::string
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const rlimit limit{options.file_size_limit, options.file_size_limit};
+    const rlimit memory{options.address_space_limit, options.address_space_limit};
     ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing the program
     if (::chdir(folder.c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
         ::dup2(::open(input.c_str(), O_RDONLY), STDIN_FILENO) < 0 ||
         ::dup2(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO) < 0 ||
         ::dup2(::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO) < 0)
       ::_exit(127);
+    const bool drop = options.unprivileged && ::geteuid() == 0;
+    if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(127);
+    if (::setrlimit(RLIMIT_AS, &memory) != 0) ::_exit(127);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
