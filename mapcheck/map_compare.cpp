@@ -262,6 +262,12 @@ void ForEachRunOutsideLists(const ByteBuffer& left, const ByteBuffer& right, con
     ForEachDifferingRun(left, right, comparison.TrailingStart(), std::numeric_limits<std::int64_t>::max(), handler);
 }
 
+std::array<std::string, kElementDifferenceColumns> ByteRunColumns(const ByteRun& run) {
+  return {HexOffset(run.first) + " - " + HexOffset(run.last),
+          run.first < kFirstMapElementOffset ? "header" : "after list", "",
+          std::to_string(run.last - run.first + 1) + " bytes"};
+}
+
 std::string DifferingBytesText(std::uint8_t differing_bytes) {
   std::string text;
   for (int byte = 0; byte < kMapElementBytes; ++byte)
