@@ -28,6 +28,7 @@
 #include "widgets/fonts.h"
 #include "widgets/modal_interaction.h"
 #include "widgets/placement.h"
+#include "widgets/tooltips.h"
 
 namespace pkb::ui {
 
@@ -39,6 +40,14 @@ constexpr int kProgressHeight = 16;
 constexpr int kScrollLargeStep = 16;
 constexpr int kProgressMaximum = 100;
 const QColor kNameBoxText(72, 72, 72);
+
+// The error box's text: the message, then the system's reason on a line of
+// its own, each ending with a full stop.
+std::string ErrorBoxText(const PlatformError& error) {
+  std::string text = MessageWithReason(error, ".\n");
+  if (text.empty() || text.back() != '.') text += '.';
+  return text;
+}
 
 // The part of a hint before the vertical bar is the tooltip.
 QString TooltipOfHint(const char* hint) { return QString::fromLatin1(hint).section(QLatin1Char('|'), 0, 0); }
@@ -135,6 +144,7 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   BindHandlers();
   BindTools();  // after the menu: its items go last in Tools
   SetFocusOrder();
+  LetClicksThroughTooltips(*this);
   // Resizable for the window manager's maximize button; a dragged border is
   // undone in resizeEvent.
   resize(minimumSizeHint());
@@ -319,7 +329,7 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   bool may_close = false;
-  Guarded([this, &may_close] { may_close = MayDiscardEdits({Pane::kLeft, Pane::kRight}); });
+  Guarded([this, &may_close] { may_close = MayDiscardEdits({Pane::kLeft, Pane::kRight}, Asking::kAtExit); });
   if (may_close)
     event->accept();
   else
@@ -330,9 +340,9 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::bad_alloc&) {
-    modal_.ShowError(std::string(OutOfMemory().what()) + ".");
+    modal_.ShowError(ErrorBoxText(OutOfMemory()));
   } catch (const PlatformError& error) {
-    modal_.ShowError(error.reason().empty() ? std::string(error.what()) + "." : MessageWithReason(error, ".\n"));
+    modal_.ShowError(ErrorBoxText(error));
   } catch (const std::exception& error) {
     modal_.ShowError(std::string(error.what()) + ".");
   }

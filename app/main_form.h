@@ -102,8 +102,6 @@ class TMainForm : public QMainWindow {
 
   // Shows the page of `offset` in both data grids and the address column.
   void RefreshPage(std::int64_t offset);
-  // The tooltip of the name box of a pane with unsaved edits.
-  static constexpr char kEditedTooltip[] = "edited, not saved";
   // Draws one cell of either data grid, yellow where the two grids differ.
   void DrawByteCell(const StringGrid& grid, int column, int row, const CellRect& rect, QPainter& canvas) const;
   // Draws one cell of a column-number strip with a raised look.
@@ -197,12 +195,16 @@ class TMainForm : public QMainWindow {
 
   // Pane commands: one implementation for both panes.
   void OpenPaneFile(Pane pane);
+  // Open's end, once any question and the dialog are answered (nothing when cancelled).
+  void LoadPane(Pane pane, const std::optional<std::string>& chosen);
   void SavePane(Pane pane);
   void ClearPane(Pane pane);
   void RunCodecCommand(Pane pane, CodecCommand command);
   // Whether the panes' unsaved edits may go: each edited one is offered for
   // saving first; false when the user cancels (or a save does not happen).
-  [[nodiscard]] bool MayDiscardEdits(std::initializer_list<Pane> panes);
+  // At exit both panes may hold the same name, so the question names the pane too.
+  enum class Asking { kForPane, kAtExit };
+  [[nodiscard]] bool MayDiscardEdits(std::initializer_list<Pane> panes, Asking asking = Asking::kForPane);
   // The name boxes, Save commands, codec buttons, edited marks and Undo/Redo
   // as the workspace has them now.
   void ShowDocuments();
@@ -228,12 +230,13 @@ class TMainForm : public QMainWindow {
   void StepPage(PageStep step);
   void ShowUndone(const ViewChange& change);
   [[nodiscard]] QString CellTooltip(int column, int row) const;
-  [[nodiscard]] QString NameBoxTooltip(Pane pane) const;
   // The pane whose grid or name box is at `at` (client coordinates), if any.
   [[nodiscard]] std::optional<Pane> DropPaneAt(QPoint at) const;
   void BindTools();
   // A column-number or address cell: a raised frame around `text`.
-  void DrawRaisedCell(const CellRect& rect, const std::string& text, QPainter& canvas) const;
+  void DrawRaisedCell(const CellRect& rect, const std::string& text, const QFont& number_font, QPainter& canvas) const;
+  // The one size of a column's numbers: the one the widest of `texts` needs.
+  [[nodiscard]] QFont NumberFont(const CellRect& rect, const std::vector<std::string>& texts) const;
 
   // Building the window.
   void CreateControls(QWidget* client);

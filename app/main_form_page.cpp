@@ -42,7 +42,8 @@ void TMainForm::DrawByteCell(const StringGrid& grid, int column, int row, const 
                  font(), palette().color(QPalette::WindowText), fill);
 }
 
-void TMainForm::DrawRaisedCell(const CellRect& rect, const std::string& text, QPainter& painter) const {
+void TMainForm::DrawRaisedCell(const CellRect& rect, const std::string& text, const QFont& number_font,
+                               QPainter& painter) const {
   GridCanvas canvas(painter);
   const QColor face = palette().color(QPalette::Active, QPalette::Button);
   const QColor shadow = palette().color(QPalette::Active, QPalette::Dark);
@@ -54,15 +55,25 @@ void TMainForm::DrawRaisedCell(const CellRect& rect, const std::string& text, QP
   canvas.MoveTo(rect.left, rect.bottom);
   canvas.LineTo(rect.right - 1, rect.bottom, dark);
   canvas.LineTo(rect.right - 1, rect.top - 1, dark);
-  // Seven digits and more take a smaller size, to stay inside the frame's shadow line.
-  const QString shown = QString::fromStdString(text);
-  const int room = rect.width() - kNumberTextInsetX - 2;
-  canvas.TextOut(rect.left + kNumberTextInsetX, rect.top + kNumberTextInsetY, shown, CellNumberFontFitting(shown, room),
+  canvas.TextOut(rect.left + kNumberTextInsetX, rect.top + kNumberTextInsetY, QString::fromStdString(text), number_font,
                  palette().color(QPalette::WindowText), face);
 }
 
+QFont TMainForm::NumberFont(const CellRect& rect, const std::vector<std::string>& texts) const {
+  // Seven digits and more take a smaller size, to stay inside the frame's
+  // shadow line; every text of a column takes the size the widest one needs.
+  const int room = rect.width() - kNumberTextInsetX - 2;
+  QFont smallest = CellNumberFont();
+  for (const std::string& text : texts) {
+    const QFont fitting = CellNumberFontFitting(QString::fromStdString(text), room);
+    if (fitting.pixelSize() < smallest.pixelSize()) smallest = fitting;
+  }
+  return smallest;
+}
+
 void TMainForm::DrawHeaderCell(int column, const CellRect& rect, QPainter& canvas) const {
-  DrawRaisedCell(rect, HexByte(static_cast<std::uint8_t>(column)), canvas);
+  const std::string text = HexByte(static_cast<std::uint8_t>(column));
+  DrawRaisedCell(rect, text, NumberFont(rect, {text}), canvas);
 }
 
 void TMainForm::LeftStringGridDrawCell(int column, int row, const CellRect& rect, QPainter& canvas) const {
@@ -82,7 +93,9 @@ void TMainForm::RightColumnsStringGridDrawCell(int column, int, const CellRect& 
 }
 
 void TMainForm::RowAddressStringGridDrawCell(int column, int row, const CellRect& rect, QPainter& canvas) const {
-  DrawRaisedCell(rect, RowAddressStringGrid->Cell(column, row), canvas);
+  std::vector<std::string> page;
+  for (int shown_row = 0; shown_row < kPageRows; ++shown_row) page.push_back(RowAddressStringGrid->Cell(0, shown_row));
+  DrawRaisedCell(rect, RowAddressStringGrid->Cell(column, row), NumberFont(rect, page), canvas);
 }
 
 }  // namespace pkb::ui

@@ -9,9 +9,11 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <filesystem>
 
 #include "app/main_form.h"
 #include "base/file_names.h"
+#include "hexview/cell_tooltip.h"
 #include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
@@ -30,9 +32,12 @@ class BusyCursor {
 
 // The name the question gives a pane: its file's, or the side for a pane
 // without one (after Clear the name box may still show the old file's name).
-std::string QuestionName(const PaneDocument& document, Pane pane) {
-  if (!document.file_name.empty()) return NameWithoutFolder(document.file_name);
-  return pane == Pane::kLeft ? "the left pane" : "the right pane";
+// At exit a named file's pane is named as well: "PARK.SV4 (left pane)".
+std::string QuestionName(const PaneDocument& document, Pane pane, bool with_pane) {
+  const std::string side = pane == Pane::kLeft ? "left pane" : "right pane";
+  if (document.file_name.empty()) return "the " + side;
+  const std::string name = NameWithoutFolder(document.file_name);
+  return with_pane ? name + " (" + side + ")" : name;
 }
 
 }  // namespace
@@ -86,10 +91,10 @@ int TMainForm::ShowChange(const ViewChange& change) {
   return *change.thumb;
 }
 
-bool TMainForm::MayDiscardEdits(std::initializer_list<Pane> panes) {
+bool TMainForm::MayDiscardEdits(std::initializer_list<Pane> panes, Asking asking) {
   for (const Pane pane : panes) {
     if (!workspace_.IsEdited(pane)) continue;
-    switch (modal_.AskSaveChanges(QuestionName(workspace_.Document(pane), pane))) {
+    switch (modal_.AskSaveChanges(QuestionName(workspace_.Document(pane), pane, asking == Asking::kAtExit))) {
       case SaveChoice::kSave:
         SavePane(pane);
         if (workspace_.IsEdited(pane)) return false;  // the save dialog was cancelled
@@ -105,12 +110,35 @@ bool TMainForm::MayDiscardEdits(std::initializer_list<Pane> panes) {
 
 void TMainForm::OpenPaneFile(Pane pane) {
   if (!MayDiscardEdits({pane})) return;
-  ShowChange(workspace_.Open(pane, modal_.ChooseFileToOpen()));
+  LoadPane(pane, modal_.ChooseFileToOpen());
+}
+
+void TMainForm::OpenFileIntoPane(Pane pane, const std::string& path) {
+  Guarded([this, pane, &path] {
+    if (!MayDiscardEdits({pane})) return;
+    // The name box's tooltip shows the full path, as for a file chosen in the dialog.
+    LoadPane(pane, std::filesystem::absolute(path).lexically_normal().string());
+  });
+}
+
+void TMainForm::LoadPane(Pane pane, const std::optional<std::string>& chosen) {
+  ViewChange change;
+  {
+    const BusyCursor busy;
+    // Where the dialog was is drawn again before a large file is read.
+    if (chosen) repaint();
+    change = workspace_.Open(pane, chosen);
+  }
+  ShowChange(change);
   ShowPaneChanged();
 }
 
 void TMainForm::SavePane(Pane pane) {
-  if (const auto chosen = modal_.ChooseFileToSave(workspace_.Document(pane).file_name)) workspace_.Save(pane, *chosen);
+  const auto chosen = modal_.ChooseFileToSave(workspace_.Document(pane).file_name);
+  if (!chosen) return;
+  const BusyCursor busy;
+  repaint();
+  workspace_.Save(pane, *chosen);
 }
 
 void TMainForm::ClearPane(Pane pane) {

@@ -41,9 +41,17 @@ void TMainForm::CompareMapElementsItemClick() {
     MapCompareDlg->on_element_chosen = [this](const ElementDifference& difference) {
       Guarded([&] { ShowChange(workspace_.ShowMapElement(difference)); });
     };
+    MapCompareDlg->on_run_chosen = [this](const ByteRun& run) {
+      Guarded([&] { ShowChange(workspace_.MoveTo(run.first)); });
+    };
   }
-  MapCompareDlg->SetComparison(workspace_.CompareMapElements());
-  modal_.ShowModal(*MapCompareDlg);
+  MapElementComparison comparison = workspace_.CompareMapElements();
+  std::vector<ByteRun> runs = workspace_.RunsOutsideMapLists(comparison);
+  MapCompareDlg->SetComparison(std::move(comparison), std::move(runs));
+  // Modeless, so that the bytes of a chosen row can be seen while the list stays open.
+  MapCompareDlg->show();
+  MapCompareDlg->raise();
+  MapCompareDlg->activateWindow();
 }
 
 }  // namespace pkb::ui

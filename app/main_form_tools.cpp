@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "app/main_form.h"
-#include "codec/trailer_verdict.h"
 #include "hexview/cell_tooltip.h"
 #include "hexview/go_to_dialog.h"
 #include "hexview/go_to_offset.h"
@@ -37,6 +36,10 @@ QAbstractSlider::SliderAction SliderActionOf(PageStep step) {
       return QAbstractSlider::SliderPageStepSub;
     case PageStep::kPageDown:
       return QAbstractSlider::SliderPageStepAdd;
+    case PageStep::kFirst:
+      return QAbstractSlider::SliderToMinimum;
+    case PageStep::kLast:
+      return QAbstractSlider::SliderToMaximum;
   }
   return QAbstractSlider::SliderNoAction;
 }
@@ -98,14 +101,6 @@ void TMainForm::ClearMatchFrame() {
 
 void TMainForm::StepPage(PageStep step) { HexViewScrollBar->Step(SliderActionOf(step)); }
 
-void TMainForm::OpenFileIntoPane(Pane pane, const std::string& path) {
-  Guarded([this, pane, &path] {
-    if (!MayDiscardEdits({pane})) return;
-    ShowChange(workspace_.Open(pane, path));
-    ShowPaneChanged();
-  });
-}
-
 std::optional<Pane> TMainForm::DropPaneAt(QPoint at) const {
   for (const Pane pane : kBothPanes)
     if (GridOf(pane)->geometry().contains(at) || PartsOf(pane).name_box->geometry().contains(at)) return pane;
@@ -139,21 +134,11 @@ QString TMainForm::CellTooltip(int column, int row) const {
                                                 workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight)));
 }
 
-QString TMainForm::NameBoxTooltip(Pane pane) const {
-  const PaneDocument& document = workspace_.Document(pane);
-  if (document.file_name.empty()) return {};
-  // A pane that offers Decode holds a packed file; any other a plain image.
-  const std::string about = document.offer == CodecOffer::kPacked ? CheckTrailer(document.stream).text
-                                                                  : std::to_string(document.stream.size()) + " bytes";
-  std::string text = document.file_name + "\n" + about;
-  if (workspace_.IsEdited(pane)) text += std::string("\n") + kEditedTooltip;
-  return QString::fromStdString(text);
-}
-
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   const bool name_box = watched == EditLeftFileName || watched == EditRightFileName;
   if (!name_box || event->type() != QEvent::ToolTip) return QMainWindow::eventFilter(watched, event);
-  const QString text = NameBoxTooltip(watched == EditLeftFileName ? Pane::kLeft : Pane::kRight);
+  const QString text =
+      QString::fromStdString(workspace_.NameBoxTooltip(watched == EditLeftFileName ? Pane::kLeft : Pane::kRight));
   if (text.isEmpty())
     QToolTip::hideText();
   else

@@ -3,15 +3,20 @@
 #include <QMessageBox>
 
 #include "widgets/placement.h"
+#include "widgets/tooltips.h"
 
 namespace pkb::ui {
 
 namespace {
 
-// Qt's own placement of a box leaves it above the centre under a window manager.
+// Qt's own placement of a box leaves it above the centre under a window
+// manager, and a box of a short text would cut its own title short.
 class CentredMessageBox : public QMessageBox {
  public:
-  using QMessageBox::QMessageBox;
+  CentredMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons)
+      : QMessageBox(icon, title, text, buttons) {
+    WidenForTitle(*this);
+  }
 
  protected:
   void showEvent(QShowEvent* event) override {

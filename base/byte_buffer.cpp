@@ -163,7 +163,7 @@ void ByteBuffer::LoadFrom(InputFile& file) {
 }
 
 void ByteBuffer::SaveToFile(const std::string& path) const {
-  OutputFile file(path);
+  OutputFile file(path, OutputFile::Temporary::kUnnamedFirst, OutputFile::Waiting::kNever);
   file.Write(data_, size_);
   file.Commit();
 }

@@ -66,7 +66,8 @@ class ByteBuffer {
   void LoadFrom(InputFile& file);
   // Writes the whole content through OutputFile: a failure leaves an existing
   // file untouched and nothing behind. Throws "Cannot create file <path>" or
-  // "Stream write error", with the reason.
+  // "Stream write error", with the reason. It never waits for the reader of a
+  // FIFO or device (the window calls it): one that takes nothing fails.
   void SaveToFile(const std::string& path) const;
 
   friend bool operator==(const ByteBuffer& a, const ByteBuffer& b);

@@ -1,6 +1,7 @@
 #include "base/output_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +158,13 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::int64_t count) {
     const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 30));
     const ssize_t written = ::write(fd, bytes, chunk);
     if (written < 0 && errno == EINTR) continue;
+    // Only a descriptor opened not to wait says so: give its reader a little time.
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{.fd = fd, .events = POLLOUT, .revents = 0};
+      if (::poll(&ready, 1, OutputFile::kLongestWriteStall) > 0) continue;
+      errno = EAGAIN;
+      return false;
+    }
     if (written == 0) errno = EIO;
     if (written <= 0) return false;
     bytes += written;
@@ -175,7 +183,8 @@ bool CannotCreateIn(int error) { return error == EACCES || error == EPERM || err
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, Temporary temporary) : path_(path), target_(FinalName(path)) {
+OutputFile::OutputFile(const std::string& path, Temporary temporary, Waiting waiting)
+    : path_(path), target_(FinalName(path)) {
   struct stat status {};
   if (::stat(target_.c_str(), &status) != 0) {
     if (errno != ENOENT) throw CannotCreateFile(path_, ErrorText(errno));
@@ -184,7 +193,10 @@ OutputFile::OutputFile(const std::string& path, Temporary temporary) : path_(pat
     throw CannotCreateFile(path_, ErrorText(EISDIR));
   } else if (!S_ISREG(status.st_mode)) {
     kind_ = Kind::kDirect;
-    file_ = Descriptor(::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    const int no_wait = waiting == Waiting::kNever ? O_NONBLOCK : 0;
+    file_ = Descriptor(::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | no_wait));
+    if (!file_.valid() && errno == ENXIO && S_ISFIFO(status.st_mode))
+      throw CannotCreateFile(path_, "No process is reading from it");
   } else if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
     throw CannotCreateFile(path_, ErrorText(errno));
   } else if (status.st_nlink > 1) {

@@ -36,8 +36,16 @@ class OutputFile {
   // system allows it, or always under a short random name.
   enum class Temporary { kUnnamedFirst, kNamed };
 
+  // Whether a device, FIFO or socket may keep the writer waiting for its other
+  // end. The window must never wait: with kNever a FIFO that no process reads
+  // is refused at once, and a write that makes no progress for
+  // kLongestWriteStall milliseconds fails.
+  enum class Waiting { kAllowed, kNever };
+  static constexpr int kLongestWriteStall = 2000;
+
   // Throws PlatformError "Cannot create file <path>" with the reason.
-  explicit OutputFile(const std::string& path, Temporary temporary = Temporary::kUnnamedFirst);
+  explicit OutputFile(const std::string& path, Temporary temporary = Temporary::kUnnamedFirst,
+                      Waiting waiting = Waiting::kAllowed);
   // Writes to an open descriptor (standard output, say), which stays open.
   static OutputFile ToDescriptor(int descriptor);
 

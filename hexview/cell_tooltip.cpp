@@ -32,11 +32,36 @@ std::string PaneLine(const char* side, std::int64_t address, const ByteBuffer& p
   return line;
 }
 
+// `path` in lines of at most kTooltipLineChars where it can be broken after a slash.
+std::string BrokenPath(std::string_view path) {
+  std::string text;
+  std::size_t line = 0;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::size_t part = slash == std::string_view::npos ? path.size() : slash + 1;
+    if (line > 0 && line + part > kTooltipLineChars) {
+      text += '\n';
+      line = 0;
+    }
+    text += path.substr(0, part);
+    line += part;
+    path.remove_prefix(part);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string CellTooltipText(std::int64_t address, const ByteBuffer& left, const ByteBuffer& right) {
   return "Offset " + HexOffset(address) + " (" + std::to_string(address) + ")\n" + PaneLine("Left", address, left) +
          "\n" + PaneLine("Right", address, right);
+}
+
+std::string NameBoxTooltipText(std::string_view path, std::string_view about, bool edited) {
+  if (path.empty()) return {};
+  std::string text = BrokenPath(path) + "\n" + std::string(about);
+  if (edited) text += std::string("\n") + kEditedTooltip;
+  return text;
 }
 
 }  // namespace pkb

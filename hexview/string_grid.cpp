@@ -161,9 +161,15 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
 }
 
-bool StringGrid::StepsPage(int key) {
+bool StringGrid::StepsPage(const QKeyEvent& event) {
   if (!page_step_) return false;
-  if (key == Qt::Key_PageUp)
+  const int key = event.key();
+  const bool control = event.modifiers().testFlag(Qt::ControlModifier);
+  if (control && key == Qt::Key_Home)
+    page_step_(PageStep::kFirst);
+  else if (control && key == Qt::Key_End)
+    page_step_(PageStep::kLast);
+  else if (key == Qt::Key_PageUp)
     page_step_(PageStep::kPageUp);
   else if (key == Qt::Key_PageDown)
     page_step_(PageStep::kPageDown);
@@ -177,7 +183,7 @@ bool StringGrid::StepsPage(int key) {
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
-  if (StepsPage(event->key())) return;
+  if (StepsPage(*event)) return;
   switch (event->key()) {
     case Qt::Key_Left:
       if (EditorMode() && editor_->MoveCaret(-1)) return;

@@ -31,8 +31,9 @@ struct GridGeometry {
   GridBorder border = GridBorder::kSunken;
 };
 
-// Keys that would take the current cell off the grid, which move the page instead.
-enum class PageStep { kLineUp, kLineDown, kPageUp, kPageDown };
+// Keys that would take the current cell off the grid, which move the page
+// instead; Ctrl+Home and Ctrl+End go to the first and the last page.
+enum class PageStep { kLineUp, kLineDown, kPageUp, kPageDown, kFirst, kLast };
 
 class StringGrid : public QWidget {
   Q_OBJECT
@@ -115,7 +116,7 @@ class StringGrid : public QWidget {
   void PaintFrames(QPainter& painter) const;
   void UpdateCurrentCell();
   // Hands a key that moves the page to the owner; false for any other key.
-  bool StepsPage(int key);
+  bool StepsPage(const QKeyEvent& event);
 
   GridGeometry geometry_;
   std::vector<std::string> cells_;

@@ -292,6 +292,12 @@ void ForEachRunOutsideLists(const ByteBuffer& left, const ByteBuffer& right, con
   if (go_on) ForEachTailRun(left, right, comparison, [&](const TailRun& run) { return handler(run.left); });
 }
 
+std::array<std::string, kElementDifferenceColumns> ByteRunColumns(const ByteRun& run) {
+  return {HexOffset(run.first) + " - " + HexOffset(run.last),
+          run.first < kFirstMapElementOffset ? "header" : "after list", "",
+          std::to_string(run.last - run.first + 1) + " bytes"};
+}
+
 std::string DifferingBytesText(std::uint8_t differing_bytes) {
   std::string text;
   for (int byte = 0; byte < kMapElementBytes; ++byte)

@@ -125,6 +125,10 @@ constexpr int kElementDifferenceColumns = 4;
 [[nodiscard]] std::array<std::string, kElementDifferenceColumns> ElementDifferenceColumns(
     const ElementDifference& difference);
 
+// The columns of a run of differing bytes outside the element lists, in the
+// same list: "000004 - 00000B", "header" (or "after list"), "", "8 bytes".
+[[nodiscard]] std::array<std::string, kElementDifferenceColumns> ByteRunColumns(const ByteRun& run);
+
 // "4,5": the numbers of the differing bytes.
 [[nodiscard]] std::string DifferingBytesText(std::uint8_t differing_bytes);
 

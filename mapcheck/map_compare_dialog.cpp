@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
 
 #include "widgets/controls.h"
 #include "widgets/modal_interaction.h"
@@ -16,24 +17,39 @@ namespace pkb::ui {
 // two large saved games can list hundreds of thousands of elements.
 class ElementDifferenceModel : public QAbstractTableModel {
  public:
-  void SetComparison(MapElementComparison comparison) {
+  void SetComparison(MapElementComparison comparison, std::vector<ByteRun> runs) {
     beginResetModel();
     comparison_ = std::move(comparison);
+    const auto tail = std::find_if(runs.begin(), runs.end(),
+                                   [](const ByteRun& run) { return run.first >= kFirstMapElementOffset; });
+    header_.assign(runs.begin(), tail);
+    tail_.assign(tail, runs.end());
     endResetModel();
   }
-  [[nodiscard]] const ElementDifference& Row(int row) const {
-    return comparison_.elements[static_cast<std::size_t>(row)];
+  // The element of a row, or nothing for a run's row.
+  [[nodiscard]] const ElementDifference* Element(int row) const {
+    const auto index = static_cast<std::size_t>(row) - header_.size();
+    return static_cast<std::size_t>(row) >= header_.size() && index < comparison_.elements.size()
+               ? &comparison_.elements[index]
+               : nullptr;
+  }
+  // The run of a row that is not an element's.
+  [[nodiscard]] const ByteRun& Run(int row) const {
+    const auto index = static_cast<std::size_t>(row);
+    return index < header_.size() ? header_[index] : tail_[index - header_.size() - comparison_.elements.size()];
   }
 
   [[nodiscard]] int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(comparison_.elements.size());
+    return parent.isValid() ? 0 : static_cast<int>(header_.size() + comparison_.elements.size() + tail_.size());
   }
   [[nodiscard]] int columnCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : kElementDifferenceColumns;
   }
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return QString::fromStdString(ElementDifferenceColumns(Row(index.row()))[static_cast<std::size_t>(index.column())]);
+    const ElementDifference* element = Element(index.row());
+    const auto columns = element != nullptr ? ElementDifferenceColumns(*element) : ByteRunColumns(Run(index.row()));
+    return QString::fromStdString(columns[static_cast<std::size_t>(index.column())]);
   }
   [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     static const char* const kTitles[kElementDifferenceColumns] = {"Offset", "Index", "Kinds", "Bytes"};
@@ -43,6 +59,8 @@ class ElementDifferenceModel : public QAbstractTableModel {
 
  private:
   MapElementComparison comparison_;
+  std::vector<ByteRun> header_;  // before the first element
+  std::vector<ByteRun> tail_;    // after the lists
 };
 
 namespace {
@@ -73,23 +91,29 @@ TMapCompareDlg::TMapCompareDlg(QWidget* parent) : QDialog(parent), model_(std::m
 
 TMapCompareDlg::~TMapCompareDlg() = default;
 
-void TMapCompareDlg::SetComparison(MapElementComparison comparison) {
+void TMapCompareDlg::SetComparison(MapElementComparison comparison, std::vector<ByteRun> runs) {
   QStringList lines;
   if (!comparison.fully_aligned)
     lines << QStringLiteral("Too many elements added and removed to align them all; the rest are paired by position.");
   for (const std::string& line : ElementCountLines(comparison)) lines << QString::fromStdString(line);
   CountsMemo->setPlainText(lines.join(QLatin1Char('\n')));
-  model_->SetComparison(std::move(comparison));
+  model_->SetComparison(std::move(comparison), std::move(runs));
   if (model_->rowCount({}) > 0) ElementList->setCurrentIndex(model_->index(0, 0));
 }
 
 void TMapCompareDlg::ChooseRow(int row) {
-  if (on_element_chosen) on_element_chosen(model_->Row(row));
+  if (const ElementDifference* element = model_->Element(row)) {
+    if (on_element_chosen) on_element_chosen(*element);
+  } else if (on_run_chosen) {
+    on_run_chosen(model_->Run(row));
+  }
 }
 
 void TMapCompareDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  CentreOnScreen(*this);
+  // Centred at its first showing; after that it stays where the user put it.
+  if (!placed_) CentreOnScreen(*this);
+  placed_ = true;
   ElementList->setFocus();
 }
 

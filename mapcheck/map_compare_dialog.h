@@ -1,7 +1,8 @@
 // TMapCompareDlg: the map elements that differ between the two panes, one row
-// each (offset, index, kinds, bytes), with the counts below. Double-clicking a
-// row hands its element to the main window, which shows it; the dialog stays
-// open so that the next row can be visited.
+// each (offset, index, kinds, bytes), between the rows of the differing byte
+// runs before and after the element lists, with the counts below. It is
+// modeless: double-clicking a row hands its element or run to the main
+// window, which shows it while the list stays open for the next row.
 #pragma once
 
 #include <QDialog>
@@ -29,11 +30,12 @@ class TMapCompareDlg : public QDialog {
   QPlainTextEdit* CountsMemo;
   QPushButton* OKBtn;
 
-  // Runs when a row is double-clicked (or Enter is pressed on it).
+  // Run when a row is double-clicked (or Enter is pressed on it).
   std::function<void(const ElementDifference&)> on_element_chosen;
+  std::function<void(const ByteRun&)> on_run_chosen;
 
-  // Replaces the rows and the counts.
-  void SetComparison(MapElementComparison comparison);
+  // Replaces the rows and the counts; `runs` are those outside the lists, in offset order.
+  void SetComparison(MapElementComparison comparison, std::vector<ByteRun> runs);
 
   // Esc and the close box: the result Cancel.
   void reject() override;
@@ -42,6 +44,7 @@ class TMapCompareDlg : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  bool placed_ = false;
   void ChooseRow(int row);
 
   std::unique_ptr<ElementDifferenceModel> model_;

@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja
-cmake --build build
+# Only the two programs: the tests and fuzz replays are scripts/test.sh's.
+cmake --build build --target pkbrle pkbrle-cli
 if [ -x build/app/pkbrle ]; then
   exec build/app/pkbrle "$@"
 fi

@@ -4,6 +4,8 @@
 
 #include "base/file_names.h"
 #include "codec/codec.h"
+#include "codec/trailer_verdict.h"
+#include "hexview/cell_tooltip.h"
 #include "hexview/go_to_offset.h"
 #include "hexview/scans.h"
 #include "search/find.h"
@@ -24,6 +26,13 @@ bool Workspace::CanUndo() const {
 
 bool Workspace::CanRedo() const {
   return std::any_of(kBothPanes.begin(), kBothPanes.end(), [this](Pane p) { return Document(p).history.CanRedo(); });
+}
+
+std::string Workspace::NameBoxTooltip(Pane pane) const {
+  const PaneDocument& document = Document(pane);
+  const std::string about = document.offer == CodecOffer::kPacked ? CheckTrailer(document.stream).text
+                                                                  : std::to_string(document.stream.size()) + " bytes";
+  return NameBoxTooltipText(document.file_name, about, IsEdited(pane));
 }
 
 ViewChange Workspace::Open(Pane pane, const std::optional<std::string>& chosen) {
@@ -228,6 +237,15 @@ MapInspection Workspace::InspectMap(const MapFaultHandler& report) {
 
 MapElementComparison Workspace::CompareMapElements() const {
   return pkb::CompareMapElements(Stream(Pane::kLeft), Stream(Pane::kRight));
+}
+
+std::vector<ByteRun> Workspace::RunsOutsideMapLists(const MapElementComparison& comparison) const {
+  std::vector<ByteRun> runs;
+  ForEachRunOutsideLists(Stream(Pane::kLeft), Stream(Pane::kRight), comparison, [&runs](const ByteRun& run) {
+    runs.push_back(run);
+    return true;
+  });
+  return runs;
 }
 
 ViewChange Workspace::ShowMapElement(const ElementDifference& difference) {

@@ -80,6 +80,9 @@ class Workspace {
   [[nodiscard]] bool IsEdited(Pane pane) const { return Document(pane).history.IsEdited(); }
   [[nodiscard]] bool CanUndo() const;
   [[nodiscard]] bool CanRedo() const;
+  // The name box's tooltip: the file's full path, its checksum verdict (a
+  // pane that offers Decode holds a packed file) or its size, and the edited mark.
+  [[nodiscard]] std::string NameBoxTooltip(Pane pane) const;
 
   // Open with the file the dialog chose (nothing when it was cancelled): a
   // file that cannot be read throws and leaves the pane as it was. Confirmed
@@ -131,6 +134,9 @@ class Workspace {
   MapInspection InspectMap(const MapFaultHandler& report);
   // Which map elements differ between the panes; reads both, changes nothing.
   [[nodiscard]] MapElementComparison CompareMapElements() const;
+  // The runs of differing bytes outside the element lists `comparison` found:
+  // before the first element, then after the lists.
+  [[nodiscard]] std::vector<ByteRun> RunsOutsideMapLists(const MapElementComparison& comparison) const;
   // The page at a differing element: where the right pane holds an added
   // one, where the left pane holds the others.
   ViewChange ShowMapElement(const ElementDifference& difference);

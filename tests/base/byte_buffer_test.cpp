@@ -6,8 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "base/errors.h"
 #include "support/temp_folder.h"
@@ -154,6 +160,58 @@ TEST(ByteBuffer, SaveIntoAMissingFolderCannotCreateTheFile) {
   } catch (const PlatformError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot create file " + path);
   }
+}
+
+// The window saves through SaveToFile and must never wait on a FIFO: one that
+// no process reads is refused at once, one whose reader takes the bytes gets them.
+TEST(ByteBuffer, SaveOntoAFifoNeverWaitsForAReader) {
+  TempFolder folder;
+  const std::string fifo = folder.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    Bytes({1, 2, 3}).SaveToFile(fifo);
+    FAIL() << "saved with no reader";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(MessageWithReason(error, ": "), "Cannot create file " + fifo + ": No process is reading from it");
+  }
+
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::vector<unsigned char> received;
+  std::thread drain([&] {
+    // Until the writer has come and gone; an end of file before any byte only
+    // says that it has not opened the FIFO yet.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::array<unsigned char, 4096> block{};
+    while (std::chrono::steady_clock::now() < deadline) {
+      const ssize_t got = ::read(reader, block.data(), block.size());
+      if (got > 0) received.insert(received.end(), block.begin(), block.begin() + got);
+      if (got == 0 && !received.empty()) break;
+      if (got <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  std::vector<std::uint8_t> large(300000);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
+  ByteBuffer(large.data(), std::ssize(large)).SaveToFile(fifo);
+  drain.join();
+  ::close(reader);
+  EXPECT_TRUE(std::equal(received.begin(), received.end(), large.begin(), large.end()));
+}
+
+TEST(ByteBuffer, SaveOntoAFifoWhoseReaderTakesNothingFailsAfterAShortWait) {
+  TempFolder folder;
+  const std::string fifo = folder.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::vector<std::uint8_t> large(1 << 20);  // more than the pipe holds
+  try {
+    ByteBuffer(large.data(), std::ssize(large)).SaveToFile(fifo);
+    FAIL() << "a reader that takes nothing took a megabyte";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(MessageWithReason(error, ": "), "Stream write error: " + ErrorText(EAGAIN));
+  }
+  ::close(reader);
 }
 
 }  // namespace

@@ -30,5 +30,18 @@ TEST(CellTooltip, BothPanesAsHexDecimalSignedCharacterAndTheLittleEndianWordsTha
             "Offset 1000000 (16777216)\nLeft: past the end\nRight: past the end");
 }
 
+TEST(NameBoxTooltip, ThePathBrokenAfterASlashWhereALineWouldBeLongThenWhatTheFileIsAndTheEditedMark) {
+  EXPECT_EQ(NameBoxTooltipText("/tmp/PARK.SV4", "saved game, checksum OK", false),
+            "/tmp/PARK.SV4\nsaved game, checksum OK");
+  EXPECT_EQ(NameBoxTooltipText("/tmp/PARK.SV4DECODED", "3 bytes", true), "/tmp/PARK.SV4DECODED\n3 bytes\nedited, not saved");
+  EXPECT_EQ(NameBoxTooltipText("", "0 bytes", true), "") << "no file, no tooltip";
+  // 48 characters to a line at most, where a slash allows it.
+  EXPECT_EQ(NameBoxTooltipText("/home/someone/games/theme park/saved games/2026/march/PARK.SV4", "12 bytes", false),
+            "/home/someone/games/theme park/saved games/2026/\nmarch/PARK.SV4\n12 bytes");
+  const std::string long_name(60, 'X');
+  EXPECT_EQ(NameBoxTooltipText("/a/" + long_name, "1 bytes", false), "/a/\n" + long_name + "\n1 bytes")
+      << "a name longer than a line stays whole";
+}
+
 }  // namespace
 }  // namespace pkb

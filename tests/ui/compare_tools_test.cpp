@@ -1,21 +1,26 @@
-// The hex-compare tools around the specified window: files from the command
-// line and from drops, Go To Offset, Find Next and Find Previous, and the
-// tooltips of the cells, the name boxes and the jump arrows.
+// The hex-compare tools: files from the command line and from drops, Go To
+// Offset, Find Next and Find Previous, and the tooltips of the cells, the name
+// boxes and the jump arrows.
 #include <QApplication>
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <QWindow>
+#include <filesystem>
 #include <tuple>
 
 #include "app/command_line.h"
 #include "base/hex_text.h"
 #include "hexview/go_to_dialog.h"
 #include "view_support.h"
+#include "widgets/modal_interaction.h"
+#include "widgets/tooltips.h"
 
 namespace pkb::ui::testing {
 namespace {
@@ -63,8 +68,18 @@ TEST_F(FilesFromOutside, NamedFilesOpenIntoTheirPanesAndAMissingOneShowsTheError
 
   form.OpenFileIntoPane(Pane::kLeft, folder.File("missing.SV4"));
   EXPECT_EQ(modal.errors, (std::vector<std::string>{"Cannot open file " + folder.File("missing.SV4") +
-                                                    ".\nNo such file or directory"}));
+                                                    ".\nNo such file or directory."}));
   EXPECT_EQ(PaneBytes(Pane::kLeft), (Bytes{1, 2, 3}));  // the pane is as it was
+}
+
+TEST_F(FilesFromOutside, ANamedFileGetsItsFullPathAsAChosenOneDoes) {
+  folder.Write("PARK.SV4", Bytes{1});
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  form.OpenFileIntoPane(Pane::kLeft, "./sub/../PARK.SV4");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(Model().Document(Pane::kLeft).file_name, folder.File("PARK.SV4"));
+  EXPECT_EQ(NameBox(Pane::kLeft), "PARK.SV4");
 }
 
 TEST_F(FilesFromOutside, DroppedFilesOpenIntoThePaneDroppedOnOrLeftThenRight) {
@@ -236,6 +251,29 @@ TEST_F(Tooltips, ANameBoxTellsTheFullPathAndTheChecksumVerdictOrTheSize) {
   Click("DecodeLeftBtn");
   EXPECT_EQ(TooltipAt(form.EditLeftFileName, {5, 5}), path + "DECODED\n1 bytes");
   EXPECT_EQ(TooltipAt(form.EditRightFileName, {5, 5}), "");  // no file
+}
+
+TEST_F(Tooltips, ATooltipLetsTheClickThroughToTheControlBelow) {
+  form.show();
+  OpenBytes(Pane::kLeft, "PARK.SV4", Bytes{1});
+  ASSERT_FALSE(TooltipAt(form.EditLeftFileName, {5, 5}).empty());
+  QWidget* tip = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->windowType() == Qt::ToolTip && window->isVisible()) tip = window;
+  ASSERT_NE(tip, nullptr);
+  ASSERT_NE(tip->windowHandle(), nullptr);
+  EXPECT_TRUE(tip->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+}
+
+TEST(MessageBoxes, AreWideEnoughForTheirTitle) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), QStringLiteral("Search string not found."),
+                  QMessageBox::Ok);
+  WidenForTitle(box);
+  box.show();
+  QFont title_font = QApplication::font("QMdiSubWindowTitleBar");
+  title_font.setBold(true);
+  EXPECT_GE(box.width(), QFontMetrics(title_font).horizontalAdvance(box.windowTitle()) + 100);
+  box.hide();
 }
 
 }  // namespace

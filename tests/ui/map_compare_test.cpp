@@ -60,19 +60,20 @@ class MapCompare : public WindowTest {
     form.HexViewScrollBar->setValue(77);
   }
 
-  // Runs the command; `work` is done on the report as a person would, and
-  // what the report showed is kept.
+  // Runs the command; `work` is done on the report, which stays open beside
+  // the window, as a person would, and what the report showed is kept. The
+  // result the report closed with, or -1 while it is open.
   int Compare(const std::function<void(TMapCompareDlg&)>& work) {
-    int result = -1;
-    modal.modal_answers.emplace_back([&](QDialog& shown) {
-      auto& report = dynamic_cast<TMapCompareDlg&>(shown);
-      rows = RowsOf(*report.ElementList);
-      counts = report.CountsMemo->toPlainText().toStdString();
-      result = ExecAnswering(report, [&] { work(report); });
-      return result;
-    });
     Click("CompareMapElementsItem");
-    return result;
+    auto* report = form.findChild<TMapCompareDlg*>(QStringLiteral("MapCompareDlg"));
+    EXPECT_NE(report, nullptr);
+    if (report == nullptr) return -1;
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_FALSE(report->isModal());
+    rows = RowsOf(*report->ElementList);
+    counts = report->CountsMemo->toPlainText().toStdString();
+    work(*report);
+    return report->isVisible() ? -1 : report->result();
   }
 
   // The events a double click delivers: press, release, double click, release.
@@ -103,7 +104,7 @@ TEST_F(MapCompare, TheItemFollowsFindInTheToolsMenu) {
 
 TEST_F(MapCompare, ListsTheElementsAndTheCountsAndMovesNothing) {
   EXPECT_EQ(Compare([](TMapCompareDlg& report) { QTest::mouseClick(report.OKBtn, Qt::LeftButton); }), kModalResultOk);
-  EXPECT_EQ(modal.shown_dialogs, std::vector<std::string>{"MapCompareDlg"});
+  EXPECT_TRUE(modal.shown_dialogs.empty()) << "modeless, not through the modal conversations";
   EXPECT_EQ(rows, (Rows{{"000028", "#3", "banner -> none", "removed"},
                         {"0000B8 -> 0000B0", "#21 -> #20", "none -> fence/wall", "added"},
                         {"0000D8", "#25", "track -> track", "4,5"}}));
@@ -128,6 +129,7 @@ TEST_F(MapCompare, DoubleClickedRowsMoveThePageToTheirElements) {
     }
     EXPECT_TRUE(report.isVisible()) << "the report stays open for the next row";
     QTest::keyClick(&report, Qt::Key_Escape);
+    EXPECT_EQ(report.result(), kModalResultCancel);
   });
   // The changed track where the left pane holds it; the added fence where the right one does.
   EXPECT_EQ(offsets, (std::vector<std::int64_t>{0xD8, 0xB0}));
@@ -145,6 +147,31 @@ TEST_F(MapCompare, IdenticalPanesGiveAnEmptyListAndRunAgainReplacesTheRows) {
   Compare([](TMapCompareDlg& report) { report.OKBtn->click(); });
   EXPECT_EQ(rows, Rows{});
   EXPECT_EQ(counts, "map elements: 0 changed, 0 added, 0 removed");
+}
+
+TEST_F(MapCompare, RunsOutsideTheListsAreRowsBeforeAndAfterTheElementsAndMoveThePage) {
+  Bytes left = SavedGame();
+  Bytes right = ChangedSavedGame();
+  right[5] = 0x01;  // a header byte
+  const Bytes after{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  left.insert(left.end(), after.begin(), after.end());
+  right.insert(right.end(), after.begin(), after.end());
+  right.back() = 0xEE;  // the last byte after the list
+  Model().Load(Pane::kLeft, ByteBuffer(left.data(), std::ssize(left)), "OLD.SV4DECODED");
+  Model().Load(Pane::kRight, ByteBuffer(right.data(), std::ssize(right)), "NEW.SV4DECODED");
+  std::vector<std::int64_t> offsets;
+  Compare([&](TMapCompareDlg& report) {
+    for (int row : {0, 4}) {
+      DoubleClickRow(report, row);
+      offsets.push_back(Model().ViewOffset());
+    }
+  });
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows.front(), (std::vector<std::string>{"000005 - 000005", "header", "", "1 bytes"}));
+  EXPECT_EQ(rows[1].front(), "000028");
+  // 16 + 40 * 8 + 10 bytes: the last one differs.
+  EXPECT_EQ(rows.back(), (std::vector<std::string>{"000159 - 000159", "after list", "", "1 bytes"}));
+  EXPECT_EQ(offsets, (std::vector<std::int64_t>{5, 0x159}));
 }
 
 }  // namespace

@@ -135,5 +135,31 @@ TEST_F(Page, HeaderAndAddressCellsLookRaised) {
   EXPECT_EQ(addresses.pixel(inset + 10, inset + 21), colours.color(QPalette::Light).rgb());
 }
 
+// The rows of ink of an address cell's text: its top and bottom, or nothing for a blank cell.
+std::pair<int, int> InkRows(const QImage& image, const StringGrid& grid, int row, QRgb face) {
+  const CellRect cell = grid.CellRectOf(0, row);
+  const int inset = grid.BorderWidth();
+  int top = -1;
+  int bottom = -1;
+  for (int y = cell.top + 2; y < cell.bottom - 2; ++y)
+    for (int x = cell.left + 2; x < cell.right - 3; ++x)
+      if (image.pixel(inset + x, inset + y) != face) {
+        if (top < 0) top = y - cell.top;
+        bottom = y - cell.top;
+      }
+  return {top, bottom};
+}
+
+TEST_F(Page, SevenAndEightDigitAddressesOfOnePageTakeOneSize) {
+  Show({}, {}, 0xFFFFF80);
+  ASSERT_EQ(Addresses()[0], "FFFFF80");
+  ASSERT_EQ(Addresses()[15], "10000070");
+  const QImage image = form.RowAddressStringGrid->grab().toImage();
+  const QRgb face = form.palette().color(QPalette::Button).rgb();
+  const auto seven = InkRows(image, *form.RowAddressStringGrid, 0, face);
+  EXPECT_GE(seven.first, 0);
+  EXPECT_EQ(InkRows(image, *form.RowAddressStringGrid, 15, face), seven);
+}
+
 }  // namespace
 }  // namespace pkb::ui::testing

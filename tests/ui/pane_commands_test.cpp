@@ -2,7 +2,10 @@
 // the codec offer and the page.
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QScrollBar>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 
@@ -12,6 +15,26 @@ namespace pkb::ui::testing {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+// Runs `painted` each time `window` or a control of it is painted, while it lives.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget& window, std::function<void()> painted) : window_(window), painted_(std::move(painted)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == &window_)
+      painted_();
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  std::function<void()> painted_;
+};
 
 // The enabled state of a pane's Save button and item, Decode and Encode.
 struct PaneState {
@@ -116,7 +139,7 @@ TEST_F(PaneCommands, FailedOpenShowsTheErrorAndLeavesThePaneAsItWas) {
   for (const auto& [bad, reason] : cases) {
     modal.errors.clear();
     OpenAs(Pane::kLeft, bad);
-    EXPECT_EQ(modal.errors, std::vector<std::string>{"Cannot open file " + bad + ".\n" + reason});
+    EXPECT_EQ(modal.errors, std::vector<std::string>{"Cannot open file " + bad + ".\n" + reason + "."});
     EXPECT_EQ(Model().Document(Pane::kLeft).file_name, kept);
     EXPECT_EQ(PaneBytes(Pane::kLeft), (Bytes{0x11, 0x22}));
     EXPECT_EQ(NameBox(Pane::kLeft), "PARK.SV4DECODED");
@@ -166,7 +189,7 @@ TEST_F(PaneCommands, FailedSaveKeepsTheOldNameAndTheExistingFile) {
   modal.save_answers.emplace_back(unreachable);
   Click("SaveLeftBtn");
   EXPECT_EQ(modal.errors,
-            std::vector<std::string>{"Cannot create file " + unreachable + ".\nNo such file or directory"});
+            std::vector<std::string>{"Cannot create file " + unreachable + ".\nNo such file or directory."});
   EXPECT_EQ(Model().Document(Pane::kLeft).file_name, original);
   EXPECT_EQ(NameBox(Pane::kLeft), "A.SV4");
 
@@ -204,6 +227,35 @@ TEST_F(PaneCommands, ClearEmptiesThePaneButKeepsItsNameBox) {
   Click("OpenLeftBtn");
   EXPECT_EQ(NameBox(Pane::kLeft), "");
   EXPECT_EQ(StateOf(Pane::kLeft), (PaneState{false, true, false}));
+}
+
+// A FIFO that no process reads would keep the window waiting for good.
+TEST_F(PaneCommands, SaveOntoAFifoWithoutAReaderFailsAtOnceWithTheReason) {
+  const std::string original = OpenBytes(Pane::kLeft, "A.SV4", {5, 6});
+  const std::string fifo = folder.File("FIFO.SV4");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  modal.save_answers.emplace_back(fifo);
+  Click("SaveLeftBtn");
+  EXPECT_EQ(modal.errors, std::vector<std::string>{"Cannot create file " + fifo + ".\nNo process is reading from it."});
+  EXPECT_EQ(Model().Document(Pane::kLeft).file_name, original);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PaneCommands, OpenAndSaveRunUnderTheBusyCursorWithTheWindowDrawn) {
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  std::vector<bool> busy_at_paint;
+  PaintWatch watch(form, [&] {
+    busy_at_paint.push_back(QApplication::overrideCursor() != nullptr &&
+                            QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+  });
+  OpenAs(Pane::kLeft, folder.Write("A.SV4", {1, 2}));
+  EXPECT_TRUE(std::find(busy_at_paint.begin(), busy_at_paint.end(), true) != busy_at_paint.end());
+  busy_at_paint.clear();
+  modal.save_answers.emplace_back(folder.File("B.SV4"));
+  Click("SaveLeftBtn");
+  EXPECT_TRUE(std::find(busy_at_paint.begin(), busy_at_paint.end(), true) != busy_at_paint.end());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the normal cursor is back";
 }
 
 }  // namespace

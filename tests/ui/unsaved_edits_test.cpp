@@ -104,11 +104,13 @@ TEST_P(SaveQuestion, IsAskedForAnEditedPaneAndItsAnswerDecides) {
   const std::string saved_path = folder.File("SAVED.SV4");
   if (c.choice == SaveChoice::kSave)
     modal.save_answers.push_back(c.save_dialog_answered ? std::optional(saved_path) : std::nullopt);
-  const bool opens = c.command == std::string("OpenLeftBtn");
-  if (opens && c.proceeds) modal.open_answers.emplace_back(std::nullopt);  // otherwise no open dialog may show
+  if (c.command == std::string("OpenLeftBtn") && c.proceeds) modal.open_answers.emplace_back(std::nullopt);  // otherwise no open dialog may show
 
   Run(c.command);
-  EXPECT_EQ(modal.asked_to_save, std::vector<std::string>{"PARK.SV4"});
+  const bool opens = c.command == std::string("OpenLeftBtn");
+  const bool clears = c.command == std::string("ClearLeftItem");
+  // Only the question at exit names the pane: both panes may hold the same name then.
+  EXPECT_EQ(modal.asked_to_save, std::vector<std::string>{opens || clears ? "PARK.SV4" : "PARK.SV4 (left pane)"});
   EXPECT_TRUE(modal.save_choices.empty() && modal.save_answers.empty() && modal.open_answers.empty());
   if (c.choice == SaveChoice::kSave) {
     EXPECT_EQ(modal.proposed_save_names, std::vector<std::string>{path});
@@ -118,7 +120,6 @@ TEST_P(SaveQuestion, IsAskedForAnEditedPaneAndItsAnswerDecides) {
   if (c.save_dialog_answered) {
     EXPECT_EQ(pkb::testing::TempFolder::Read(saved_path), edited);
   }
-  const bool clears = c.command == std::string("ClearLeftItem");
   EXPECT_EQ(Marked(Pane::kLeft), !c.save_dialog_answered && !(clears && c.proceeds))
       << "discarded edits stay in the pane";
 
@@ -164,12 +165,12 @@ TEST_F(UnsavedEdits, CleanPanesAreNotAskedAboutAndEachEditedPaneIsAskedInTurn) {
   EditByte(Pane::kRight, 0, "03");
   modal.save_choices = {SaveChoice::kDiscard, SaveChoice::kCancel};
   Click("ExitItem");
-  EXPECT_EQ(modal.asked_to_save, (std::vector<std::string>{"A.SV4", "the right pane"}));
+  EXPECT_EQ(modal.asked_to_save, (std::vector<std::string>{"A.SV4 (left pane)", "the right pane"}));
   EXPECT_TRUE(form.isVisible());
   modal.asked_to_save.clear();
   modal.save_choices = {SaveChoice::kDiscard, SaveChoice::kDiscard};
   Click("ExitItem");
-  EXPECT_EQ(modal.asked_to_save, (std::vector<std::string>{"A.SV4", "the right pane"}));
+  EXPECT_EQ(modal.asked_to_save, (std::vector<std::string>{"A.SV4 (left pane)", "the right pane"}));
   EXPECT_FALSE(form.isVisible());
 }
 

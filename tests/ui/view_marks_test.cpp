@@ -135,5 +135,20 @@ TEST_F(ViewMarks, TheWheelAndThePageKeysOverAGridMoveThePage) {
   EXPECT_EQ(Model().ViewOffset(), 0x100);  // Up from row 0
 }
 
+TEST_F(ViewMarks, CtrlHomeAndCtrlEndOverAGridGoToTheFirstAndTheLastPage) {
+  SetPanes(Filled(0x1000, 0), Filled(0x800, 0));
+  StringGrid& grid = *form.RightStringGrid;
+  ShowPage(0x300);
+  QTest::mouseClick(&grid, Qt::LeftButton, {}, CellCentre(grid, 4, 5));
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(Model().ViewOffset(), 0xF00);  // the last page of the longer pane
+  EXPECT_EQ(form.HexViewScrollBar->value(), form.HexViewScrollBar->maximum());
+  QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(Model().ViewOffset(), 0);
+  EXPECT_EQ(form.HexViewScrollBar->value(), 0);
+  EXPECT_EQ(grid.CurrentCell(), (GridCell{4, 5})) << "the cell stays where it was";
+  EXPECT_EQ(PaneBytes(Pane::kRight), Bytes(0x800, 0)) << "no key typed into the cell";
+}
+
 }  // namespace
 }  // namespace pkb::ui::testing

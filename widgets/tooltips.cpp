@@ -1,0 +1,52 @@
+#include "widgets/tooltips.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QSpacerItem>
+#include <QWidget>
+#include <QWindow>
+
+namespace pkb::ui {
+
+namespace {
+
+// Room for the window manager's icon and buttons beside a title.
+constexpr int kTitleBarButtonsWidth = 140;
+
+// A tooltip window becomes transparent to input as it is shown. Without it the
+// tip, placed below the mouse, takes the click meant for the control under it.
+class TooltipInputFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->windowType() == Qt::ToolTip && widget->windowHandle() != nullptr)
+      widget->windowHandle()->setFlag(Qt::WindowTransparentForInput, true);
+    return false;
+  }
+};
+
+}  // namespace
+
+void LetClicksThroughTooltips(QObject& owner) {
+  QApplication::instance()->installEventFilter(new TooltipInputFilter(&owner));
+}
+
+void WidenForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  QFont title_font = QApplication::font("QMdiSubWindowTitleBar");
+  title_font.setBold(true);  // most window managers draw titles bold
+  const int width = QFontMetrics(title_font).horizontalAdvance(box.windowTitle()) + kTitleBarButtonsWidth;
+  // The box sizes itself to its layout's minimum width, which a spacer sets.
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
+}  // namespace pkb::ui
