@@ -1,7 +1,7 @@
 // The packet loop shared by the whole-buffer decoder and the stream decoder.
-// Each packet's first 16 image bytes are written at once, picked without a
-// branch between the literal's bytes and the repeat's value; only packets of
-// more than 16 bytes take a second, well-predicted path. Short-run images are
+// A packet of up to 16 image bytes is written as 16 bytes at once, picked
+// without a branch between the literal's bytes and the repeat's value; longer
+// packets take another, well-predicted path. Short-run images are
 // nearly all short packets whose kind changes at random, where a branch per
 // packet would miss half the time; on x86 a run of them is placed as a group
 // (see simd::DecodeGroup), in the instructions the processor offers.
@@ -42,7 +42,7 @@ inline constexpr std::array<std::uint8_t, 256> kPacketLengths = [] {
   return lengths;
 }();
 
-// A packet longer than kShortPacket, whole: a fixed-size copy or fill of the
+// A packet longer than kShortPacket: a fixed-size copy or fill of the
 // longest packet of its kind, which the compiler turns into a few wide stores
 // with no loop; writes up to kMaxPacketWrite bytes.
 [[gnu::always_inline]] inline void WriteLongPacket(std::uint8_t* to, const std::uint8_t* data, bool literal) {
@@ -174,9 +174,10 @@ template <SimdPath kPath>
   const std::uint8_t* data = in + read + 1;
   const bool literal = packets::IsLiteral(control);
   const std::int64_t length = kPacketLengths[control];
-  WriteShortPacket<kPath>(out + written, data, literal);
   if (length > kShortPacket) [[unlikely]]
     WriteLongPacket(out + written, data, literal);
+  else
+    WriteShortPacket<kPath>(out + written, data, literal);
   written += length;
   // The next control byte's offset from arithmetic, not from the table: the
   // load would lengthen the chain from one packet to the next.
