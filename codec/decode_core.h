@@ -1,20 +1,26 @@
 // The packet loop shared by the whole-buffer decoder and the stream decoder.
-// Each packet's image bytes are written as two 8-byte words picked without a
-// branch between the literal's bytes and the repeat's value; only packets of
-// more than 16 bytes take a second, well-predicted path. Short-run images are
+// A packet of up to 16 image bytes is written as 16 bytes at once, picked
+// without a branch between the literal's bytes and the repeat's value; longer
+// packets take another, well-predicted path. Short-run images are
 // nearly all short packets whose kind changes at random, where a branch per
-// packet would miss half the time.
+// packet would miss half the time; on x86 a run of them is placed as a group
+// (see simd::DecodeGroup), in the instructions the processor offers.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "codec/codec.h"
 #include "codec/packets.h"
-#include "codec/run_scan.h"
+#include "codec/simd_path.h"
 #include "codec/words.h"
+
+#if PKBRLE_HAVE_X86_PATHS
+#include <emmintrin.h>
+#endif
 
 namespace pkb::decode_core {
 
@@ -36,24 +42,14 @@ inline constexpr std::array<std::uint8_t, 256> kPacketLengths = [] {
   return lengths;
 }();
 
-// The bytes of a packet longer than kShortPacket past its first kShortPacket,
-// two words at a time; may write up to 15 bytes past the packet's end.
-inline void WriteLongPacket(const std::uint8_t* data, bool literal, std::int64_t length, std::uint8_t* to) {
-  using words::Word;
-  if (literal) {
-    for (std::int64_t at = kShortPacket; at < length; at += kShortPacket) {
-      const Word low = words::LoadWord(data + at);
-      const Word high = words::LoadWord(data + at + words::kWordBytes);
-      words::StoreWord(to + at, low);
-      words::StoreWord(to + at + words::kWordBytes, high);
-    }
-  } else {
-    const Word repeated = words::Broadcast(data[0]);
-    for (std::int64_t at = kShortPacket; at < length; at += kShortPacket) {
-      words::StoreWord(to + at, repeated);
-      words::StoreWord(to + at + words::kWordBytes, repeated);
-    }
-  }
+// A packet longer than kShortPacket: a fixed-size copy or fill of the
+// longest packet of its kind, which the compiler turns into a few wide stores
+// with no loop; writes up to kMaxPacketWrite bytes.
+[[gnu::always_inline]] inline void WriteLongPacket(std::uint8_t* to, const std::uint8_t* data, bool literal) {
+  if (literal)
+    std::memcpy(to, data, packets::LiteralLength(0x7F));
+  else
+    std::memset(to, data[0], packets::RepeatLength(packets::kFirstRepeatControl));
 }
 
 struct Cursor {
@@ -61,82 +57,180 @@ struct Cursor {
   std::int64_t written = 0;  // image bytes written
 };
 
-#if PKBRLE_HAVE_SSE2
-namespace sse2 {
+#if PKBRLE_HAVE_X86_PATHS
+namespace simd {
 
-// A group: the packets at in[0], in[2], ... in[14] while each is two input
-// bytes long and gives at most 16 image bytes (a literal of one byte, control
-// 00, or a repeat of up to 16, F1 to FF), which is what short runs are made
+inline __m128i Load(const std::uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+inline void Store(std::uint8_t* to, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes); }
+
+// 16 copies of `value`. Without SSSE3 a byte takes four shuffles to spread
+// over a vector; two word stores cost less.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline void StoreRun(std::uint8_t* to, std::uint8_t value) {
+  if constexpr (kPath == SimdPath::kSse2) {
+    const words::Word word = words::Broadcast(value);
+    words::StoreWord(to, word);
+    words::StoreWord(to + words::kWordBytes, word);
+  } else {
+    Store(to, _mm_set1_epi8(static_cast<char>(value)));
+  }
+}
+
+// A group: the packets at in[0], in[2], ... in[30] while each is two input
+// bytes long and gives at most 15 image bytes (a literal of one byte, control
+// 00, or a repeat of up to 15, F2 to FF), which is what short runs are made
 // of. Their controls are checked all at once and their places in the image
-// summed in one multiplication, so no packet waits for the one before.
-constexpr std::int64_t kGroupPackets = 8;
+// summed in the vector, so no packet waits for the one before; 16 of them
+// give at most 240 bytes, so every place fits in a byte.
+constexpr std::int64_t kGroupPackets = 16;
 constexpr std::int64_t kGroupReads = 2 * kGroupPackets;
 constexpr std::int64_t kGroupWrites = kGroupPackets * kShortPacket;
+constexpr std::uint8_t kLongestShortRepeat = 15;
 
+// 1 - c, the image length of a literal of one byte (c = 0) and of a repeat
+// (257 - c), lies in 1..15 exactly when -c lies in 0..14.
 [[nodiscard]] constexpr bool IsShortControl(std::uint8_t control) {
-  return static_cast<std::uint8_t>(0 - control) < 16;
+  return static_cast<std::uint8_t>(0 - control) < kLongestShortRepeat;
+}
+
+// Bit i set where byte i, read as a control byte, is a short packet's.
+inline std::uint64_t ShortControls(__m128i bytes) {
+  const __m128i negated = _mm_sub_epi8(_mm_setzero_si128(), bytes);
+  const __m128i capped = _mm_min_epu8(negated, _mm_set1_epi8(kLongestShortRepeat - 1));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(capped, negated)));
+}
+
+// The even bytes of `low`, then those of `high`.
+inline __m128i EvenBytes(__m128i low, __m128i high) {
+  const __m128i even = _mm_set1_epi16(0x00FF);
+  return _mm_packus_epi16(_mm_and_si128(low, even), _mm_and_si128(high, even));
 }
 
 struct Group {
-  std::int64_t packets;      // 0 to 8
+  std::int64_t packets;      // 0 to 16
   std::int64_t image_bytes;  // what they wrote
 };
 
-// Writes the group's bytes at `out`, and up to kGroupWrites bytes of junk past
-// them, which the packets after the group write over.
-inline Group DecodeGroup(const std::uint8_t* in, std::uint8_t* out) {
-  const __m128i bytes = run_scan::sse2::Load(in);
-  // 1 - c is the image length of a literal of one byte (c = 0) and of a
-  // repeat (257 - c); it lies in 1..16 exactly when -c has no high nibble.
-  const __m128i lengths = _mm_sub_epi8(_mm_set1_epi8(1), bytes);
-  const __m128i negated = _mm_sub_epi8(_mm_setzero_si128(), bytes);
-  const unsigned short_controls = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_and_si128(negated, _mm_set1_epi8(static_cast<char>(0xF0))), _mm_setzero_si128())));
+// Writes the group's bytes at `out`, and up to kGroupWrites bytes in all: the
+// lanes past the group write junk behind it, which the packets after the
+// group write over.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline Group DecodeGroup(const std::uint8_t* in, std::uint8_t* out) {
+  const __m128i low = Load(in);
+  const __m128i high = Load(in + kShortPacket);
   // The controls sit at the even bytes; count the short ones at the front.
-  const auto packets = static_cast<std::int64_t>(std::countr_zero(~short_controls & 0x15555U)) / 2;
-  // Control and data bytes apart: lengths at the even bytes, values at the odd.
-  const __m128i even = _mm_set1_epi16(0x00FF);
-  const auto length_bytes = static_cast<std::uint64_t>(
-      _mm_cvtsi128_si64(_mm_packus_epi16(_mm_and_si128(lengths, even), _mm_setzero_si128())));
-  const auto values =
-      static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(_mm_srli_epi16(bytes, 8), _mm_setzero_si128())));
+  const std::uint64_t short_controls = ShortControls(low) | ShortControls(high) << kShortPacket;
+  constexpr std::uint64_t kEvenBits = 0x55555555;
+  constexpr std::uint64_t kPastGroup = std::uint64_t{1} << kGroupReads;
+  const auto packets = static_cast<std::int64_t>(std::countr_zero((~short_controls & kEvenBits) | kPastGroup)) / 2;
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i lengths = EvenBytes(_mm_sub_epi8(one, low), _mm_sub_epi8(one, high));
+  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   // Lengths past the group count as 0, so their junk lands where the next
-  // packet is written. Byte i of `ends` is the sum of lengths 0 to i, at most 128.
-  const std::uint64_t kept = packets == kGroupPackets ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * packets)) - 1;
-  const std::uint64_t ends = (length_bytes & kept) * words::kEveryByte;
-  const std::uint64_t starts = ends << 8;
-  for (std::int64_t i = 0; i < kGroupPackets; ++i) {
-    const auto value = static_cast<std::uint8_t>(values >> (8 * i));
-    std::uint8_t* to = out + ((starts >> (8 * i)) & 0xFF);
-    words::StoreWord(to, words::Broadcast(value));
-    words::StoreWord(to + words::kWordBytes, words::Broadcast(value));
-  }
-  return {packets, static_cast<std::int64_t>(ends >> 56)};
+  // packet is written.
+  const __m128i kept = _mm_and_si128(lengths, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(packets)), lanes));
+  // Byte i of `ends` the sum of lengths 0 to i.
+  __m128i ends = _mm_add_epi8(kept, _mm_slli_si128(kept, 1));
+  ends = _mm_add_epi8(ends, _mm_slli_si128(ends, 2));
+  ends = _mm_add_epi8(ends, _mm_slli_si128(ends, 4));
+  ends = _mm_add_epi8(ends, _mm_slli_si128(ends, 8));
+  alignas(16) std::uint8_t starts[kGroupPackets];
+  Store(starts, _mm_slli_si128(ends, 1));
+  for (std::int64_t i = 0; i < kGroupPackets; ++i) StoreRun<kPath>(out + starts[i], in[2 * i + 1]);
+  return {packets, _mm_extract_epi16(ends, 7) >> 8};
 }
 
-}  // namespace sse2
+}  // namespace simd
 #endif
 
-// One packet at in[read] written at out[written], as DecodeFast may.
-inline void DecodeFastPacket(const std::uint8_t* in, std::uint8_t* out, std::int64_t& read, std::int64_t& written) {
+// The first kShortPacket bytes of a packet, whatever its kind: the literal's
+// bytes or the repeated value, chosen by a mask rather than a branch.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline void WriteShortPacket(std::uint8_t* to, const std::uint8_t* data, bool literal) {
+#if PKBRLE_HAVE_X86_PATHS
+  if constexpr (kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2) {
+    alignas(16) static constexpr std::uint8_t kMasks[2][kShortPacket] = {
+        {}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    const __m128i mask = simd::Load(kMasks[literal]);
+    const __m128i repeated = _mm_set1_epi8(static_cast<char>(data[0]));
+    simd::Store(to, _mm_or_si128(_mm_and_si128(mask, simd::Load(data)), _mm_andnot_si128(mask, repeated)));
+    return;
+  }
+#endif
   using words::Word;
+  const Word literal_mask = Word{0} - Word{literal};
+  const Word repeated = words::Broadcast(data[0]);
+  for (std::int64_t half = 0; half < kShortPacket; half += words::kWordBytes) {
+    const Word word = (words::LoadWord(data + half) & literal_mask) | (repeated & ~literal_mask);
+    words::StoreWord(to + half, word);
+  }
+}
+
+// One packet at in[read] written at out[written], as DecodeFast may.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline void DecodeFastPacket(const std::uint8_t* in, std::uint8_t* out, std::int64_t& read,
+                                                    std::int64_t& written) {
   const std::uint8_t control = in[read];
   const std::uint8_t* data = in + read + 1;
   const bool literal = packets::IsLiteral(control);
-  const Word literal_mask = Word{0} - Word{literal};
-  const Word repeated = words::Broadcast(data[0]);
   const std::int64_t length = kPacketLengths[control];
-  for (std::int64_t half = 0; half < kShortPacket; half += words::kWordBytes) {
-    const Word word = (words::LoadWord(data + half) & literal_mask) | (repeated & ~literal_mask);
-    words::StoreWord(out + written + half, word);
-  }
   if (length > kShortPacket) [[unlikely]]
-    WriteLongPacket(data, literal, length, out + written);
+    WriteLongPacket(out + written, data, literal);
+  else
+    WriteShortPacket<kPath>(out + written, data, literal);
   written += length;
   // The next control byte's offset from arithmetic, not from the table: the
   // load would lengthen the chain from one packet to the next.
-  read += 2 + static_cast<std::int64_t>(control & literal_mask);
+  const std::int64_t literal_mask = -std::int64_t{literal};
+  read += 2 + (control & literal_mask);
 }
+
+// DecodeFast on one path; the x86 paths are compiled for their instructions
+// below.
+template <SimdPath kPath, typename Step>
+[[gnu::always_inline]] inline void DecodeFastOn(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* out,
+                                                std::int64_t write_stop, Cursor& cursor, Step& step) {
+  std::int64_t read = cursor.read;
+  std::int64_t written = cursor.written;
+#if PKBRLE_HAVE_X86_PATHS
+  // A group where short packets begin, then the packet after it whatever it
+  // is, so that no branch asks whether the group was whole. Runs of long
+  // packets, where the branch is learnt, skip the group.
+  if constexpr (kPath != SimdPath::kPortable) {
+    while (read + simd::kGroupReads < read_stop && written + simd::kGroupWrites <= write_stop) {
+      if (simd::IsShortControl(in[read])) {
+        const simd::Group group = simd::DecodeGroup<kPath>(in + read, out + written);
+        for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
+        read += 2 * group.packets;
+        written += group.image_bytes;
+      }
+      DecodeFastPacket<kPath>(in, out, read, written);
+      step(read);
+    }
+  }
+#endif
+  while (read < read_stop && written <= write_stop) {
+    DecodeFastPacket<kPath>(in, out, read, written);
+    step(read);
+  }
+  cursor = {read, written};
+}
+
+#if PKBRLE_HAVE_X86_PATHS
+template <typename Step>
+__attribute__((target("sse4.1"))) void DecodeFastSse41(const std::uint8_t* in, std::int64_t read_stop,
+                                                       std::uint8_t* out, std::int64_t write_stop, Cursor& cursor,
+                                                       Step& step) {
+  DecodeFastOn<SimdPath::kSse41>(in, read_stop, out, write_stop, cursor, step);
+}
+
+template <typename Step>
+__attribute__((target("avx2,bmi,bmi2"))) void DecodeFastAvx2(const std::uint8_t* in, std::int64_t read_stop,
+                                                             std::uint8_t* out, std::int64_t write_stop,
+                                                             Cursor& cursor, Step& step) {
+  DecodeFastOn<SimdPath::kAvx2>(in, read_stop, out, write_stop, cursor, step);
+}
+#endif
 
 // Decodes whole packets while `cursor.read` is below `read_stop` and
 // `cursor.written` is at or below `write_stop`. The caller sees to it that
@@ -145,29 +239,19 @@ inline void DecodeFastPacket(const std::uint8_t* in, std::uint8_t* out, std::int
 // `write_stop`. `step(read)` is called after each packet with its end.
 template <typename Step>
 void DecodeFast(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* out, std::int64_t write_stop,
-                Cursor& cursor, Step&& step) {
-  std::int64_t read = cursor.read;
-  std::int64_t written = cursor.written;
-#if PKBRLE_HAVE_SSE2
-  // A group where short packets begin, then the packet after it whatever it
-  // is, so that no branch asks whether the group was whole. Runs of long
-  // packets, where the branch is learnt, skip the group.
-  while (read + sse2::kGroupReads < read_stop && written + sse2::kGroupWrites <= write_stop) {
-    if (sse2::IsShortControl(in[read])) {
-      const sse2::Group group = sse2::DecodeGroup(in + read, out + written);
-      for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
-      read += 2 * group.packets;
-      written += group.image_bytes;
-    }
-    DecodeFastPacket(in, out, read, written);
-    step(read);
-  }
+                Cursor& cursor, Step& step) {
+  switch (ActiveSimdPath()) {
+#if PKBRLE_HAVE_X86_PATHS
+    case SimdPath::kAvx2:
+      return DecodeFastAvx2(in, read_stop, out, write_stop, cursor, step);
+    case SimdPath::kSse41:
+      return DecodeFastSse41(in, read_stop, out, write_stop, cursor, step);
+    case SimdPath::kSse2:
+      return DecodeFastOn<SimdPath::kSse2>(in, read_stop, out, write_stop, cursor, step);
 #endif
-  while (read < read_stop && written <= write_stop) {
-    DecodeFastPacket(in, out, read, written);
-    step(read);
+    default:
+      return DecodeFastOn<SimdPath::kPortable>(in, read_stop, out, write_stop, cursor, step);
   }
-  cursor = {read, written};
 }
 
 // One packet at `cursor.read`, below `size - 4`, of an input that ends at

@@ -14,12 +14,18 @@ trap 'rm -rf "$scratch"' EXIT
 for source in fuzz/*_fuzz.cpp; do
   name=$(basename "$source" .cpp)
   mkdir -p "$scratch/$name"
-  echo "fuzz: $name for ${seconds}s"
-  log="$scratch/$name.log"
-  if ! build-fuzz/fuzz/"$name" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/"$name"- "$scratch/$name" fuzz/corpus/"$name" >"$log" 2>&1; then
-    tail -n 60 "$log"
-    exit 1
-  fi
-  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log"
+  # The codec targets run once on each instruction path (the processor's
+  # missing paths fall back to its best); the others on the default path.
+  paths=default
+  [[ $name == decode_fuzz || $name == roundtrip_fuzz ]] && paths="portable sse2 sse4.1 avx2"
+  for path in $paths; do
+    echo "fuzz: $name for ${seconds}s, path $path"
+    log="$scratch/$name.$path.log"
+    if ! PKBRLE_SIMD=${path#default} build-fuzz/fuzz/"$name" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix=build-fuzz/"$name"- "$scratch/$name" fuzz/corpus/"$name" >"$log" 2>&1; then
+      tail -n 60 "$log"
+      exit 1
+    fi
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log"
+  done
 done

@@ -60,6 +60,41 @@ TEST(DecodePane, MatchesTheByteByByteLoopOnArbitraryBytes) {
   }
 }
 
+// Long streams of packets as short runs give, broken at random by the packets
+// a group of short ones stops at: the first repeat too long for it (F1), a
+// literal of two or three bytes, long literals and repeats, 80 and 81.
+TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
+  std::mt19937 random(1312);
+  const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
+  for (int trial = 0; trial < 3000; ++trial) {
+    Bytes packed;
+    const std::size_t size = 100 + random() % 1500;
+    const std::uint64_t breaks = 1 + random() % 30;  // in 100 packets
+    while (packed.size() < size) {
+      if (random() % 100 >= breaks) {
+        packed.insert(packed.end(), {static_cast<std::uint8_t>(random() % 5 == 0 ? 0x00 : 0xF2 + random() % 14), byte()});
+        continue;
+      }
+      switch (random() % 5) {
+        case 0:
+          packed.insert(packed.end(), {0xF1, byte()});
+          break;
+        case 1:
+          packed.insert(packed.end(), {static_cast<std::uint8_t>(1 + random() % 2), byte(), byte(), byte()});
+          packed.resize(packed.size() - (packed[packed.size() - 4] == 1 ? 1 : 0));
+          break;
+        case 2:
+          packed.push_back(static_cast<std::uint8_t>(random() % 0x80));
+          for (int i = packed.back(); i >= 0; --i) packed.push_back(byte());
+          break;
+        default:
+          packed.insert(packed.end(), {static_cast<std::uint8_t>(0x80 + random() % 0x71), byte()});
+      }
+    }
+    ASSERT_EQ(Decode(packed), ReferenceDecode(packed)) << ::testing::PrintToString(packed);
+  }
+}
+
 TEST(DecodePane, RenamesEvenAnEmptyPane) {
   for (const Bytes& packed : {Bytes{}, Bytes{1, 2, 3, 4}}) {
     ByteBuffer pane = ToBuffer(packed);
