@@ -54,54 +54,56 @@ const FieldSpec kByte6 = Whole("byte6", "byte 6", 6);
 const FieldSpec kByte7 = Whole("byte7", "byte 7", 7);
 const FieldSpec kSlope = Checked("slope", "slope code", CheckedField::kSlope, 4, 0x1F);
 
-using Layout = std::vector<FieldSpec>;
+int LowBit(std::uint8_t mask) { return std::countr_zero(static_cast<unsigned>(mask)); }
+
+// A field as every element of the kind has it, its value still to be read.
+struct LayoutField {
+  MapField field;
+  std::optional<CheckedField> set;
+};
+using Layout = std::vector<LayoutField>;
+
+Layout Build(std::initializer_list<FieldSpec> specs) {
+  Layout layout;
+  for (const FieldSpec& spec : specs) {
+    MapField field{
+        .name = spec.name, .label = spec.label, .role = spec.role, .parts = spec.parts, .part_count = spec.part_count};
+    int bits = 0;
+    for (int i = 0; i < field.part_count; ++i) bits += std::popcount(field.parts[static_cast<std::size_t>(i)].mask);
+    field.max_value = (1 << bits) - 1;
+    field.examined = spec.role != FieldRole::kRaw;
+    layout.push_back({field, spec.set});
+  }
+  return layout;
+}
 
 // The fields of each kind, the kind field first, then the checked fields,
 // then the raw ones.
 const Layout& LayoutOf(MapElementKind kind) {
-  static const Layout kSurface{kKindField,
-                               Checked("byte1", "byte 1", CheckedField::kSurfaceByte1, 1, 0xFF),
-                               kSlope,
-                               Checked("owner", "owner code", CheckedField::kOwner, 7, 0xF0),
-                               kByte0Rest,
-                               kByte2,
-                               kByte3,
-                               kByte4Rest,
-                               kByte5,
-                               kByte6,
-                               Bits("byte7_rest", "bits 0 to 3 of byte 7", 7, 0x0F)};
-  static const Layout kPath{kKindField,
-                            kByte1,
-                            Checked("slope", "slope code", CheckedField::kPathSlope, 4, 0x0F),
-                            Checked("path_type", "path type", CheckedField::kPathType, 4, 0xF0),
-                            Checked("edge_accessory", "edge accessory", CheckedField::kEdgeAccessory, 5, 0x1F),
-                            kByte0Rest,
-                            kByte2,
-                            kByte3,
-                            Bits("byte5_rest", "bits 5 to 7 of byte 5", 5, 0xE0),
-                            kByte6,
-                            kByte7};
+  static const Layout kSurface =
+      Build({kKindField, Checked("byte1", "byte 1", CheckedField::kSurfaceByte1, 1, 0xFF), kSlope,
+             Checked("owner", "owner code", CheckedField::kOwner, 7, 0xF0), kByte0Rest, kByte2, kByte3, kByte4Rest,
+             kByte5, kByte6, Bits("byte7_rest", "bits 0 to 3 of byte 7", 7, 0x0F)});
+  static const Layout kPath =
+      Build({kKindField, kByte1, Checked("slope", "slope code", CheckedField::kPathSlope, 4, 0x0F),
+             Checked("path_type", "path type", CheckedField::kPathType, 4, 0xF0),
+             Checked("edge_accessory", "edge accessory", CheckedField::kEdgeAccessory, 5, 0x1F), kByte0Rest, kByte2,
+             kByte3, Bits("byte5_rest", "bits 5 to 7 of byte 5", 5, 0xE0), kByte6, kByte7});
   const auto byte4_kind = [](std::string_view name, std::string_view label, CheckedField set) {
-    return Layout{kKindField, kByte1, Checked(name, label, set, 4, 0xFF), kByte0Rest, kByte2, kByte3, kByte5,
-                  kByte6,     kByte7};
+    return Build(
+        {kKindField, kByte1, Checked(name, label, set, 4, 0xFF), kByte0Rest, kByte2, kByte3, kByte5, kByte6, kByte7});
   };
   static const Layout kTrack = byte4_kind("track_element", "track element", CheckedField::kTrackElement);
   static const Layout kScenery = byte4_kind("scenery_element", "scenery element", CheckedField::kSceneryElement);
   static const Layout kMultiTile =
       byte4_kind("scenery_element", "scenery element", CheckedField::kMultiTileSceneryElement);
-  static const Layout kFenceWall{kKindField,
-                                 kByte1,
-                                 kSlope,
-                                 Edge("north", "North edge code", 0x0C, 6, 0xF0),
-                                 Edge("south", "South edge code", 0xC0, 7, 0xF0),
-                                 Edge("west", "West edge code", 0x03, 6, 0x0F),
-                                 Edge("east", "East edge code", 0x30, 7, 0x0F),
-                                 kByte0Rest,
-                                 kByte2,
-                                 kByte3,
-                                 kByte4Rest};
+  static const Layout kFenceWall =
+      Build({kKindField, kByte1, kSlope, Edge("north", "North edge code", 0x0C, 6, 0xF0),
+             Edge("south", "South edge code", 0xC0, 7, 0xF0), Edge("west", "West edge code", 0x03, 6, 0x0F),
+             Edge("east", "East edge code", 0x30, 7, 0x0F), kByte0Rest, kByte2, kByte3, kByte4Rest});
   // Nothing past the kind field is examined.
-  static const Layout kUnexamined{kKindField, kByte0Rest, kRawByte1, kByte2, kByte3, kByte4, kByte5, kByte6, kByte7};
+  static const Layout kUnexamined =
+      Build({kKindField, kByte0Rest, kRawByte1, kByte2, kByte3, kByte4, kByte5, kByte6, kByte7});
   switch (kind) {
     case MapElementKind::Surface:
       return kSurface;
@@ -123,8 +125,6 @@ const Layout& LayoutOf(MapElementKind kind) {
   return kUnexamined;
 }
 
-int LowBit(std::uint8_t mask) { return std::countr_zero(static_cast<unsigned>(mask)); }
-
 int ValueOf(const MapField& field, const ElementBytes& bytes) {
   int value = 0;
   for (int i = 0; i < field.part_count; ++i) {
@@ -132,27 +132,6 @@ int ValueOf(const MapField& field, const ElementBytes& bytes) {
     value |= ((bytes[static_cast<std::size_t>(part.byte)] & part.mask) >> LowBit(part.mask)) << part.value_shift;
   }
   return value;
-}
-
-int MaxValueOf(const MapField& field) {
-  int bits = 0;
-  for (int i = 0; i < field.part_count; ++i) bits += std::popcount(field.parts[static_cast<std::size_t>(i)].mask);
-  return (1 << bits) - 1;
-}
-
-MapField FieldOf(const FieldSpec& spec, const ElementBytes& bytes) {
-  MapField field{
-      .name = spec.name, .label = spec.label, .role = spec.role, .parts = spec.parts, .part_count = spec.part_count};
-  field.value = ValueOf(field, bytes);
-  field.max_value = MaxValueOf(field);
-  if (spec.role == FieldRole::kKind) {
-    field.examined = true;
-    field.accepted = field.value < 8;
-  } else if (spec.set) {
-    field.examined = true;
-    field.accepted = CheckAccepts(*spec.set, field.value);
-  }
-  return field;
 }
 
 // A byte 1 fault ends the element, and a flat path's edge accessory is never read.
@@ -207,27 +186,49 @@ std::optional<std::int64_t> MapElementHolding(std::int64_t offset, std::int64_t 
   return index < count ? std::optional(index) : std::nullopt;
 }
 
-MapElementRecord MapElementRecordOf(std::int64_t index, const ElementBytes& bytes) {
-  MapElementRecord record{.index = index,
-                          .offset = MapElementOffset(index),
-                          .kind = KindOfFirstByte(bytes[0]),
-                          .bytes = bytes,
-                          .fields = {},
-                          .faults = {}};
+void FillMapElementRecord(MapElementRecord& record, std::int64_t index, const ElementBytes& bytes) {
+  record.index = index;
+  record.offset = MapElementOffset(index);
+  record.kind = KindOfFirstByte(bytes[0]);
+  record.bytes = bytes;
   const Layout& layout = LayoutOf(record.kind);
-  record.fields.reserve(layout.size());
-  for (const FieldSpec& spec : layout) record.fields.push_back(FieldOf(spec, bytes));
-  MarkUnexamined(record.fields);
+  record.fields.resize(layout.size());
   bool faulty = false;
-  for (const MapField& field : record.fields) faulty = faulty || field.Rejected();
-  if (faulty) record.faults = CheckFaults(bytes, record.offset);
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    MapField& field = record.fields[i];
+    field = layout[i].field;
+    field.value = ValueOf(field, bytes);
+    if (field.role == FieldRole::kKind) field.accepted = field.value < 8;
+    if (layout[i].set) field.accepted = CheckAccepts(*layout[i].set, field.value);
+    faulty = faulty || !field.accepted;
+  }
+  record.faults.clear();
+  // Only a path's slope and a rejected byte 1 leave fields unexamined.
+  if (record.kind == MapElementKind::Path || faulty) MarkUnexamined(record.fields);
+  if (!faulty) return;
+  for (const MapField& field : record.fields)
+    if (field.Rejected()) {
+      record.faults = CheckFaults(bytes, record.offset);
+      break;
+    }
+}
+
+MapElementRecord MapElementRecordOf(std::int64_t index, const ElementBytes& bytes) {
+  MapElementRecord record;
+  FillMapElementRecord(record, index, bytes);
   return record;
 }
 
-MapElementRecord ReadMapElementRecord(const ByteBuffer& buffer, std::int64_t index) {
+void ReadMapElementRecord(const ByteBuffer& buffer, std::int64_t index, MapElementRecord& record) {
   ElementBytes bytes;
   std::memcpy(bytes.data(), buffer.data() + MapElementOffset(index), bytes.size());
-  return MapElementRecordOf(index, bytes);
+  FillMapElementRecord(record, index, bytes);
+}
+
+MapElementRecord ReadMapElementRecord(const ByteBuffer& buffer, std::int64_t index) {
+  MapElementRecord record;
+  ReadMapElementRecord(buffer, index, record);
+  return record;
 }
 
 std::optional<ElementBytes> WithFieldValue(const ElementBytes& bytes, const MapField& field, int value) {

@@ -81,6 +81,9 @@ struct MapElementRecord {
 [[nodiscard]] MapElementRecord MapElementRecordOf(std::int64_t index, const ElementBytes& bytes);
 // The record of the element `index` of the list of `buffer`, which must hold it.
 [[nodiscard]] MapElementRecord ReadMapElementRecord(const ByteBuffer& buffer, std::int64_t index);
+// The same into `record`, whose memory is used again: for walks over the whole list.
+void FillMapElementRecord(MapElementRecord& record, std::int64_t index, const ElementBytes& bytes);
+void ReadMapElementRecord(const ByteBuffer& buffer, std::int64_t index, MapElementRecord& record);
 
 // The element's bytes with `field` set to `value`: only the field's bits
 // change. Nothing for a value outside 0..max_value.

@@ -143,6 +143,8 @@ TEST(MapRecord, FieldsTheCheckDoesNotReachAreNotExamined) {
   const MapElementRecord flat = MapElementRecordOf(0, {kPath, 0, 0, 0, 0x00, 0x1F, 0, 0});
   EXPECT_FALSE(FieldNamed(flat, "edge_accessory").examined);
   EXPECT_FALSE(flat.Faulty());
+  EXPECT_FALSE(FieldNamed(MapElementRecordOf(0, {kPath, 0, 0, 0, 0x00, 0x02, 0, 0}), "edge_accessory").examined);
+  EXPECT_TRUE(FieldNamed(MapElementRecordOf(0, kSlopedPath), "edge_accessory").examined);
   const MapElementRecord unknown = MapElementRecordOf(2, Clean(kUnknown));
   EXPECT_TRUE(FieldNamed(unknown, "kind").Rejected());
   EXPECT_EQ(unknown.faults, Messages{"unknown map element encountered at $000020"});
