@@ -42,7 +42,12 @@ _pkbrle_cli()
     local command=${words[1]}
     case $prev in
         --kind)
-            COMPREPLY=($(compgen -W 'td4 sv4' -- "$cur"))
+            if [[ ${words[1]} == elements ]]; then
+                local IFS=$'\n'
+                COMPREPLY=($(compgen -W $'surface\npath\ntrack\nscenery (single)\nentry/exit\nfence/wall\nscenery (multiple)\nbanner\nunknown' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W 'td4 sv4' -- "$cur"))
+            fi
             return
             ;;
         --hex | --text | --from)
@@ -71,7 +76,7 @@ _pkbrle_cli()
         encode)
             _pkbrle_cli_files "$decoded"
             ;;
-        inspect)
+        inspect | elements)
             if [[ " ${words[*]} " == *" --decode "* ]]; then
                 _pkbrle_cli_files "$packed" "$decoded"
             else

@@ -153,6 +153,34 @@ void CheckFenceWall(ElementCheck& check) {
 
 }  // namespace
 
+bool CheckAccepts(CheckedField field, int value) {
+  switch (field) {
+    case CheckedField::kSurfaceByte1:
+      return kSurfaceByte1.Accepts(value);
+    case CheckedField::kByte1:
+      return (value & kByte1ReservedBits) == 0;
+    case CheckedField::kSlope:
+      return kSlopeCodes.Accepts(value);
+    case CheckedField::kOwner:
+      return kOwnerCodes.Accepts(value);
+    case CheckedField::kPathType:
+      return kPathTypes.Accepts(value);
+    case CheckedField::kPathSlope:
+      return kPathSlopes.Accepts(value);
+    case CheckedField::kEdgeAccessory:
+      return kEdgeAccessories.Accepts(value);
+    case CheckedField::kTrackElement:
+      return kTrackElements.Accepts(value);
+    case CheckedField::kSceneryElement:
+      return kSceneryElements.Accepts(value);
+    case CheckedField::kMultiTileSceneryElement:
+      return kMultiTileSceneryElements.Accepts(value);
+    case CheckedField::kEdgeCode:
+      return kFenceEdgeCodes.Accepts(value);
+  }
+  return false;
+}
+
 MapElementKind KindOfFirstByte(std::uint8_t byte0) {
   const int field = (byte0 >> 2) & 0x0F;
   return field >= 8 ? MapElementKind::Unknown : static_cast<MapElementKind>(field);

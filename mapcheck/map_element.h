@@ -52,4 +52,22 @@ struct MapElementCheck {
 MapElementCheck CheckMapElement(ByteBuffer& buffer, std::int64_t offset, const MapFaultHandler& report,
                                 MapReadBytes& bytes);
 
+// The fields the check examines, each with the set of values it accepts.
+enum class CheckedField {
+  kSurfaceByte1,  // the whole of byte 1 of a Surface element
+  kByte1,         // byte 1 of the other examined kinds: bits 4 to 6 clear
+  kSlope,         // Surface and FenceWall
+  kOwner,
+  kPathType,
+  kPathSlope,
+  kEdgeAccessory,
+  kTrackElement,
+  kSceneryElement,
+  kMultiTileSceneryElement,
+  kEdgeCode,  // each of the four FenceWall edge codes
+};
+
+// Whether the check lets `value` of `field` pass.
+[[nodiscard]] bool CheckAccepts(CheckedField field, int value);
+
 }  // namespace pkb

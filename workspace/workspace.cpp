@@ -147,6 +147,21 @@ CommitResult Workspace::Commit(Pane pane, std::string_view cell_text) {
   return result;
 }
 
+ViewChange Workspace::ReplaceBytes(Pane pane, std::int64_t address, std::span<const std::uint8_t> bytes) {
+  PaneDocument& document = Doc(pane);
+  const std::uint64_t stamp = next_stamp_++;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const ByteEdit edit{.address = address + static_cast<std::int64_t>(i),
+                        .old_byte = document.stream.data()[address + static_cast<std::int64_t>(i)],
+                        .new_byte = bytes[i],
+                        .grown_from = {}};
+    if (edit.old_byte == edit.new_byte) continue;
+    ApplyEdit(document.stream, edit);
+    document.history.Record(edit, stamp);
+  }
+  return ShowEditedByte(address);
+}
+
 ViewChange Workspace::Undo() {
   const auto newest = [this](Pane pane) {
     const EditHistory& history = Document(pane).history;
@@ -154,8 +169,14 @@ ViewChange Workspace::Undo() {
   };
   if (!CanUndo()) return {};
   const Pane pane = newest(Pane::kLeft) > newest(Pane::kRight) ? Pane::kLeft : Pane::kRight;
-  const ByteEdit edit = Doc(pane).history.TakeUndo();
-  RevertEdit(Doc(pane).stream, edit);
+  EditHistory& history = Doc(pane).history;
+  // The bytes of one edit share its stamp and go back together, the last written first.
+  const std::uint64_t stamp = history.UndoStamp();
+  ByteEdit edit;
+  while (history.CanUndo() && history.UndoStamp() == stamp) {
+    edit = history.TakeUndo();
+    RevertEdit(Doc(pane).stream, edit);
+  }
   return ShowEditedByte(edit.address);
 }
 
@@ -167,9 +188,15 @@ ViewChange Workspace::Redo() {
   };
   if (!CanRedo()) return {};
   const Pane pane = oldest(Pane::kLeft) < oldest(Pane::kRight) ? Pane::kLeft : Pane::kRight;
-  const ByteEdit edit = Doc(pane).history.TakeRedo();
-  ApplyEdit(Doc(pane).stream, edit);
-  return ShowEditedByte(edit.address);
+  EditHistory& history = Doc(pane).history;
+  const std::uint64_t stamp = history.RedoStamp();
+  std::optional<std::int64_t> first;
+  while (history.CanRedo() && history.RedoStamp() == stamp) {
+    const ByteEdit edit = history.TakeRedo();
+    ApplyEdit(Doc(pane).stream, edit);
+    if (!first) first = edit.address;
+  }
+  return ShowEditedByte(*first);
 }
 
 std::int64_t Workspace::MaxOffset() const {

@@ -109,6 +109,10 @@ class Workspace {
   // Byte editing: one selected cell for both grids; Enter in a grid commits its text.
   void SelectCell(GridCell cell) { selected_ = cell; }
   CommitResult Commit(Pane pane, std::string_view cell_text);
+  // Writes `bytes` over the pane's bytes from `address` on (all inside the
+  // pane) as one edit, which one Undo takes back whole; the page then shows
+  // the first byte. Bytes that already hold their value are left out.
+  ViewChange ReplaceBytes(Pane pane, std::int64_t address, std::span<const std::uint8_t> bytes);
   // The newest commit of either pane taken back, or the newest undone one
   // made again; the page then shows the byte.
   ViewChange Undo();

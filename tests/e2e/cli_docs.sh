@@ -63,8 +63,10 @@ expect_completion() {  # expected, words...
 }
 expect_completion "decode diff" pkbrle-cli d
 expect_completion "--help --version" pkbrle-cli --
-expect_completion "encode" pkbrle-cli help e
+expect_completion "elements encode" pkbrle-cli help e
 expect_completion "sv4 td4" pkbrle-cli encode --kind ""
+expect_completion "fence/wall" pkbrle-cli elements --kind f
+expect_completion "PARK.SV4DECODED sub" pkbrle-cli elements ""
 expect_completion "PARK.SV4 RIDE.TD4ENCODED ride.td4 sub" pkbrle-cli decode ""
 expect_completion "PARK.SV4 RIDE.TD4ENCODED ride.td4 sub" pkbrle-cli verify PARK.SV4 ""
 expect_completion "PARK.SV4DECODED sub" pkbrle-cli encode -o x ""

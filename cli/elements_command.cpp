@@ -1,0 +1,168 @@
+// pkbrle-cli elements: the map-element list of a decoded saved game, one
+// element a line with its named fields and its faults.
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "base/hex_text.h"
+#include "cli/cli_common.h"
+#include "cli/json_output.h"
+#include "codec/codec.h"
+#include "mapcheck/map_compare.h"
+#include "mapcheck/map_record.h"
+
+namespace pkb::cli {
+
+namespace {
+
+// Lines are gathered and written in blocks: a list has up to a quarter of a
+// million elements.
+class BlockWriter {
+ public:
+  ~BlockWriter() { Flush(); }
+  std::string& text() { return text_; }
+  void EndLine() {
+    text_ += '\n';
+    if (text_.size() >= kBlock) Flush();
+  }
+  void Flush() {
+    std::fwrite(text_.data(), 1, text_.size(), stdout);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+  std::string text_;
+};
+
+// Names and kind words are plain ASCII letters, digits, '_', '/', '(' and ' ':
+// nothing in them needs an escape.
+void AppendJsonName(std::string& out, std::string_view name) {
+  out += '"';
+  out += name;
+  out += '"';
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendNumber(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void AppendBytes(std::string& out, const ElementBytes& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (const std::uint8_t byte : bytes) {
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0x0F];
+  }
+}
+
+// "000010 #0 surface slope=0 owner=5", the faults after " | ".
+void AppendLine(std::string& out, const MapElementRecord& record) {
+  out += HexOffset(record.offset);
+  out += " #";
+  AppendNumber(out, record.index);
+  out += ' ';
+  out += MapElementKindWord(record.kind);
+  for (const MapField& field : record.fields) {
+    if (field.role != FieldRole::kChecked || field.name == "byte1") continue;
+    out.append(" ").append(field.name).append("=");
+    AppendNumber(out, field.value);
+  }
+  for (std::size_t i = 0; i < record.faults.size(); ++i) out.append(i == 0 ? " | " : "; ").append(record.faults[i]);
+}
+
+// As the compact JSON of the other commands, written directly for speed.
+void AppendJson(std::string& out, const MapElementRecord& record) {
+  out += "{\"index\":";
+  AppendNumber(out, record.index);
+  out += ",\"offset\":";
+  AppendNumber(out, record.offset);
+  out += ",\"kind\":";
+  AppendJsonName(out, MapElementKindWord(record.kind));
+  out += ",\"bytes\":\"";
+  AppendBytes(out, record.bytes);
+  out += "\",\"fields\":{";
+  bool first = true;
+  for (const MapField& field : record.fields) {
+    if (field.role != FieldRole::kChecked) continue;
+    if (!first) out += ',';
+    first = false;
+    AppendJsonName(out, field.name);
+    out += ':';
+    AppendNumber(out, field.value);
+  }
+  out += "},\"faults\":[";
+  for (std::size_t i = 0; i < record.faults.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendJsonString(out, record.faults[i]);
+  }
+  out += "]}";
+}
+
+std::optional<MapElementKind> KindFilter(const ParsedArguments& parsed) {
+  const std::optional<std::string> word = parsed.Value("--kind");
+  if (!word) return std::nullopt;
+  const std::optional<MapElementKind> kind = MapElementKindOfWord(*word);
+  if (!kind)
+    throw UsageError("invalid kind '" + *word +
+                     "' (surface, path, track, scenery (single), entry/exit, fence/wall, scenery (multiple), banner, "
+                     "unknown)");
+  return kind;
+}
+
+int Elements(const ParsedArguments& parsed) {
+  if (parsed.positional.empty()) throw UsageError("missing file");
+  if (parsed.positional.size() > 1) throw UsageError("too many files");
+  const std::optional<MapElementKind> kind = KindFilter(parsed);
+  const std::optional<std::string> from = parsed.Value("--from");
+  const std::int64_t from_offset = from ? ParseOffset(*from) : 0;
+  ByteBuffer image = ReadInput(parsed.positional[0]);
+  if (parsed.Has("--decode")) {
+    ByteBuffer work;
+    DecodeImage(image, work, TerminalProgress());
+  }
+  const bool faulty_only = parsed.Has("--faulty");
+  const bool json = parsed.Has(kJsonFlag);
+  const std::int64_t count = MapElementCount(image);
+  const std::int64_t first = from_offset < kFirstMapElementOffset ? 0 : MapElementIndex(from_offset);
+  bool any_faulty = false;
+  BlockWriter writer;
+  MapElementRecord record;
+  for (std::int64_t index = first; index < count; ++index) {
+    ReadMapElementRecord(image, index, record);
+    if ((kind && record.kind != *kind) || (faulty_only && !record.Faulty())) continue;
+    any_faulty = any_faulty || record.Faulty();
+    if (json)
+      AppendJson(writer.text(), record);
+    else
+      AppendLine(writer.text(), record);
+    writer.EndLine();
+  }
+  return faulty_only && !any_faulty ? kNegative : kSuccess;
+}
+
+const Registration kElements(
+    {"elements",
+     "elements [--kind WORD] [--faulty] [--from OFFSET] [--decode] [--json] FILE",
+     "Print each element of the map-element list of the decoded saved game FILE: its named fields and its faults.",
+     {{"--kind", "WORD", "only elements of this kind, as the inspection report words it (fence/wall, ...)"},
+      {"--faulty", "", "only the elements the map check reports; exit 1 when there are none"},
+      {"--from", "OFFSET", "start at the element that holds OFFSET"},
+      {"--decode", "", "decode the packed FILE first"},
+      JsonOption("print each element as a JSON object on a line of its own")},
+     Elements});
+
+}  // namespace
+
+}  // namespace pkb::cli

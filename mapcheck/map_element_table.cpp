@@ -1,0 +1,72 @@
+#include "mapcheck/map_element_table.h"
+
+#include <algorithm>
+
+namespace pkb {
+
+namespace {
+
+std::optional<std::int64_t> IndexOf(const std::optional<MapElementKind>& kind, std::int64_t offset) {
+  return kind ? std::optional(MapElementIndex(offset)) : std::nullopt;
+}
+
+}  // namespace
+
+void MapElementTable::Rebuild(const ByteBuffer& shown, const ByteBuffer& other, ComparedSide side,
+                              const ElementFilter& filter) {
+  count_ = MapElementCount(shown);
+  counterparts_.clear();
+  if (!other.empty()) {
+    const bool left = side == ComparedSide::kLeft;
+    const MapElementComparison comparison = left ? CompareMapElements(shown, other) : CompareMapElements(other, shown);
+    for (const ElementDifference& difference : comparison.elements) {
+      const auto& own_kind = left ? difference.left_kind : difference.right_kind;
+      const auto& other_kind = left ? difference.right_kind : difference.left_kind;
+      if (!own_kind) continue;  // an element only the other pane has
+      const std::int64_t own_offset = left ? difference.left_offset : difference.right_offset;
+      const std::int64_t other_offset = left ? difference.right_offset : difference.left_offset;
+      counterparts_.push_back({MapElementIndex(own_offset), IndexOf(other_kind, other_offset)});
+    }
+    std::sort(counterparts_.begin(), counterparts_.end(),
+              [](const Counterpart& a, const Counterpart& b) { return a.index < b.index; });
+  }
+  filtered_ = filter.Any();
+  rows_.clear();
+  if (!filtered_) return;
+  for (std::int64_t index = 0; index < count_; ++index) {
+    if (filter.kind && KindOfFirstByte(shown.data()[MapElementOffset(index)]) != *filter.kind) continue;
+    if (filter.differing_only && !Differs(index)) continue;
+    if (filter.faulty_only && !ReadMapElementRecord(shown, index).Faulty()) continue;
+    rows_.push_back(index);
+  }
+}
+
+std::int64_t MapElementTable::RowCount() const { return filtered_ ? static_cast<std::int64_t>(rows_.size()) : count_; }
+
+std::int64_t MapElementTable::IndexOfRow(std::int64_t row) const {
+  return filtered_ ? rows_[static_cast<std::size_t>(row)] : row;
+}
+
+std::optional<std::int64_t> MapElementTable::RowOfIndex(std::int64_t index) const {
+  if (!filtered_) return index >= 0 && index < count_ ? std::optional(index) : std::nullopt;
+  const auto found = std::lower_bound(rows_.begin(), rows_.end(), index);
+  if (found == rows_.end() || *found != index) return std::nullopt;
+  return found - rows_.begin();
+}
+
+const MapElementTable::Counterpart* MapElementTable::CounterpartOf(std::int64_t index) const {
+  const auto found = std::lower_bound(counterparts_.begin(), counterparts_.end(), index,
+                                      [](const Counterpart& c, std::int64_t i) { return c.index < i; });
+  return found != counterparts_.end() && found->index == index ? &*found : nullptr;
+}
+
+bool MapElementTable::Differs(std::int64_t index) const { return CounterpartOf(index) != nullptr; }
+
+std::uint64_t MapElementTable::DifferingFieldsOf(const MapElementRecord& record, const ByteBuffer& other) const {
+  const Counterpart* counterpart = CounterpartOf(record.index);
+  if (!counterpart) return 0;
+  if (!counterpart->other_index) return (std::uint64_t{1} << record.fields.size()) - 1;
+  return DifferingFields(record, ReadMapElementRecord(other, *counterpart->other_index));
+}
+
+}  // namespace pkb
