@@ -20,7 +20,6 @@
 #include "app/about_box.h"
 #include "app/bevel.h"
 #include "app/glyphs.h"
-#include "base/errors.h"
 #include "hexview/go_to_dialog.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/scrolling.h"
@@ -28,6 +27,7 @@
 #include "widgets/fonts.h"
 #include "widgets/modal_interaction.h"
 #include "widgets/placement.h"
+#include "workspace/pane_texts.h"
 
 namespace pkb::ui {
 
@@ -329,12 +329,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::Guarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const std::bad_alloc&) {
-    modal_.ShowError(std::string(OutOfMemory().what()) + ".");
-  } catch (const PlatformError& error) {
-    modal_.ShowError(error.reason().empty() ? std::string(error.what()) + "." : MessageWithReason(error, ".\n"));
-  } catch (const std::exception& error) {
-    modal_.ShowError(std::string(error.what()) + ".");
+  } catch (const std::exception&) {
+    modal_.ShowError(ErrorBoxText(std::current_exception()));
   }
   // What the command changed in the documents; a failed one may have changed some of it.
   ShowDocuments();

@@ -102,8 +102,6 @@ class TMainForm : public QMainWindow {
 
   // Shows the page of `offset` in both data grids and the address column.
   void RefreshPage(std::int64_t offset);
-  // The tooltip of the name box of a pane with unsaved edits.
-  static constexpr char kEditedTooltip[] = "edited, not saved";
   // Draws one cell of either data grid, yellow where the two grids differ.
   void DrawByteCell(const StringGrid& grid, int column, int row, const CellRect& rect, QPainter& canvas) const;
   // Draws one cell of a column-number strip with a raised look.

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "app/main_form.h"
-#include "base/file_names.h"
+#include "workspace/pane_texts.h"
 #include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
@@ -27,13 +27,6 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
   ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-// The name the question gives a pane: its file's, or the side for a pane
-// without one (after Clear the name box may still show the old file's name).
-std::string QuestionName(const PaneDocument& document, Pane pane) {
-  if (!document.file_name.empty()) return NameWithoutFolder(document.file_name);
-  return pane == Pane::kLeft ? "the left pane" : "the right pane";
-}
 
 }  // namespace
 

@@ -9,12 +9,12 @@
 #include <algorithm>
 
 #include "app/main_form.h"
-#include "codec/trailer_verdict.h"
 #include "hexview/cell_tooltip.h"
 #include "hexview/go_to_dialog.h"
 #include "hexview/go_to_offset.h"
 #include "hexview/page_model.h"
 #include "widgets/modal_interaction.h"
+#include "workspace/pane_texts.h"
 
 namespace pkb::ui {
 
@@ -140,14 +140,7 @@ QString TMainForm::CellTooltip(int column, int row) const {
 }
 
 QString TMainForm::NameBoxTooltip(Pane pane) const {
-  const PaneDocument& document = workspace_.Document(pane);
-  if (document.file_name.empty()) return {};
-  // A pane that offers Decode holds a packed file; any other a plain image.
-  const std::string about = document.offer == CodecOffer::kPacked ? CheckTrailer(document.stream).text
-                                                                  : std::to_string(document.stream.size()) + " bytes";
-  std::string text = document.file_name + "\n" + about;
-  if (workspace_.IsEdited(pane)) text += std::string("\n") + kEditedTooltip;
-  return QString::fromStdString(text);
+  return QString::fromStdString(pkb::NameBoxTooltip(workspace_, pane));
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
