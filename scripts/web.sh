@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the browser edition, one self-contained page, into build-web/ and
+# prints its path last.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh emscripten node-acorn nodejs npm chromium
+# Debian's emcc runs its optimizer under Node, which does not look in
+# Debian's own module folder by itself.
+NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')")/..
+export NODE_PATH=$(realpath "$NODE_PATH")
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-web
+realpath build-web/web/pkbrle.html
