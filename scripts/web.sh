@@ -3,7 +3,10 @@
 # prints its path last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh emscripten node-acorn nodejs npm chromium
+packages=(emscripten node-acorn nodejs chromium)
+# Debian's nodejs leaves npm (which the page tests' lock file needs) to a package of its own.
+command -v npm >/dev/null || packages+=(npm)
+bash scripts/setup.sh "${packages[@]}"
 # Debian's emcc runs its optimizer under Node, which does not look in
 # Debian's own module folder by itself.
 NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')")/..
