@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh lintian
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja >/dev/null
+page=$(bash scripts/web.sh | tail -n 1)
+cmake -S . -B "$build" -G Ninja -DPKBRLE_WEB_PAGE="$page" >/dev/null
 cmake --build "$build"
 deb=$(cd "$build" && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
 [ -f "$deb" ] || { echo "package: cpack made no package"; exit 1; }
