@@ -20,6 +20,7 @@
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_walk.h"
 #include "search/pattern.h"
+#include "workspace/about_text.h"
 #include "workspace/pane_texts.h"
 #include "workspace/workspace.h"
 
@@ -344,6 +345,13 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("NameBoxTooltip", &PageWorkspace::NameBoxTooltip)
       .function("IsEdited", &PageWorkspace::IsEdited)
       .function("SetTrackRows", &PageWorkspace::SetTrackRows);
+  emscripten::function("AboutTexts", emscripten::optional_override([] {
+                         val texts = val::object();
+                         texts.set("product", val(std::string(kAboutProductName)));
+                         texts.set("version", val(std::string(kAboutVersion)));
+                         texts.set("notice", Strings(kAboutNoticeLines));
+                         return texts;
+                       }));
   emscripten::function("FilterCellKey", emscripten::optional_override([](int key) {
                          return static_cast<int>(FilterCellKey(static_cast<char32_t>(key)).character);
                        }));

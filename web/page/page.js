@@ -318,7 +318,15 @@ const commands = {
   goto: queued(goTo),
   inspect: queued(inspectMap),
   compare: queued(compareMapElements),
-  about: () => $("AboutBox").showModal(),
+  about: queued(async () => {
+    const { result } = await send("AboutTexts");
+    $("ProductName").textContent = result.product;
+    $("Version").textContent = result.version;
+    $("AboutMemo").value = result.notice.join("\n");
+    $("AboutBox").showModal();
+    $("AboutBox").querySelector("button").focus(); // as the window's OK button takes the focus
+    $("AboutMemo").scrollTop = 0;
+  }),
 };
 
 document.addEventListener("click", (event) => {
