@@ -12,5 +12,5 @@ bash scripts/setup.sh "${packages[@]}"
 NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')")/..
 export NODE_PATH=$(realpath "$NODE_PATH")
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web
+cmake --build build-web >&2  # the log on stderr: stdout is the path alone
 realpath build-web/web/pkbrle.html
