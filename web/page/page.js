@@ -41,12 +41,13 @@ worker.onmessage = ({ data }) => {
   pending.delete(data.id);
 };
 
-// One command to the worker; the answer holds its result and, when asked, what to paint.
-function send(command, args = [], snapshot = false, transfer = []) {
+// One command to the worker; the answer holds its result and, when asked, what
+// to paint. `before` are [command, args] pairs run first, in the same message.
+function send(command, args = [], snapshot = false, transfer = [], before = []) {
   const id = nextId++;
   return new Promise((resolve) => {
     pending.set(id, resolve);
-    worker.postMessage({ id, command, args, snapshot }, transfer);
+    worker.postMessage({ id, command, args, snapshot, before }, transfer);
   });
 }
 
@@ -62,10 +63,14 @@ function queued(handler) {
 let busy = 0;
 // A command that changes the view: its messages first, then its error, then the page.
 async function run(command, ...args) {
+  return runAfter([], command, ...args);
+}
+
+async function runAfter(before, command, ...args) {
   busy++;
   document.body.classList.add("busy");
   try {
-    const answer = await send(command, args, true);
+    const answer = await send(command, args, true, [], before);
     const result = answer.result;
     for (const text of result.messages || []) await messageBox(text);
     if (result.error) await messageBox(result.error, "error");
@@ -283,10 +288,14 @@ window.addEventListener("beforeunload", (event) => {
 
 // ---- commands ------------------------------------------------------------------
 
-const scroll = async (...codes) => {
-  for (const code of codes.slice(0, -1)) await send("Scroll", [code, shown.thumb]);
-  await run("Scroll", codes[codes.length - 1], shown.thumb);
-};
+// The scroll bar's events of one user action, in one message to the worker.
+const scroll = (...codes) =>
+  runAfter(
+    codes.slice(0, -1).map((code) => ["Scroll", [code, shown.thumb]]),
+    "Scroll",
+    codes[codes.length - 1],
+    shown.thumb,
+  );
 
 async function find() {
   const typed = await searchDialog();
@@ -557,10 +566,7 @@ bar.querySelector(".thumb").addEventListener("pointerup", (event) => {
   if (!dragging) return;
   const dropped = thumbAt(event.clientY);
   dragging = null;
-  queued(async () => {
-    await send("Scroll", [kScroll.position, dropped]);
-    await run("Scroll", kScroll.end, dropped);
-  })();
+  queued(() => runAfter([["Scroll", [kScroll.position, dropped]]], "Scroll", kScroll.end, dropped))();
 });
 bar.addEventListener("keydown", (event) => {
   const code = {

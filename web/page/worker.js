@@ -8,10 +8,12 @@ const ready = PkbRle().then((core) => ({
 
 onmessage = async ({ data }) => {
   const { core, workspace } = await ready;
-  const { id, command, args = [], snapshot } = data;
+  const { id, command, args = [], snapshot, before = [] } = data;
   const started = performance.now();
-  const target = command in workspace ? workspace : core;
-  const answer = { id, result: target[command](...args) };
+  const call = (name, values) => (name in workspace ? workspace : core)[name](...values);
+  // Commands sent ahead in the same message (the steps of one scroll) run first; only the last answers.
+  for (const [name, values] of before) call(name, values);
+  const answer = { id, result: call(command, args) };
   answer.workTime = performance.now() - started;
   if (snapshot) answer.snapshot = workspace.Snapshot();
   const transfer = answer.result && answer.result.bytes ? [answer.result.bytes.buffer] : [];
