@@ -11,6 +11,7 @@
 #include "widgets/fonts.h"
 #include "widgets/modal_interaction.h"
 #include "widgets/placement.h"
+#include "workspace/about_text.h"
 
 namespace pkb::ui {
 
@@ -31,29 +32,9 @@ QLabel* BoldLabel(QWidget* panel, const char* name, const QRect& place, const ch
 }  // namespace
 
 QStringList AboutNoticeLines() {
-  return {
-      QStringLiteral("WARNING: This is not a \"release\" version. "),
-      QStringLiteral("This program does not contain error checking "),
-      QStringLiteral("and some functions have undocumented "),
-      QStringLiteral("requirements. This program is subject to "),
-      QStringLiteral("crashing."),
-      QString(),
-      QStringLiteral("This program will read the game's "),
-      QStringLiteral("TD4 or SV4 file and decode it using RLE "),
-      QStringLiteral("format. A decoded file can also be re-encoded. "),
-      QStringLiteral("Note that the checksum method is different for "),
-      QStringLiteral("TD4 and SV4 files. The file extension should "),
-      QStringLiteral("begin with TD4 for track files to be encoded "),
-      QStringLiteral("with the correct checksum. There is no error "),
-      QStringLiteral("checking whatsoever in this program."),
-      QStringLiteral("This program is not endorsed by the makers or "),
-      QStringLiteral("distributors of the game."),
-      QString(),
-      QStringLiteral("The game and its name are trademarks of their "),
-      QStringLiteral("owners. This program only reads and writes "),
-      QStringLiteral("the game's files and contains none of its parts."),
-      QString(),
-  };
+  QStringList lines;
+  for (const char* line : kAboutNoticeLines) lines << QString::fromLatin1(line);
+  return lines;
 }
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
@@ -61,8 +42,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 
   Panel1 = Placed(new QFrame(this), "Panel1", {7, 8, 348, 169});
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  ProductName = BoldLabel(Panel1, "ProductName", {87, 8, 173, 16}, "PKB RLE Decoder/Encoder");
-  Version = BoldLabel(Panel1, "Version", {70, 32, 206, 16}, "Version [Not for Public Release]");
+  ProductName = BoldLabel(Panel1, "ProductName", {87, 8, 173, 16}, kAboutProductName);
+  Version = BoldLabel(Panel1, "Version", {70, 32, 206, 16}, kAboutVersion);
   Memo1 = Placed(new QPlainTextEdit(Panel1), "Memo1", {11, 56, 326, 105});
   Memo1->setFont(SystemFont(FontWeight::kBold));
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -20,7 +20,6 @@
 #include "app/about_box.h"
 #include "app/bevel.h"
 #include "app/glyphs.h"
-#include "base/errors.h"
 #include "hexview/go_to_dialog.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/scrolling.h"
@@ -29,6 +28,7 @@
 #include "widgets/modal_interaction.h"
 #include "widgets/placement.h"
 #include "widgets/tooltips.h"
+#include "workspace/pane_texts.h"
 
 namespace pkb::ui {
 
@@ -40,14 +40,6 @@ constexpr int kProgressHeight = 16;
 constexpr int kScrollLargeStep = 16;
 constexpr int kProgressMaximum = 100;
 const QColor kNameBoxText(72, 72, 72);
-
-// The error box's text: the message, then the system's reason on a line of
-// its own, each ending with a full stop.
-std::string ErrorBoxText(const PlatformError& error) {
-  std::string text = MessageWithReason(error, ".\n");
-  if (text.empty() || text.back() != '.') text += '.';
-  return text;
-}
 
 // The part of a hint before the vertical bar is the tooltip.
 QString TooltipOfHint(const char* hint) { return QString::fromLatin1(hint).section(QLatin1Char('|'), 0, 0); }
@@ -339,12 +331,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::Guarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const std::bad_alloc&) {
-    modal_.ShowError(ErrorBoxText(OutOfMemory()));
-  } catch (const PlatformError& error) {
-    modal_.ShowError(ErrorBoxText(error));
-  } catch (const std::exception& error) {
-    modal_.ShowError(std::string(error.what()) + ".");
+  } catch (const std::exception&) {
+    modal_.ShowError(ErrorBoxText(std::current_exception()));
   }
   // What the command changed in the documents; a failed one may have changed some of it.
   ShowDocuments();

@@ -12,8 +12,6 @@
 #include <filesystem>
 
 #include "app/main_form.h"
-#include "base/file_names.h"
-#include "hexview/cell_tooltip.h"
 #include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
@@ -29,16 +27,6 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
   ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-// The name the question gives a pane: its file's, or the side for a pane
-// without one (after Clear the name box may still show the old file's name).
-// At exit a named file's pane is named as well: "PARK.SV4 (left pane)".
-std::string QuestionName(const PaneDocument& document, Pane pane, bool with_pane) {
-  const std::string side = pane == Pane::kLeft ? "left pane" : "right pane";
-  if (document.file_name.empty()) return "the " + side;
-  const std::string name = NameWithoutFolder(document.file_name);
-  return with_pane ? name + " (" + side + ")" : name;
-}
 
 }  // namespace
 

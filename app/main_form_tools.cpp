@@ -14,6 +14,7 @@
 #include "hexview/go_to_offset.h"
 #include "hexview/page_model.h"
 #include "widgets/modal_interaction.h"
+#include "workspace/pane_texts.h"
 
 namespace pkb::ui {
 

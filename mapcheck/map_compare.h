@@ -151,6 +151,10 @@ struct ElementCounts {
 
 [[nodiscard]] ElementCounts CountElementChanges(const MapElementComparison& comparison);
 
+// The line above the counts when the lists were not fully aligned.
+inline constexpr char kNotFullyAlignedLine[] =
+    "Too many elements added and removed to align them all; the rest are paired by position.";
+
 // The counts: "map elements: C changed, A added, R removed" for all, then
 // the same for each kind with any.
 [[nodiscard]] std::vector<std::string> ElementCountLines(const MapElementComparison& comparison);

@@ -94,7 +94,7 @@ TMapCompareDlg::~TMapCompareDlg() = default;
 void TMapCompareDlg::SetComparison(MapElementComparison comparison, std::vector<ByteRun> runs) {
   QStringList lines;
   if (!comparison.fully_aligned)
-    lines << QStringLiteral("Too many elements added and removed to align them all; the rest are paired by position.");
+    lines << QString::fromLatin1(kNotFullyAlignedLine);
   for (const std::string& line : ElementCountLines(comparison)) lines << QString::fromStdString(line);
   CountsMemo->setPlainText(lines.join(QLatin1Char('\n')));
   model_->SetComparison(std::move(comparison), std::move(runs));

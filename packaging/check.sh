@@ -14,10 +14,11 @@ for file in usr/bin/pkbrle usr/bin/pkbrle-cli \
   usr/share/man/man1/pkbrle.1.gz usr/share/man/man1/pkbrle-cli.1.gz \
   usr/share/bash-completion/completions/pkbrle-cli \
   usr/share/applications/pkbrle.desktop usr/share/icons/hicolor/64x64/apps/pkbrle.png \
-  usr/share/metainfo/pkbrle.metainfo.xml usr/share/doc/pkbrle/copyright usr/share/doc/pkbrle/changelog.gz; do
+  usr/share/metainfo/pkbrle.metainfo.xml usr/share/doc/pkbrle/copyright usr/share/doc/pkbrle/changelog.gz \
+  usr/share/pkbrle/pkbrle.html; do
   grep -qx "$file" <<<"$files" || fail "$file is missing"
 done
-allowed='^usr/(bin/[^/]+|share/(applications|icons/hicolor|man/man1|metainfo|mime/packages|bash-completion/completions|doc/pkbrle)/.+)$'
+allowed='^usr/(bin/[^/]+|share/(applications|icons/hicolor|man/man1|metainfo|mime/packages|bash-completion/completions|doc/pkbrle|pkbrle)/.+)$'
 grep -vE "$allowed" <<<"$files" | while read -r stray; do echo "package: FAIL: $stray does not belong"; done |
   grep . && failures=$((failures + 1))
 awk '$2 != "root/root" { print "package: FAIL: " $6 " belongs to " $2 }' <<<"$listing" | grep . && failures=$((failures + 1))

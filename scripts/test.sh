@@ -8,3 +8,6 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja "$@"
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The browser edition: its core against the native one, then the page in chromium.
+page=$(bash scripts/web.sh | tail -n 1)
+bash tests/web/run.sh "$build" "$page"

@@ -11,6 +11,16 @@ namespace pkb {
 
 namespace {
 
+// Some standard libraries (libc++ before 17, which the browser build uses)
+// have no Boyer-Moore-Horspool searcher; the plain one finds the same match.
+#if defined(__cpp_lib_boyer_moore_searcher)
+template <class Iterator>
+using BackwardSearcher = std::boyer_moore_horspool_searcher<Iterator>;
+#else
+template <class Iterator>
+using BackwardSearcher = std::default_searcher<Iterator>;
+#endif
+
 // The highest offset below `before` at which the pattern lies wholly inside
 // `pane`: a fast substring search run backwards from there.
 std::optional<std::int64_t> LastMatchInPane(const ByteBuffer& pane, std::span<const std::uint8_t> pattern,
@@ -21,7 +31,7 @@ std::optional<std::int64_t> LastMatchInPane(const ByteBuffer& pane, std::span<co
   if (end < length) return std::nullopt;
   using Backwards = std::reverse_iterator<const std::uint8_t*>;
   const Backwards first(pane.data() + end), last(pane.data());
-  const std::boyer_moore_horspool_searcher searcher(Backwards(pattern.data() + length), Backwards(pattern.data()));
+  const BackwardSearcher<Backwards> searcher(Backwards(pattern.data() + length), Backwards(pattern.data()));
   const Backwards found = std::search(first, last, searcher);
   if (found == last) return std::nullopt;
   return end - (found - first) - length;

@@ -1,0 +1,38 @@
+// Debian's chromium, headless, driven by playwright-core: nothing is
+// downloaded, and the browser itself is kept from reaching the network.
+import { createRequire } from "node:module";
+
+// playwright-core is pinned by the page's package lock, in web/.
+const { chromium } = createRequire(new URL("../../web/package.json", import.meta.url))("playwright-core");
+
+export function launch(profile) {
+  return chromium.launchPersistentContext(profile, {
+    executablePath: process.env.PKBRLE_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    acceptDownloads: true,
+    viewport: { width: 800, height: 520 },
+    args: [
+      "--no-sandbox", // run as root in CI
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+      "--disable-gpu",
+      "--disable-quic",
+    ],
+  });
+}
+
+// A fresh page at `url`, ready for input, with every console error, page
+// error and request it makes from then on.
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const problems = [];
+  const requests = [];
+  page.on("console", (message) => message.type() === "error" && problems.push(message.text()));
+  page.on("pageerror", (error) => problems.push(error.message));
+  page.on("request", (request) => requests.push(request.url()));
+  await page.goto(url);
+  await page.waitForSelector("body[data-ready]");
+  return { page, problems, requests };
+}

@@ -1,0 +1,219 @@
+// The real page in headless Debian chromium, driven as a user would: open,
+// decode, compare, edit, undo, find, save, and bad input on purpose.
+// Run: node --test page.test.mjs with PKBRLE_PAGE (the built page) and
+// PKBRLE_CLI (a native pkbrle-cli) set.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { pathToFileURL } from "node:url";
+import { openPage, launch } from "./browser.mjs";
+
+const cli = process.env.PKBRLE_CLI;
+const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
+const work = mkdtempSync(join(tmpdir(), "pkbrle-page-"));
+let browser;
+
+// Two saved games that differ in a few bytes, packed by the command line.
+function makeSaves() {
+  const image = new Uint8Array(40_000);
+  for (let i = 0; i < image.length; i++) image[i] = (i * 7) % 251 < 200 ? 0 : i % 256;
+  const edited = image.slice();
+  edited[0x1234] ^= 0x5a;
+  edited[0x1235] ^= 0x01;
+  writeFileSync(join(work, "left.img"), image);
+  writeFileSync(join(work, "right.img"), edited);
+  for (const name of ["left", "right"])
+    execFileSync(cli, ["encode", "--kind", "sv4", join(work, `${name}.img`), "-o", join(work, `${name}.sv4`)]);
+}
+
+before(async () => {
+  makeSaves();
+  browser = await launch(join(work, "profile"));
+});
+after(async () => {
+  await browser.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+async function openInto(page, button, file) {
+  const chooser = page.waitForEvent("filechooser");
+  await page.click(button);
+  await (await chooser).setFiles(file);
+}
+
+async function decodedPair(page) {
+  await openInto(page, "#OpenLeftBtn", join(work, "left.sv4"));
+  await openInto(page, "#OpenRightBtn", join(work, "right.sv4"));
+  await page.getByRole("button", { name: "Decode" }).first().click();
+  await page.getByRole("button", { name: "Decode" }).last().click();
+  await until(page, () => document.querySelector("#DecodeRightBtn").disabled && !document.body.classList.contains("busy"));
+}
+
+// Waits until `condition` holds in the page. (Playwright's own waiting
+// evaluates strings, which the page's Content-Security-Policy forbids.)
+async function until(page, condition, timeout = 30_000) {
+  const end = Date.now() + timeout;
+  while (!(await page.evaluate(condition))) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+const cellTexts = (page, grid) => page.$$eval(`#${grid} span`, (cells) => cells.map((cell) => cell.textContent));
+const yellowCells = (page) => page.$$eval("#LeftStringGrid span.y", (cells) => cells.map((cell) => Number(cell.dataset.index)));
+const messageShown = (page) => page.locator("#MessageDlg[open] #MessageText");
+
+test("the page loads with no console error and makes no request beyond itself", async () => {
+  const { page, problems, requests } = await openPage(browser, pageUrl);
+  assert.equal(await page.locator("#SkipBtn").textContent(), "Skip Over Zero's");
+  for (const name of ["Open", "Save", "Decode", "Encode", "Scan Up", "Scan Down", "Search", "Inspect Map Layout"])
+    assert.ok((await page.getByRole("button", { name, exact: true }).count()) >= 1, name);
+  await page.close();
+  assert.deepEqual(problems, []);
+  // The page itself and its worker's blob; nothing goes out.
+  assert.deepEqual(requests.filter((url) => !url.startsWith("file:") && !url.startsWith("blob:")), []);
+});
+
+test("two decoded saves: yellow exactly where the bytes differ, found by Scan Down", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await decodedPair(page);
+  assert.match(await page.inputValue("#EditLeftFileName"), /^left\./);
+  assert.equal(await page.locator("#EncodeLeftBtn").isEnabled(), true);
+  await page.click("#ScanDownBtn");
+  await until(page, () => document.querySelectorAll("#LeftStringGrid span.y").length > 0);
+  const [left, right, yellow] = [await cellTexts(page, "LeftStringGrid"), await cellTexts(page, "RightStringGrid"), await yellowCells(page)];
+  const differing = left.map((text, index) => (text !== right[index] ? index : -1)).filter((index) => index >= 0);
+  assert.deepEqual(yellow, differing);
+  assert.ok(yellow.length >= 1);
+  const colour = await page.locator(`#LeftStringGrid span >> nth=${yellow[0]}`).evaluate((cell) => getComputedStyle(cell).backgroundColor);
+  assert.equal(colour, "rgb(255, 255, 0)");
+  // The mark in the scroll track says where.
+  assert.match(await page.locator(".marks").getAttribute("data-marks"), /1/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a byte edit marks the name, Undo takes it back", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await decodedPair(page);
+  const before = (await cellTexts(page, "LeftStringGrid"))[17];
+  await page.click("#LeftStringGrid span >> nth=17");
+  await page.keyboard.type("ab");
+  await page.keyboard.press("Enter");
+  await until(page, () => document.querySelector("#EditLeftFileName").classList.contains("edited"));
+  await page.hover("#EditLeftFileName");
+  await until(page, () => document.querySelector("#EditLeftFileName").title !== "");
+  assert.match(await page.getAttribute("#EditLeftFileName", "title"), /edited, not saved$/);
+  assert.equal(await page.locator("#UndoItem").isEnabled(), true);
+  await page.click("#client", { position: { x: 700, y: 460 } });
+  await page.keyboard.press("Control+z");
+  await until(page, () => !document.querySelector("#EditLeftFileName").classList.contains("edited"));
+  assert.equal((await cellTexts(page, "LeftStringGrid"))[17], before);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("Find shows the search dialog's texts and moves to the match", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await decodedPair(page);
+  await page.click("#SpeedButton1");
+  await page.fill("#SearchStringEdit", "4 1");
+  await page.click("#SearchOKBtn");
+  assert.equal(await page.locator("#SearchError").isVisible(), true);
+  assert.equal(await page.locator("#SearchError").textContent(), "Invalid search string, please try again.");
+  const right = readFileSync(join(work, "right.img"));
+  const pattern = Array.from(right.subarray(0x1234, 0x1238), (b) => b.toString(16).padStart(2, "0")).join(" ");
+  await page.fill("#SearchStringEdit", pattern);
+  await page.click("#SearchOKBtn");
+  await messageShown(page).waitFor();
+  assert.match(await messageShown(page).textContent(), /^Search string found staring at /);
+  await page.click("#MessageButtons button");
+  await until(page, () => document.querySelectorAll("span.match").length > 0);
+  assert.equal(await page.locator("#RowAddressStringGrid span").first().textContent(), "001230");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("Save downloads what pkbrle-cli encode makes of the same image", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await openInto(page, "#OpenLeftBtn", join(work, "left.img"));
+  await page.click("#DecodeLeftBtn");
+  await until(page, () => !document.body.classList.contains("busy") && document.querySelector("#EncodeLeftBtn").disabled === false);
+  // The plain image again, as a decoded file, so Encode is offered.
+  const decoded = join(work, "left.SV4DECODED");
+  writeFileSync(decoded, readFileSync(join(work, "left.img")));
+  await openInto(page, "#OpenLeftBtn", decoded);
+  await page.click("#EncodeLeftBtn");
+  await until(page, () => !document.body.classList.contains("busy") && !document.querySelector("#DecodeLeftBtn").disabled);
+  const download = page.waitForEvent("download");
+  await page.click("#SaveLeftBtn");
+  const saved = join(work, "saved.bin");
+  await (await download).saveAs(saved);
+  const expected = join(work, "expected.sv4");
+  execFileSync(cli, ["encode", "--kind", "sv4", join(work, "left.img"), "-o", expected]);
+  assert.deepEqual(readFileSync(saved), readFileSync(expected));
+  assert.match((await download).suggestedFilename(), /^left\./);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("bad input: an empty file, a folder, a file that is not packed", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  writeFileSync(join(work, "empty.sv4"), new Uint8Array(0));
+  await openInto(page, "#OpenLeftBtn", join(work, "empty.sv4"));
+  await page.click("#DecodeLeftBtn");
+  await until(page, () => !document.body.classList.contains("busy"));
+  assert.equal(await page.inputValue("#EditLeftFileName") !== "", true);
+  assert.deepEqual((await cellTexts(page, "LeftStringGrid")).filter(Boolean), []);
+
+  // A folder dropped on the right pane: the browser gives a file it cannot read.
+  await page.evaluate(() => {
+    const folder = new File([], "saves");
+    const item = { kind: "file", getAsFile: () => folder, webkitGetAsEntry: () => ({ isDirectory: true }) };
+    const drop = new Event("drop", { bubbles: true, cancelable: true });
+    Object.defineProperty(drop, "dataTransfer", { value: { types: ["Files"], items: [item] } });
+    document.querySelector("#RightStringGrid").dispatchEvent(drop);
+  });
+  await messageShown(page).waitFor();
+  assert.equal(await messageShown(page).textContent(), "Cannot open file saves.\nIs a directory");
+  await page.click("#MessageButtons button");
+
+  await openInto(page, "#OpenRightBtn", join(work, "left.img"));
+  await until(page, () => !document.querySelector("#DecodeRightBtn").disabled);
+  await page.hover("#EditRightFileName");
+  await until(page, () => document.querySelector("#EditRightFileName").title !== "");
+  assert.match(await page.getAttribute("#EditRightFileName", "title"), /checksum mismatch/);
+  await page.click("#DecodeRightBtn");
+  await until(page, () => !document.body.classList.contains("busy") && !document.querySelector("#EncodeRightBtn").disabled);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a 200 MiB file: the page keeps answering while the worker decodes it", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  const big = join(work, "big.sv4");
+  writeFileSync(big, new Uint8Array(200 * 1024 * 1024).fill(0x7f));
+  await openInto(page, "#OpenLeftBtn", big);
+  await until(page, () => !document.querySelector("#DecodeLeftBtn").disabled, 120_000);
+  await page.click("#DecodeLeftBtn");
+  // While the decode runs, the page's own thread paints frames and moves the bar.
+  const seen = await page.evaluate(async () => {
+    let frames = 0;
+    let progress = 0;
+    while (document.body.classList.contains("busy")) {
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      frames++;
+      progress = Math.max(progress, document.querySelector("#ProgressBar1").value);
+    }
+    return { frames, progress };
+  });
+  assert.ok(seen.frames > 1, `frames painted during the decode: ${seen.frames}`);
+  assert.ok(seen.progress > 0, "the progress bar moved");
+  assert.equal(await page.locator("#EncodeLeftBtn").isEnabled(), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+  rmSync(big);
+});

@@ -1,0 +1,366 @@
+// The page's way into the core: a Workspace with one call per command, each
+// answered with what the page must paint. Runs in the page's worker; nothing
+// here decides a rule, it only forwards and collects.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/file_names.h"
+#include "base/hex_text.h"
+#include "hexview/byte_editing.h"
+#include "hexview/cell_tooltip.h"
+#include "hexview/difference_marks.h"
+#include "hexview/go_to_offset.h"
+#include "hexview/page_model.h"
+#include "mapcheck/map_compare.h"
+#include "mapcheck/map_walk.h"
+#include "search/pattern.h"
+#include "workspace/about_text.h"
+#include "workspace/pane_texts.h"
+#include "workspace/workspace.h"
+
+namespace pkb::web {
+
+namespace {
+
+using emscripten::val;
+
+// Saves go through the file layer into memory; the page downloads the bytes.
+constexpr char kSaveFolder[] = "/tmp/";
+
+Pane PaneOf(int pane) { return pane == 0 ? Pane::kLeft : Pane::kRight; }
+
+// Texts that hold no space, in one string with a space between: one
+// conversion to JavaScript in place of one per text.
+std::string Joined(const auto& texts) {
+  std::string joined;
+  for (std::size_t i = 0; i < texts.size(); ++i) joined += (i == 0 ? "" : " ") + texts[i];
+  return joined;
+}
+
+val Strings(const auto& texts) {
+  val list = val::array();
+  for (const auto& text : texts) list.call<void>("push", val(std::string(text)));
+  return list;
+}
+
+ByteBuffer BufferOf(const val& bytes) {
+  const auto size = bytes["length"].as<std::size_t>();
+  ByteBuffer buffer;
+  std::uint8_t* data = buffer.ResizeForOverwrite(static_cast<std::int64_t>(size));
+  val(emscripten::typed_memory_view(size, data)).call<void>("set", bytes);
+  return buffer;
+}
+
+}  // namespace
+
+class PageWorkspace {
+ public:
+  explicit PageWorkspace(val progress) : progress_(std::move(progress)) {}
+
+  // Each command: run, then answer {change, messages, error}; the page then asks for Snapshot().
+  val Load(int pane, const val& bytes, const std::string& name) {
+    return Run([&] { return workspace_.Load(PaneOf(pane), BufferOf(bytes), name); }, true);
+  }
+  // A file the browser could not read: the error box the window shows for it.
+  val OpenFailed(const std::string& name, const std::string& reason) {
+    return Run([&]() -> ViewChange { throw CannotOpenFile(name, reason); }, false);
+  }
+  val Clear(int pane) { return Run([&] { return workspace_.Clear(PaneOf(pane)); }, true); }
+  val Decode(int pane) { return Run([&] { return workspace_.Decode(PaneOf(pane), Progress()); }, true); }
+  val Encode(int pane) { return Run([&] { return workspace_.Encode(PaneOf(pane), Progress()); }, true); }
+  // The bytes written by Save, as a download under the pane's name; the pane is then clean.
+  val Save(int pane) {
+    val bytes = val::null();
+    val answer = Run(
+        [&] {
+          const std::string name = NameWithoutFolder(workspace_.Document(PaneOf(pane)).file_name);
+          const std::string path = kSaveFolder + (name.empty() ? std::string("untitled") : name);
+          workspace_.Save(PaneOf(pane), path);
+          const ByteBuffer& saved = workspace_.Stream(PaneOf(pane));
+          bytes = val::global("Uint8Array").new_(val(emscripten::typed_memory_view(static_cast<std::size_t>(saved.size()), saved.data())));
+          std::remove(path.c_str());
+          return ViewChange{};
+        },
+        false);
+    answer.set("bytes", bytes);
+    return answer;
+  }
+  val Scroll(int code, int proposed) {
+    return Run([&] { return workspace_.Scroll(static_cast<ScrollCode>(code), proposed); }, false);
+  }
+  val MoveTo(double offset) {
+    return Run([&] { return workspace_.MoveTo(static_cast<std::int64_t>(offset)); }, false);
+  }
+  val JumpUp() { return Run([&] { return workspace_.JumpUp(); }, false); }
+  val JumpDown() { return Run([&] { return workspace_.JumpDown(); }, false); }
+  val ScanUp() { return Run([&] { return workspace_.ScanUp(); }, false); }
+  val ScanDown() { return Run([&] { return workspace_.ScanDown(); }, false); }
+  val SkipOverZeros() { return Run([&] { return workspace_.SkipOverZeros(Progress()); }, false); }
+  void SelectCell(int column, int row) { workspace_.SelectCell({column, row}); }
+  val Commit(int pane, const std::string& text) {
+    return Run(
+        [&] {
+          workspace_.Commit(PaneOf(pane), text);
+          const std::int64_t address = CellAddress(workspace_.ViewOffset(), workspace_.SelectedCell());
+          UpdateMarks(address, address);
+          return ViewChange{};
+        },
+        false);
+  }
+  val Undo() { return Undone(true); }
+  val Redo() { return Undone(false); }
+  // Find with what the search dialog's OK took: the typed text read as hex or ASCII.
+  val Find(const std::string& typed, bool hex) {
+    return Run(
+        [&] {
+          const auto pattern = SearchPatternOf(typed, hex ? PatternMode::kHex : PatternMode::kText);
+          if (!pattern || pattern->empty()) return ViewChange{};
+          return workspace_.Find(*pattern, Message(), Progress());
+        },
+        false);
+  }
+  bool HasSearchPattern() const { return workspace_.HasSearchPattern(); }
+  val FindNext() { return Run([&] { return workspace_.FindNext(Message()); }, false); }
+  val FindPrevious() { return Run([&] { return workspace_.FindPrevious(Message()); }, false); }
+  val GoTo(const std::string& typed) {
+    return Run(
+        [&] {
+          const auto offset = ParseGoToOffset(typed);
+          return offset ? workspace_.GoTo(*offset) : ViewChange{};
+        },
+        false);
+  }
+  val InspectMap() {
+    val report = val::null();
+    val answer = Run(
+        [&] {
+          const MapInspection inspection = workspace_.InspectMap(Message());
+          report = Strings(MapReportLines(inspection.result));
+          return inspection.change;
+        },
+        false);
+    answer.set("report", report);
+    return answer;
+  }
+  val CompareMapElements() {
+    comparison_ = workspace_.CompareMapElements();
+    val rows = val::array();
+    for (const ElementDifference& difference : comparison_.elements)
+      rows.call<void>("push", Strings(ElementDifferenceColumns(difference)));
+    std::vector<std::string> lines;
+    if (!comparison_.fully_aligned) lines.emplace_back(kNotFullyAlignedLine);
+    for (std::string& line : ElementCountLines(comparison_)) lines.push_back(std::move(line));
+    val answer = val::object();
+    answer.set("rows", rows);
+    answer.set("counts", Strings(lines));
+    return answer;
+  }
+  val ShowMapElement(int row) {
+    return Run([&] { return workspace_.ShowMapElement(comparison_.elements.at(static_cast<std::size_t>(row))); },
+               false);
+  }
+
+  // Everything the page paints, after any command.
+  val Snapshot() const {
+    const std::int64_t offset = workspace_.ViewOffset();
+    val page = val::object();
+    page.set("viewOffset", static_cast<double>(offset));
+    page.set("thumb", thumb_);
+    page.set("addresses", Joined(PageAddressTexts(offset)));
+    PaneGridTexts texts[2];
+    val panes = val::array();
+    for (const Pane pane : kBothPanes) {
+      PaneGridTexts& cells = texts[pane == Pane::kLeft ? 0 : 1];
+      FillPaneGrid(cells, workspace_.Stream(pane), offset);
+      panes.call<void>("push", PaneSnapshot(pane, cells));
+    }
+    std::string yellow(kPageBytes, '0');
+    for (int cell = 0; cell < kPageBytes; ++cell) {
+      const auto index = static_cast<std::size_t>(cell);
+      if (Highlighted(texts[0][index], texts[1][index], CellAddress(offset, {cell % kPageColumns, cell / kPageColumns})))
+        yellow[index] = '1';
+    }
+    page.set("panes", panes);
+    page.set("yellow", yellow);
+    page.set("selected", Cell(workspace_.SelectedCell()));
+    page.set("canUndo", workspace_.CanUndo());
+    page.set("canRedo", workspace_.CanRedo());
+    page.set("marks", Marks());
+    return page;
+  }
+  // Whether a cell's typed, uncommitted text makes it yellow, as in the window.
+  bool Highlighted(const std::string& left, const std::string& right, std::int64_t address) const {
+    return IsCellHighlighted(left, right, address, workspace_.Stream(Pane::kLeft).size(),
+                             workspace_.Stream(Pane::kRight).size());
+  }
+  bool IsHighlighted(const std::string& left, const std::string& right, int column, int row) const {
+    return Highlighted(left, right, CellAddress(workspace_.ViewOffset(), {column, row}));
+  }
+  std::string CellTooltip(int column, int row) const {
+    return CellTooltipText(CellAddress(workspace_.ViewOffset(), {column, row}), workspace_.Stream(Pane::kLeft),
+                           workspace_.Stream(Pane::kRight));
+  }
+  // Read when the pointer rests on the name box: a packed pane's checksum is summed for it.
+  std::string NameBoxTooltip(int pane) const { return workspace_.NameBoxTooltip(PaneOf(pane)); }
+  std::string QuestionName(int pane) const {
+    return pkb::QuestionName(workspace_.Document(PaneOf(pane)), PaneOf(pane));
+  }
+  bool IsEdited(int pane) const { return workspace_.IsEdited(PaneOf(pane)); }
+  // The scroll track's height in pixels: one difference mark per pixel row.
+  void SetTrackRows(int rows) {
+    track_rows_ = rows;
+    RecomputeMarks();
+  }
+
+ private:
+  template <class Command>
+  val Run(const Command& command, bool panes_changed) {
+    messages_ = val::array();
+    val answer = val::object();
+    answer.set("refresh", false);
+    try {
+      const ViewChange change = command();
+      answer.set("refresh", change.refresh_page);
+      if (change.thumb) thumb_ = *change.thumb;
+      if (change.refresh_page) ShowMatch(answer);
+    } catch (const std::exception&) {
+      answer.set("error", ErrorBoxText(std::current_exception()));
+    }
+    if (panes_changed) RecomputeMarks();
+    answer.set("messages", messages_);
+    return answer;
+  }
+
+  val Undone(bool undo) {
+    return Run(
+        [&] {
+          const ViewChange change = undo ? workspace_.Undo() : workspace_.Redo();
+          const std::int64_t base = PageBase(workspace_.ViewOffset());
+          UpdateMarks(base, base + kPageBytes - 1);
+          return change;
+        },
+        false);
+  }
+
+  // The match Find, Find Next or Find Previous moved to stays framed until the page moves again.
+  void ShowMatch(val& answer) const {
+    const std::optional<ShownMatch>& match = workspace_.LastMatch();
+    if (!match || match.value() == framed_) return;
+    framed_ = *match;
+    val frame = val::object();
+    frame.set("pane", match->pane == Pane::kLeft ? 0 : 1);
+    frame.set("first", static_cast<double>(match->offset - PageBase(workspace_.ViewOffset())));
+    frame.set("length", static_cast<double>(std::min(match->length, kPageBytes)));
+    answer.set("match", frame);
+  }
+
+  val PaneSnapshot(Pane pane, const PaneGridTexts& cells) const {
+    const PaneDocument& document = workspace_.Document(pane);
+    val shown = val::object();
+    shown.set("name", document.shown_name);
+    shown.set("edited", workspace_.IsEdited(pane));
+    shown.set("save", document.save_offered);
+    shown.set("decode", document.offer == CodecOffer::kPacked);
+    shown.set("encode", document.offer == CodecOffer::kPlain);
+    shown.set("size", static_cast<double>(document.stream.size()));
+    shown.set("cells", Joined(cells));
+    return shown;
+  }
+
+  static val Cell(GridCell cell) {
+    val shown = val::object();
+    shown.set("column", cell.column);
+    shown.set("row", cell.row);
+    return shown;
+  }
+
+  std::string Marks() const {
+    std::string shown(static_cast<std::size_t>(marks_.rows()), '0');
+    for (int row = 0; row < marks_.rows(); ++row)
+      if (marks_.IsMarked(row)) shown[static_cast<std::size_t>(row)] = '1';
+    return shown;
+  }
+  void RecomputeMarks() {
+    marks_.Recompute(workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight), track_rows_);
+  }
+  void UpdateMarks(std::int64_t first, std::int64_t last) {
+    marks_.Update(workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight), first, last);
+  }
+
+  ProgressFn Progress() const {
+    return [this](int percent) { progress_(percent); };
+  }
+  MessageFn Message() {
+    return [this](const std::string& text) { messages_.call<void>("push", val(text)); };
+  }
+
+  Workspace workspace_;
+  val progress_;
+  val messages_ = val::array();
+  int thumb_ = 0;
+  int track_rows_ = 0;
+  DifferenceMarks marks_;
+  MapElementComparison comparison_;
+  mutable std::optional<ShownMatch> framed_;
+};
+
+EMSCRIPTEN_BINDINGS(pkbrle) {
+  emscripten::class_<PageWorkspace>("PageWorkspace")
+      .constructor<val>()
+      .function("Load", &PageWorkspace::Load)
+      .function("OpenFailed", &PageWorkspace::OpenFailed)
+      .function("Clear", &PageWorkspace::Clear)
+      .function("Decode", &PageWorkspace::Decode)
+      .function("Encode", &PageWorkspace::Encode)
+      .function("Save", &PageWorkspace::Save)
+      .function("Scroll", &PageWorkspace::Scroll)
+      .function("MoveTo", &PageWorkspace::MoveTo)
+      .function("JumpUp", &PageWorkspace::JumpUp)
+      .function("JumpDown", &PageWorkspace::JumpDown)
+      .function("ScanUp", &PageWorkspace::ScanUp)
+      .function("ScanDown", &PageWorkspace::ScanDown)
+      .function("SkipOverZeros", &PageWorkspace::SkipOverZeros)
+      .function("SelectCell", &PageWorkspace::SelectCell)
+      .function("Commit", &PageWorkspace::Commit)
+      .function("Undo", &PageWorkspace::Undo)
+      .function("Redo", &PageWorkspace::Redo)
+      .function("Find", &PageWorkspace::Find)
+      .function("HasSearchPattern", &PageWorkspace::HasSearchPattern)
+      .function("FindNext", &PageWorkspace::FindNext)
+      .function("FindPrevious", &PageWorkspace::FindPrevious)
+      .function("GoTo", &PageWorkspace::GoTo)
+      .function("InspectMap", &PageWorkspace::InspectMap)
+      .function("CompareMapElements", &PageWorkspace::CompareMapElements)
+      .function("ShowMapElement", &PageWorkspace::ShowMapElement)
+      .function("Snapshot", &PageWorkspace::Snapshot)
+      .function("IsHighlighted", &PageWorkspace::IsHighlighted)
+      .function("CellTooltip", &PageWorkspace::CellTooltip)
+      .function("QuestionName", &PageWorkspace::QuestionName)
+      .function("NameBoxTooltip", &PageWorkspace::NameBoxTooltip)
+      .function("IsEdited", &PageWorkspace::IsEdited)
+      .function("SetTrackRows", &PageWorkspace::SetTrackRows);
+  emscripten::function("AboutTexts", emscripten::optional_override([] {
+                         val texts = val::object();
+                         texts.set("product", val(std::string(kAboutProductName)));
+                         texts.set("version", val(std::string(kAboutVersion)));
+                         texts.set("notice", Strings(kAboutNoticeLines));
+                         return texts;
+                       }));
+  emscripten::function("FilterCellKey", emscripten::optional_override([](int key) {
+                         return static_cast<int>(FilterCellKey(static_cast<char32_t>(key)).character);
+                       }));
+  emscripten::function("IsValidPattern", emscripten::optional_override([](const std::string& typed, bool hex) {
+                         return SearchPatternOf(typed, hex ? PatternMode::kHex : PatternMode::kText).has_value();
+                       }));
+  emscripten::function("IsValidOffset", emscripten::optional_override([](const std::string& typed) {
+                         return ParseGoToOffset(typed).has_value();
+                       }));
+}
+
+}  // namespace pkb::web

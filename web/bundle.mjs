@@ -1,0 +1,19 @@
+// Puts the page together: page/index.html with the stylesheet, the page's
+// script and the worker (the wasm factory and page/worker.js) inlined, so the
+// one file works opened straight from disk.
+import { readFileSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const [factoryPath, outputPath] = process.argv.slice(2);
+const page = join(dirname(fileURLToPath(import.meta.url)), "page");
+const read = (name) => readFileSync(join(page, name), "utf8");
+// A closing script tag inside inlined code would end the element early.
+const inline = (code) => code.replaceAll("</script", "<\\/script");
+
+const worker = readFileSync(factoryPath, "utf8") + "\n" + read("worker.js");
+const html = read("index.html")
+  .replace("/*STYLE*/", () => read("page.css"))
+  .replace("/*WORKER*/", () => inline(worker))
+  .replace("/*PAGE*/", () => inline(read("page.js")));
+writeFileSync(outputPath, html);

@@ -1,0 +1,598 @@
+// The page: forwards every input to the Workspace in the worker and paints
+// what it answers. It decides no rule of its own; it only keeps the order of
+// the user's input and the state of the controls between answers.
+const $ = (id) => document.getElementById(id);
+const kRows = 16;
+const kColumns = 16;
+const kPane = { left: 0, right: 1 };
+const kScroll = { lineUp: 0, lineDown: 1, pageUp: 2, pageDown: 3, position: 4, track: 5, top: 6, bottom: 7, end: 8 };
+const kWheelNotch = 100; // the pixels one notch of a mouse wheel scrolls in a browser
+const kWheelLines = 3; // lines per notch, as the desktop's default
+const kMarkColour = "rgb(208, 128, 0)";
+const kMarkInset = 3;
+const kHexLabel = "Hexadecimal code to search for.";
+const kAsciiLabel = "ASCII string to search for.";
+const kEnter = 13;
+
+const grids = [$("LeftStringGrid"), $("RightStringGrid")];
+const parts = [
+  { name: $("EditLeftFileName"), save: [$("SaveLeftBtn"), $("SaveLeftItem")], decode: $("DecodeLeftBtn"), encode: $("EncodeLeftBtn") },
+  { name: $("EditRightFileName"), save: [$("SaveRightBtn"), $("SaveRightItem")], decode: $("DecodeRightBtn"), encode: $("EncodeRightBtn") },
+];
+
+// ---- the worker ----------------------------------------------------------------
+
+const worker = new Worker(URL.createObjectURL(new Blob([$("WorkerSource").textContent], { type: "text/javascript" })));
+const pending = new Map();
+let nextId = 1;
+let shown = null; // the last snapshot painted
+worker.onmessage = ({ data }) => {
+  if ("progress" in data) {
+    $("ProgressBar1").value = data.progress;
+    return;
+  }
+  if (data.ready) return;
+  if (data.snapshot) {
+    // The texts come joined by spaces, one string each.
+    data.snapshot.addresses = data.snapshot.addresses.split(" ");
+    for (const pane of data.snapshot.panes) pane.cells = pane.cells.split(" ");
+  }
+  pending.get(data.id)(data);
+  pending.delete(data.id);
+};
+
+// One command to the worker; the answer holds its result and, when asked, what
+// to paint. `before` are [command, args] pairs run first, in the same message.
+function send(command, args = [], snapshot = false, transfer = [], before = []) {
+  const id = nextId++;
+  return new Promise((resolve) => {
+    pending.set(id, resolve);
+    worker.postMessage({ id, command, args, snapshot, before }, transfer);
+  });
+}
+
+// Input is handled strictly in order: each handler waits for the one before.
+let chain = Promise.resolve();
+function queued(handler) {
+  return (...args) => {
+    chain = chain.then(() => handler(...args)).catch((error) => console.error(error));
+    return chain;
+  };
+}
+
+let busy = 0;
+// A command that changes the view: its messages first, then its error, then the page.
+async function run(command, ...args) {
+  return runAfter([], command, ...args);
+}
+
+async function runAfter(before, command, ...args) {
+  busy++;
+  document.body.classList.add("busy");
+  try {
+    const answer = await send(command, args, true, [], before);
+    const result = answer.result;
+    for (const text of result.messages || []) await messageBox(text);
+    if (result.error) await messageBox(result.error, "error");
+    paint(answer.snapshot, result);
+    return result;
+  } finally {
+    if (--busy === 0) document.body.classList.remove("busy");
+  }
+}
+
+// ---- message boxes -----------------------------------------------------------
+
+function messageBox(text, kind = "message", buttons = ["OK"]) {
+  const dialog = $("MessageDlg");
+  $("MessageText").textContent = text;
+  dialog.dataset.kind = kind;
+  const row = $("MessageButtons");
+  row.replaceChildren(
+    ...buttons.map((caption) => {
+      const button = document.createElement("button");
+      button.textContent = caption;
+      button.onclick = () => dialog.close(caption);
+      return button;
+    }),
+  );
+  return new Promise((resolve) => {
+    dialog.onclose = () => resolve(dialog.returnValue || buttons[buttons.length - 1]);
+    dialog.returnValue = "";
+    dialog.showModal();
+    row.firstChild.focus();
+  });
+}
+
+// The question before a pane's unsaved edits are lost; false when the user keeps them.
+async function mayDiscardEdits(panes) {
+  for (const pane of panes) {
+    if (!shown.panes[pane].edited) continue;
+    const name = (await send("QuestionName", [pane])).result;
+    const choice = await messageBox(`Save changes to ${name}?`, "question", ["Save", "Discard", "Cancel"]);
+    if (choice === "Cancel") return false;
+    if (choice === "Save") {
+      await savePane(pane);
+      if (shown.panes[pane].edited) return false;
+    }
+  }
+  return true;
+}
+
+// ---- painting ------------------------------------------------------------------
+
+function buildGrids() {
+  const strip = (id) => $(id).replaceChildren(...Array.from({ length: kColumns }, (_, c) => span(c.toString(16).toUpperCase().padStart(2, "0"))));
+  strip("LeftColumnsStringGrid");
+  strip("RightColumnsStringGrid");
+  $("RowAddressStringGrid").replaceChildren(...Array.from({ length: kRows }, () => span("")));
+  for (const grid of grids) {
+    grid.replaceChildren(
+      ...Array.from({ length: kRows * kColumns }, (_, index) => {
+        const cell = span("");
+        cell.setAttribute("role", "gridcell");
+        cell.dataset.index = index;
+        return cell;
+      }),
+    );
+  }
+}
+
+function span(text) {
+  const element = document.createElement("span");
+  element.textContent = text;
+  return element;
+}
+
+let frame = null; // the match framed on the page: { pane, first, length }
+let editor = null; // the cell being typed into: { pane, text, caret, allSelected }
+
+function paint(snapshot, result = {}) {
+  const moved = !shown || snapshot.viewOffset !== shown.viewOffset;
+  if (result.refresh || moved) {
+    editor = null;
+    frame = null;
+  }
+  if (result.match) frame = result.match;
+  shown = snapshot;
+  snapshot.panes.forEach(paintPane);
+  const addresses = $("RowAddressStringGrid").children;
+  snapshot.addresses.forEach((text, row) => setText(addresses[row], text));
+  paintCells();
+  $("UndoItem").disabled = !snapshot.canUndo;
+  $("RedoItem").disabled = !snapshot.canRedo;
+  paintScrollBar();
+  performance.mark("painted");
+}
+
+function paintPane(pane, index) {
+  const part = parts[index];
+  if (part.name.value !== pane.name) part.name.value = pane.name;
+  part.name.classList.toggle("edited", pane.edited);
+  for (const save of part.save) save.disabled = !pane.save;
+  part.decode.disabled = !pane.decode;
+  part.encode.disabled = !pane.encode;
+}
+
+function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
+// The cells: the page's bytes, a typed text over its cell, yellow as the core decides.
+function paintCells() {
+  const { column, row } = shown.selected;
+  const selected = row * kColumns + column;
+  grids.forEach((grid, pane) => {
+    const cells = grid.children;
+    for (let index = 0; index < cells.length; index++) {
+      const cell = cells[index];
+      const typed = editor && editor.pane === pane && index === selected;
+      setText(cell, typed ? shownEditorText() : shown.panes[pane].cells[index]);
+      const framed = frame && frame.pane === pane && index >= frame.first && index < frame.first + frame.length;
+      const looks = `${shown.yellow[index] === "1" ? "y " : ""}${index === selected ? "sel " : ""}${typed ? "edit " : ""}${framed ? "match" : ""}`.trim();
+      if (cell.className !== looks) cell.className = looks;
+    }
+  });
+}
+
+// The track's size is fixed: measured once, so painting forces no layout.
+const track = { height: 0, width: 0, room: 0 };
+
+function paintScrollBar() {
+  const bar = $("HexViewScrollBar");
+  const thumb = bar.querySelector(".thumb");
+  const room = track.room;
+  const position = dragging ? dragging.thumb : shown.thumb;
+  thumb.style.top = `${Math.round((room * position) / 1000)}px`;
+  bar.setAttribute("aria-valuenow", position);
+  const canvas = bar.querySelector(".marks");
+  if (canvas.dataset.marks === shown.marks) return;
+  canvas.dataset.marks = shown.marks;
+  canvas.width = track.width;
+  canvas.height = shown.marks.length;
+  const context = canvas.getContext("2d");
+  context.fillStyle = kMarkColour;
+  for (let row = 0; row < shown.marks.length; row++)
+    if (shown.marks[row] === "1") context.fillRect(kMarkInset, row, canvas.width - 2 * kMarkInset, 1);
+}
+
+// ---- files ---------------------------------------------------------------------
+
+async function openFile(pane, file, entry) {
+  if (!(await mayDiscardEdits([pane]))) return;
+  let bytes;
+  try {
+    if (entry && entry.isDirectory) throw new Error("Is a directory");
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    return run("OpenFailed", file.name, error.message);
+  }
+  await run("Load", pane, bytes, file.name);
+}
+
+let choosingFor = 0;
+const openPane = queued(async (pane) => {
+  if (!(await mayDiscardEdits([pane]))) return;
+  choosingFor = pane;
+  $("FileInput").value = "";
+  $("FileInput").click();
+});
+$("FileInput").onchange = queued(async () => {
+  const file = $("FileInput").files[0];
+  if (!file) return;
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  await run("Load", choosingFor, bytes, file.name);
+});
+
+async function savePane(pane) {
+  const result = await run("Save", pane);
+  if (!result.bytes) return;
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([result.bytes]));
+  link.download = shown.panes[pane].name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
+// A drop on a pane's grid or name box goes to that pane; two files fill both panes.
+function dropPane(target) {
+  const grid = target.closest && target.closest(".grid, .name");
+  if (!grid) return null;
+  return grid === grids[1] || grid === parts[1].name ? kPane.right : kPane.left;
+}
+document.addEventListener("dragover", (event) => {
+  if (dropPane(event.target) === null || !event.dataTransfer.types.includes("Files")) return;
+  event.preventDefault();
+  event.dataTransfer.dropEffect = "copy";
+});
+document.addEventListener("drop", (event) => {
+  const pane = dropPane(event.target);
+  if (pane === null) return;
+  event.preventDefault();
+  const items = Array.from(event.dataTransfer.items).filter((item) => item.kind === "file");
+  const dropped = items.map((item) => ({ file: item.getAsFile(), entry: item.webkitGetAsEntry && item.webkitGetAsEntry() }));
+  if (dropped.length === 0) return;
+  queued(async () => {
+    if (dropped.length >= 2) {
+      await openFile(kPane.left, dropped[0].file, dropped[0].entry);
+      await openFile(kPane.right, dropped[1].file, dropped[1].entry);
+    } else {
+      await openFile(pane, dropped[0].file, dropped[0].entry);
+    }
+  })();
+});
+
+window.addEventListener("beforeunload", (event) => {
+  if (shown && shown.panes.some((pane) => pane.edited)) event.preventDefault();
+});
+
+// ---- commands ------------------------------------------------------------------
+
+// The scroll bar's events of one user action, in one message to the worker.
+const scroll = (...codes) =>
+  runAfter(
+    codes.slice(0, -1).map((code) => ["Scroll", [code, shown.thumb]]),
+    "Scroll",
+    codes[codes.length - 1],
+    shown.thumb,
+  );
+
+async function find() {
+  const typed = await searchDialog();
+  if (typed === null) return;
+  await run("Find", typed.text, typed.hex);
+  $("ProgressBar1").value = 0;
+}
+
+const commands = {
+  open: openPane,
+  save: queued((pane) => savePane(pane)),
+  clear: queued(async (pane) => {
+    if (!(await mayDiscardEdits([pane]))) return;
+    document.title = "PKB RLE";
+    await run("Clear", pane);
+  }),
+  decode: queued((pane) => run("Decode", pane)),
+  encode: queued((pane) => run("Encode", pane)),
+  jumpUp: queued(() => run("JumpUp")),
+  jumpDown: queued(() => run("JumpDown")),
+  scanUp: queued(() => run("ScanUp")),
+  scanDown: queued(() => run("ScanDown")),
+  skip: queued(() => run("SkipOverZeros")),
+  undo: queued(() => run("Undo")),
+  redo: queued(() => run("Redo")),
+  find: queued(find),
+  findNext: queued(async () => ((await send("HasSearchPattern")).result ? run("FindNext") : find())),
+  findPrevious: queued(async () => ((await send("HasSearchPattern")).result ? run("FindPrevious") : find())),
+  goto: queued(goTo),
+  inspect: queued(inspectMap),
+  compare: queued(compareMapElements),
+  about: queued(async () => {
+    const { result } = await send("AboutTexts");
+    $("ProductName").textContent = result.product;
+    $("Version").textContent = result.version;
+    $("AboutMemo").value = result.notice.join("\n");
+    $("AboutBox").showModal();
+    $("AboutBox").querySelector("button").focus(); // as the window's OK button takes the focus
+    $("AboutMemo").scrollTop = 0;
+  }),
+};
+
+document.addEventListener("click", (event) => {
+  const control = event.target.closest("[data-command]");
+  document.querySelectorAll(".menu.open").forEach((menu) => menu.classList.remove("open"));
+  if (control) {
+    if (!control.disabled) commands[control.dataset.command](Number(control.dataset.pane));
+    return;
+  }
+  const menu = event.target.closest(".menu");
+  if (menu) menu.classList.add("open");
+});
+
+document.addEventListener("keydown", (event) => {
+  if (document.querySelector("dialog[open]")) return;
+  const key = `${event.ctrlKey ? "Ctrl+" : ""}${event.shiftKey ? "Shift+" : ""}${event.key.length === 1 ? event.key.toUpperCase() : event.key}`;
+  const shortcut = {
+    "Ctrl+Z": "undo",
+    "Ctrl+Y": "redo",
+    "Ctrl+Shift+Z": "redo",
+    "Ctrl+G": "goto",
+    F3: "findNext",
+    "Shift+F3": "findPrevious",
+  }[key];
+  if (!shortcut) return;
+  event.preventDefault();
+  const item = $({ undo: "UndoItem", redo: "RedoItem" }[shortcut] || "FindItem");
+  if (!item.disabled) commands[shortcut]();
+});
+
+// ---- dialogs -------------------------------------------------------------------
+
+// A dialog with a line to type into: OK takes the text when `valid` says so,
+// otherwise the error line shows and the dialog stays. The text, or null.
+function inputDialog(dialog, edit, error, valid) {
+  return new Promise((resolve) => {
+    const form = dialog.querySelector("form");
+    form.onsubmit = async (event) => {
+      if (event.submitter && event.submitter.value === "cancel") return;
+      event.preventDefault();
+      if (!(await valid(edit.value))) {
+        error.hidden = false;
+        return;
+      }
+      error.hidden = true;
+      dialog.close("ok");
+    };
+    edit.onfocus = () => (error.hidden = true);
+    dialog.onclose = () => resolve(dialog.returnValue === "ok" ? edit.value : null);
+    dialog.returnValue = "";
+    dialog.showModal();
+    edit.focus();
+  });
+}
+
+async function searchDialog() {
+  const hex = () => $("HexRadioBtn").checked;
+  const text = await inputDialog($("SearchDlg"), $("SearchStringEdit"), $("SearchError"), async (typed) => (await send("IsValidPattern", [typed, hex()])).result);
+  return text === null ? null : { text, hex: hex() };
+}
+$("HexRadioBtn").onclick = () => ($("SearchLabel").textContent = kHexLabel);
+$("ASCIIRadioBtn").onclick = () => ($("SearchLabel").textContent = kAsciiLabel);
+
+let lastGrid = grids[0];
+async function goTo() {
+  const typed = await inputDialog($("GoToDlg"), $("OffsetEdit"), $("GoToError"), async (text) => (await send("IsValidOffset", [text])).result);
+  if (typed === null) return;
+  await run("GoTo", typed);
+  lastGrid.focus();
+}
+
+async function inspectMap() {
+  const result = await run("InspectMap");
+  if (!result.report) return;
+  $("ReportMemo").value = result.report.join("\n");
+  $("MapInspectionReportDlg").showModal();
+}
+
+async function compareMapElements() {
+  const { result } = await send("CompareMapElements");
+  const rows = result.rows.map((columns, index) => {
+    const row = document.createElement("tr");
+    row.tabIndex = 0;
+    row.replaceChildren(...columns.map((text) => Object.assign(document.createElement("td"), { textContent: text })));
+    row.onclick = row.onkeydown = queued((event) => {
+      if (event.type === "keydown" && event.key !== "Enter") return;
+      document.querySelectorAll("#ElementList tr").forEach((other) => other.classList.toggle("chosen", other === row));
+      return run("ShowMapElement", index);
+    });
+    return row;
+  });
+  $("ElementList").replaceChildren(...rows);
+  $("CountsMemo").value = result.counts.join("\n");
+  $("MapCompareDlg").showModal();
+  if (rows.length) rows[0].classList.add("chosen");
+}
+
+// ---- the grids: cells, typing, keys, wheel -------------------------------------
+
+function shownEditorText() {
+  return Array.from(editor.text, (character) => (character === " " ? "_" : character)).join("");
+}
+
+// After a typed character: the cell shows the editor's text, yellow as the core decides for texts.
+async function typedIntoCell() {
+  const { column, row } = shown.selected;
+  const index = row * kColumns + column;
+  const texts = [0, 1].map((pane) => (editor && editor.pane === pane ? editor.text : shown.panes[pane].cells[index]));
+  const { result } = await send("IsHighlighted", [texts[0], texts[1], column, row]);
+  shown.yellow = shown.yellow.slice(0, index) + (result ? "1" : "0") + shown.yellow.slice(index + 1);
+  paintCells();
+}
+
+async function selectCell(pane, index) {
+  editor = null;
+  shown.selected = { column: index % kColumns, row: Math.floor(index / kColumns) };
+  await send("SelectCell", [shown.selected.column, shown.selected.row]);
+  paintCells();
+}
+
+// A typed key: the core's key filter decides what reaches the cell; Enter commits the cell's text.
+async function typeKey(pane, code) {
+  const character = (await send("FilterCellKey", [code])).result;
+  if (code === kEnter) {
+    const { column, row } = shown.selected;
+    const index = row * kColumns + column;
+    const text = editor && editor.pane === pane ? editor.text : shown.panes[pane].cells[index];
+    const answer = await send("Commit", [pane, text], true);
+    const kept = editor;
+    shown = answer.snapshot;
+    editor = kept ? null : { pane, text: shown.panes[pane].cells[index].padEnd(2, " "), caret: 0, allSelected: true };
+    if (kept) shown.panes[pane].cells[index] = kept.text; // the cell keeps its typed text until the page moves
+    paint(shown);
+    return typedIntoCell();
+  }
+  if (!editor || editor.pane !== pane) editor = { pane, text: shown.panes[pane].cells[shown.selected.row * kColumns + shown.selected.column].padEnd(2, " "), caret: 0, allSelected: true };
+  if (editor.allSelected) Object.assign(editor, { text: "  ", caret: 0, allSelected: false });
+  if (editor.caret >= 2) return;
+  const typed = String.fromCharCode(character).toUpperCase();
+  editor.text = editor.text.slice(0, editor.caret) + typed + editor.text.slice(editor.caret + 1);
+  editor.caret++;
+  await typedIntoCell();
+}
+
+const kSpecialKeys = { Enter: kEnter, Backspace: 8, Escape: 27 };
+
+grids.forEach((grid, pane) => {
+  grid.addEventListener("focus", () => (lastGrid = grid));
+  grid.addEventListener("mousedown", (event) => {
+    const cell = event.target.closest("span[data-index]");
+    if (cell) queued(selectCell)(pane, Number(cell.dataset.index));
+  });
+  grid.addEventListener("keydown", (event) => {
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    const { column, row } = shown.selected;
+    const step = { PageUp: kScroll.pageUp, PageDown: kScroll.pageDown }[event.key] ??
+      (event.key === "ArrowUp" && row === 0 ? kScroll.lineUp : event.key === "ArrowDown" && row === kRows - 1 ? kScroll.lineDown : null);
+    event.preventDefault();
+    if (step !== null) return queued(scroll)(step, kScroll.end);
+    const move = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] }[event.key];
+    if (move) {
+      const [c, r] = [column + move[0], row + move[1]];
+      if (c >= 0 && c < kColumns && r >= 0 && r < kRows) queued(selectCell)(pane, r * kColumns + c);
+      return;
+    }
+    const code = kSpecialKeys[event.key] ?? (event.key.length === 1 ? event.key.codePointAt(0) : null);
+    if (code !== null) queued(typeKey)(pane, code);
+  });
+  grid.addEventListener("mouseover", async (event) => {
+    const cell = event.target.closest("span[data-index]");
+    if (!cell || cell.dataset.tipFor === `${shown.viewOffset}`) return;
+    const index = Number(cell.dataset.index);
+    const tip = (await send("CellTooltip", [index % kColumns, Math.floor(index / kColumns)])).result;
+    cell.title = tip;
+    cell.dataset.tipFor = `${shown.viewOffset}`;
+  });
+});
+
+// The name box's tooltip is asked for when the pointer comes to rest on it.
+parts.forEach((part, pane) =>
+  part.name.addEventListener("mouseenter", queued(async () => (part.name.title = (await send("NameBoxTooltip", [pane])).result))),
+);
+
+let wheelRemainder = 0;
+$("client").addEventListener(
+  "wheel",
+  (event) => {
+    if (!event.target.closest(".grid, #HexViewScrollBar")) return;
+    event.preventDefault();
+    wheelRemainder += event.deltaMode === 1 ? (event.deltaY * kWheelNotch) / kWheelLines : event.deltaY;
+    const notches = Math.trunc(wheelRemainder / kWheelNotch);
+    wheelRemainder -= notches * kWheelNotch;
+    if (notches === 0) return;
+    const code = notches < 0 ? kScroll.lineUp : kScroll.lineDown;
+    queued(scroll)(...Array(Math.abs(notches) * kWheelLines).fill(code), kScroll.end);
+  },
+  { passive: false },
+);
+
+// ---- the scroll bar --------------------------------------------------------------
+
+let dragging = null; // { thumb } while the thumb is dragged
+const bar = $("HexViewScrollBar");
+bar.querySelectorAll(".arrow").forEach((arrow) => (arrow.onclick = queued(() => scroll(Number(arrow.dataset.code), kScroll.end))));
+function thumbAt(clientY) {
+  const track = bar.querySelector(".track").getBoundingClientRect();
+  const thumb = bar.querySelector(".thumb").offsetHeight;
+  const fraction = (clientY - track.top - thumb / 2) / (track.height - thumb);
+  return Math.max(0, Math.min(1000, Math.round(fraction * 1000)));
+}
+bar.querySelector(".track").addEventListener("pointerdown", (event) => {
+  const thumb = bar.querySelector(".thumb");
+  if (event.target === thumb) {
+    dragging = { thumb: shown.thumb };
+    thumb.setPointerCapture(event.pointerId);
+    return;
+  }
+  const above = event.clientY < thumb.getBoundingClientRect().top;
+  queued(scroll)(above ? kScroll.pageUp : kScroll.pageDown, kScroll.end);
+});
+bar.querySelector(".thumb").addEventListener("pointermove", (event) => {
+  if (!dragging) return;
+  dragging.thumb = thumbAt(event.clientY);
+  paintScrollBar();
+  queued(() => send("Scroll", [kScroll.track, dragging ? dragging.thumb : shown.thumb]))();
+});
+bar.querySelector(".thumb").addEventListener("pointerup", (event) => {
+  if (!dragging) return;
+  const dropped = thumbAt(event.clientY);
+  dragging = null;
+  queued(() => runAfter([["Scroll", [kScroll.position, dropped]]], "Scroll", kScroll.end, dropped))();
+});
+bar.addEventListener("keydown", (event) => {
+  const code = {
+    ArrowUp: kScroll.lineUp,
+    ArrowLeft: kScroll.lineUp,
+    ArrowDown: kScroll.lineDown,
+    ArrowRight: kScroll.lineDown,
+    PageUp: kScroll.pageUp,
+    PageDown: kScroll.pageDown,
+    Home: kScroll.top,
+    End: kScroll.bottom,
+  }[event.key];
+  if (code === undefined) return;
+  event.preventDefault();
+  queued(scroll)(code, kScroll.end);
+});
+
+// ---- start -----------------------------------------------------------------------
+
+buildGrids();
+queued(async () => {
+  const element = bar.querySelector(".track");
+  Object.assign(track, { height: element.clientHeight, width: element.clientWidth });
+  track.room = track.height - bar.querySelector(".thumb").offsetHeight;
+  await send("SetTrackRows", [track.height]);
+  await run("MoveTo", 0);
+  document.body.dataset.ready = "true";
+  performance.mark("first-page");
+})();

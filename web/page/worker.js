@@ -1,0 +1,22 @@
+// The worker: owns the Workspace, runs one command per message, answers with
+// the command's result and what the page must paint. Progress goes to the
+// page while a long command runs.
+const ready = PkbRle().then((core) => ({
+  core,
+  workspace: new core.PageWorkspace((percent) => postMessage({ progress: percent })),
+}));
+
+onmessage = async ({ data }) => {
+  const { core, workspace } = await ready;
+  const { id, command, args = [], snapshot, before = [] } = data;
+  const started = performance.now();
+  const call = (name, values) => (name in workspace ? workspace : core)[name](...values);
+  // Commands sent ahead in the same message (the steps of one scroll) run first; only the last answers.
+  for (const [name, values] of before) call(name, values);
+  const answer = { id, result: call(command, args) };
+  answer.workTime = performance.now() - started;
+  if (snapshot) answer.snapshot = workspace.Snapshot();
+  const transfer = answer.result && answer.result.bytes ? [answer.result.bytes.buffer] : [];
+  postMessage(answer, transfer);
+};
+ready.then(() => postMessage({ ready: true }));
