@@ -45,7 +45,11 @@ _pkbrle_cli()
             COMPREPLY=($(compgen -W 'td4 sv4' -- "$cur"))
             return
             ;;
-        --hex | --text | --from)
+        --width)
+            COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
+            return
+            ;;
+        --hex | --text | --from | --by | --equals)
             return
             ;;
         -o)

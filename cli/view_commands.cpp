@@ -9,6 +9,7 @@
 
 #include "base/hex_text.h"
 #include "cli/cli_common.h"
+#include "cli/diff_output.h"
 #include "cli/json_output.h"
 #include "codec/codec.h"
 #include "hexview/scans.h"
@@ -182,92 +183,10 @@ const Registration kFind(
 
 // --- diff ------------------------------------------------------------------
 
-constexpr std::int64_t kToTheEnd = std::numeric_limits<std::int64_t>::max();
-
-// Prints each run of differing bytes in [from, to), as "START END" or as
-// JSON; true if any.
-bool PrintRuns(const ByteBuffer& first, const ByteBuffer& second, std::int64_t from, std::int64_t to, bool json) {
-  bool any = false;
-  ForEachDifferingRun(first, second, from, to, [&](const ByteRun& run) {
-    if (json)
-      PrintJson({{"start", run.first}, {"end", run.last}});
-    else
-      std::cout << HexOffset(run.first) << ' ' << HexOffset(run.last) << '\n';
-    return any = true;
-  });
-  return any;
-}
-
-// True if the sizes differ.
-bool PrintSizes(const ParsedArguments& parsed, const ByteBuffer& first, const ByteBuffer& second) {
-  if (first.size() == second.size()) return false;
-  const std::string& first_name = parsed.positional[0];
-  const std::string& second_name = parsed.positional[1];
-  if (parsed.Has(kJsonFlag))
-    PrintJson({{"file1", first_name}, {"size1", first.size()}, {"file2", second_name}, {"size2", second.size()}});
-  else
-    std::cout << "size: " << first_name << " has " << first.size() << " bytes, " << second_name << " has "
-              << second.size() << " bytes\n";
-  return true;
-}
-
-Json KindJson(const std::optional<MapElementKind>& kind) {
-  return kind ? Json(MapElementKindWord(*kind)) : Json(nullptr);
-}
-
-Json ElementJson(const ElementDifference& difference) {
-  static const char* const kChanges[] = {"changed", "added", "removed"};
-  Json bytes = Json::array();
-  for (std::int64_t byte = 0; byte < kMapElementBytes; ++byte)
-    if ((difference.differing_bytes >> byte) & 1) bytes.push_back(byte);
-  return {{"change", kChanges[static_cast<std::size_t>(difference.change)]},
-          {"left_offset", difference.left_offset},
-          {"left_index", MapElementIndex(difference.left_offset)},
-          {"left_kind", KindJson(difference.left_kind)},
-          {"right_offset", difference.right_offset},
-          {"right_index", MapElementIndex(difference.right_offset)},
-          {"right_kind", KindJson(difference.right_kind)},
-          {"bytes", std::move(bytes)}};
-}
-
-Json CountsJson(const ElementChangeCounts& counts) {
-  return {{"changed", counts.changed}, {"added", counts.added}, {"removed", counts.removed}};
-}
-
-void PrintElementCounts(const MapElementComparison& comparison, bool json) {
-  if (!json) {
-    for (const std::string& line : ElementCountLines(comparison)) std::cout << line << '\n';
-    return;
-  }
-  const ElementCounts counts = CountElementChanges(comparison);
-  Json by_kind = Json::object();
-  for (std::size_t kind = 0; kind < kMapElementKinds; ++kind)
-    if (counts.by_kind[kind].Any())
-      by_kind[MapElementKindWord(static_cast<MapElementKind>(kind))] = CountsJson(counts.by_kind[kind]);
-  PrintJson({{"elements", CountsJson(counts.all)},
-             {"by_kind", std::move(by_kind)},
-             {"fully_aligned", comparison.fully_aligned}});
-}
-
-// In offset order: the runs before the element list, the differing elements,
-// the runs after the longer list, the sizes; then a note when the lists were
-// too far apart to align, and the counts.
 int DiffElements(const ParsedArguments& parsed, const ByteBuffer& first, const ByteBuffer& second) {
-  const bool json = parsed.Has(kJsonFlag);
-  const MapElementComparison comparison = CompareMapElements(first, second);
-  bool differ = PrintRuns(first, second, 0, kFirstMapElementOffset, json);
-  for (const ElementDifference& difference : comparison.elements) {
-    if (json)
-      PrintJson(ElementJson(difference));
-    else
-      std::cout << ElementDifferenceLine(difference) << '\n';
-  }
-  differ = PrintRuns(first, second, comparison.TrailingStart(), kToTheEnd, json) || differ;
-  differ = PrintSizes(parsed, first, second) || differ;
-  if (!comparison.fully_aligned && !json)
-    std::cout << "note: too many elements added and removed to align them all; the rest are paired by position\n";
-  PrintElementCounts(comparison, json);
-  return differ || !comparison.elements.empty() ? kNegative : kSuccess;
+  const bool differ = PrintElementDiff({parsed.positional[0], first}, {parsed.positional[1], second},
+                                       CompareMapElements(first, second), parsed.Has(kJsonFlag));
+  return differ ? kNegative : kSuccess;
 }
 
 int Diff(const ParsedArguments& parsed) {
@@ -277,8 +196,9 @@ int Diff(const ParsedArguments& parsed) {
   const std::int64_t start = StartOffset(parsed);
   const ByteBuffer first = ReadImage(parsed.positional[0], parsed), second = ReadImage(parsed.positional[1], parsed);
   if (elements) return DiffElements(parsed, first, second);
-  bool differ = PrintRuns(first, second, start, kToTheEnd, parsed.Has(kJsonFlag));
-  differ = PrintSizes(parsed, first, second) || differ;
+  const bool json = parsed.Has(kJsonFlag);
+  bool differ = PrintRuns(first, second, start, kToTheEnd, json);
+  differ = PrintSizes({parsed.positional[0], first}, {parsed.positional[1], second}, json) || differ;
   return differ ? kNegative : kSuccess;
 }
 
