@@ -2,6 +2,7 @@
 // it, and the offsets whose values changed in a given way across versions.
 #include <time.h>
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -191,26 +192,38 @@ class CandidatePrinter {
   CandidatePrinter& operator=(const CandidatePrinter&) = delete;
 
   void Print(std::int64_t offset) {
-    text_ += HexOffset(offset);
+    // An offset takes at most 16 hex digits and a value 11 characters with its sign.
+    if (used_ + 17 + 12 * versions_.size() > kBlock) Flush();
+    used_ += WriteHexOffset(offset, text_ + used_);
     for (const ByteBuffer& version : versions_) {
-      text_ += ' ';
-      text_ += std::to_string(ReadValue(version.data() + offset, type_));
+      text_[used_++] = ' ';
+      used_ = static_cast<std::size_t>(
+          std::to_chars(text_ + used_, text_ + kBlock, ReadValue(version.data() + offset, type_)).ptr - text_);
     }
-    text_ += '\n';
-    if (text_.size() >= kBlock) Flush();
+    text_[used_++] = '\n';
   }
 
  private:
   static constexpr std::size_t kBlock = 1 << 16;
 
+  // As HexOffset writes it, without a string per line.
+  static std::size_t WriteHexOffset(std::int64_t offset, char* into) {
+    constexpr int kLeastDigits = 6;
+    int digits = kLeastDigits;
+    while (digits < 16 && (static_cast<std::uint64_t>(offset) >> (4 * digits)) != 0) ++digits;
+    for (int i = digits - 1; i >= 0; --i, offset >>= 4) into[i] = "0123456789ABCDEF"[offset & 0xF];
+    return static_cast<std::size_t>(digits);
+  }
+
   void Flush() {
-    std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-    text_.clear();
+    std::cout.write(text_, static_cast<std::streamsize>(used_));
+    used_ = 0;
   }
 
   const std::vector<ByteBuffer>& versions_;
   ValueType type_;
-  std::string text_;
+  char text_[kBlock];
+  std::size_t used_ = 0;
 };
 
 int Changes(const ParsedArguments& parsed) {

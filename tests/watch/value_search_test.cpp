@@ -90,7 +90,9 @@ TEST(ValueSearch, AgreesWithAPlainLoopOverRandomVersions) {
                                            {ValueRule::kIncreased},
                                            {ValueRule::kDecreased},
                                            {ValueRule::kSame},
-                                           {ValueRule::kEquals, 2}}) {
+                                           {ValueRule::kEquals, 2},
+                                           {ValueRule::kEquals, -1},
+                                           {ValueRule::kChangedBy, 0}}) {
       ValueSearch search(type);
       Offsets expected;
       for (std::int64_t offset = 0; offset + type.width <= versions.back().size(); ++offset) {
