@@ -43,6 +43,33 @@ StreamOptions OptionsFor(const InputFile& file, ProgressFn report) {
   return {std::move(report), file.expected_size(), kStreamBlockBytes, file.expected_size() > 0};
 }
 
+ByteBuffer ReadInput(const std::string& path) {
+  InputFile input = OpenInput(path);
+  ByteBuffer bytes;
+  bytes.LoadFrom(input);
+  return bytes;
+}
+
+ImageInput::ImageInput(const std::string& path, const ParsedArguments& parsed)
+    : file_(OpenInput(path)), raw_(ReaderOf(file_)) {
+  if (!parsed.Has("--decode")) return;
+  decoded_.emplace(raw_, OptionsFor(file_, TerminalProgress()));
+  reader_ = [this](std::uint8_t* into, std::int64_t count) { return decoded_->Read(into, count); };
+}
+
+ByteBuffer ReadFront(const StreamReader& read, std::int64_t count) {
+  ByteBuffer front;
+  std::uint8_t* bytes = front.ResizeForOverwrite(count);
+  std::int64_t got = 0;
+  while (got < count) {
+    const std::int64_t n = read(bytes + got, count - got);
+    if (n == 0) break;
+    got += n;
+  }
+  front.Resize(got);
+  return front;
+}
+
 ProgressFn TerminalProgress() {
   if (!::isatty(STDERR_FILENO)) return {};
   return [](int percent) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "base/output_file.h"
 #include "base/progress.h"
 #include "cli/arguments.h"
+#include "codec/decoded_reader.h"
 #include "codec/stream.h"
+#include "mapcheck/map_walk.h"
 
 namespace pkb::cli {
 
@@ -59,6 +62,33 @@ inline constexpr std::string_view kOutOfMemory = "out of memory";
 [[nodiscard]] StreamReader ReaderOf(InputFile& file);
 // A file's reads end, so the next block can be read while this one is worked on.
 [[nodiscard]] StreamOptions OptionsFor(const InputFile& file, ProgressFn report = {});
+
+// Everything up to the end of the file (a FIFO or device as well), or of
+// standard input for "-": for the commands that must hold whole files.
+[[nodiscard]] ByteBuffer ReadInput(const std::string& path);
+
+// One input as a stream: the file's bytes, or with --decode its plain image.
+class ImageInput {
+ public:
+  ImageInput(const std::string& path, const ParsedArguments& parsed);
+  ImageInput(const ImageInput&) = delete;
+  ImageInput& operator=(const ImageInput&) = delete;
+
+  [[nodiscard]] const StreamReader& reader() const { return decoded_ ? reader_ : raw_; }
+
+ private:
+  InputFile file_;
+  StreamReader raw_;
+  std::optional<DecodedReader> decoded_;
+  StreamReader reader_;
+};
+
+// The first `count` bytes of the stream, or all of a shorter one; the stream
+// stands just after them.
+[[nodiscard]] ByteBuffer ReadFront(const StreamReader& read, std::int64_t count);
+
+// Whatever map-element list the buffer holds lies in its first this many bytes.
+constexpr std::int64_t kMapListRegion = kMapOffsetLimit;
 
 // Progress as a percentage on standard error, only when that is a terminal.
 [[nodiscard]] ProgressFn TerminalProgress();

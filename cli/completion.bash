@@ -50,7 +50,11 @@ _pkbrle_cli()
             fi
             return
             ;;
-        --hex | --text | --from)
+        --width)
+            COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
+            return
+            ;;
+        --hex | --text | --from | --by | --equals)
             return
             ;;
         -o)

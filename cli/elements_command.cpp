@@ -8,7 +8,6 @@
 #include "base/hex_text.h"
 #include "cli/cli_common.h"
 #include "cli/json_output.h"
-#include "codec/codec.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_record.h"
 
@@ -127,11 +126,9 @@ int Elements(const ParsedArguments& parsed) {
   const std::optional<MapElementKind> kind = KindFilter(parsed);
   const std::optional<std::string> from = parsed.Value("--from");
   const std::int64_t from_offset = from ? ParseOffset(*from) : 0;
-  ByteBuffer image = ReadInput(parsed.positional[0]);
-  if (parsed.Has("--decode")) {
-    ByteBuffer work;
-    DecodeImage(image, work, TerminalProgress());
-  }
+  // The list lies in the file's first bytes; the rest is never read.
+  const ImageInput input(parsed.positional[0], parsed);
+  const ByteBuffer image = ReadFront(input.reader(), kMapListRegion);
   const bool faulty_only = parsed.Has("--faulty");
   const bool json = parsed.Has(kJsonFlag);
   const std::int64_t count = MapElementCount(image);

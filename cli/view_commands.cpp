@@ -13,6 +13,7 @@
 
 #include "base/hex_text.h"
 #include "cli/cli_common.h"
+#include "cli/diff_output.h"
 #include "cli/json_output.h"
 #include "codec/decoded_reader.h"
 #include "hexview/scans.h"
@@ -30,56 +31,6 @@ void ExpectFiles(const ParsedArguments& parsed, std::size_t least, std::size_t m
   if (parsed.positional.size() < least) throw UsageError("missing file");
   if (parsed.positional.size() > most) throw UsageError("too many files");
 }
-
-// One input as a stream: the file's bytes, or with --decode its plain image.
-class ImageInput {
- public:
-  ImageInput(const std::string& path, const ParsedArguments& parsed) : file_(OpenInput(path)), raw_(ReaderOf(file_)) {
-    if (!parsed.Has("--decode")) return;
-    decoded_.emplace(raw_, OptionsFor(file_, TerminalProgress()));
-    reader_ = [this](std::uint8_t* into, std::int64_t count) { return decoded_->Read(into, count); };
-  }
-  ImageInput(const ImageInput&) = delete;
-  ImageInput& operator=(const ImageInput&) = delete;
-
-  [[nodiscard]] const StreamReader& reader() const { return decoded_ ? reader_ : raw_; }
-
- private:
-  InputFile file_;
-  StreamReader raw_;
-  std::optional<DecodedReader> decoded_;
-  StreamReader reader_;
-};
-
-// The first `count` bytes of the stream, or all of a shorter one; the stream
-// stands just after them.
-ByteBuffer ReadFront(const StreamReader& read, std::int64_t count) {
-  ByteBuffer front;
-  std::uint8_t* bytes = front.ResizeForOverwrite(count);
-  std::int64_t got = 0;
-  while (got < count) {
-    const std::int64_t n = read(bytes + got, count - got);
-    if (n == 0) break;
-    got += n;
-  }
-  front.Resize(got);
-  return front;
-}
-
-// The stream from `offset` on, of which `front` holds the bytes before the
-// stream's position.
-StreamReader ReaderFrom(const ByteBuffer& front, std::int64_t offset, const StreamReader& rest) {
-  return [&front, &rest, at = offset](std::uint8_t* into, std::int64_t count) mutable {
-    if (at >= front.size()) return rest(into, count);
-    const std::int64_t n = std::min(count, front.size() - at);
-    std::memcpy(into, front.data() + at, static_cast<std::size_t>(n));
-    at += n;
-    return n;
-  };
-}
-
-// Whatever map-element list the buffer holds lies in its first this many bytes.
-constexpr std::int64_t kMapListRegion = kMapOffsetLimit;
 
 std::int64_t StartOffset(const ParsedArguments& parsed) {
   const std::optional<std::string> from = parsed.Value("--from");
@@ -201,8 +152,6 @@ int FindAll(Pane& left, Pane& right, MatchPrinter print) {
   return any ? kSuccess : kNegative;
 }
 
-const StreamReader kNoFile = [](std::uint8_t*, std::int64_t) { return std::int64_t{0}; };
-
 int Find(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 1, 2);
   const auto pattern = PatternOf(parsed);
@@ -216,7 +165,7 @@ int Find(const ParsedArguments& parsed) {
   std::optional<ImageInput> right_file;
   if (parsed.positional.size() == 2) right_file.emplace(parsed.positional[1], parsed);
   Pane left{parsed.positional[0], StreamMatches(left_file.reader(), *pattern, start)};
-  Pane right{right_file ? parsed.positional[1] : "", StreamMatches(right_file ? right_file->reader() : kNoFile,
+  Pane right{right_file ? parsed.positional[1] : "", StreamMatches(right_file ? right_file->reader() : kNoMoreBytes,
                                                                     *pattern, start)};
   const MatchPrinter print = parsed.Has(kJsonFlag) ? PrintMatchJson : PrintMatch;
   return parsed.Has("--all") ? FindAll(left, right, print) : FindFirst(left, right, print);
@@ -236,134 +185,18 @@ const Registration kFind(
 
 // --- diff ------------------------------------------------------------------
 
-// A run of differing bytes as "START END", or as JSON.
-void PrintRun(const ByteRun& run, bool json) {
-  if (json)
-    PrintJson({{"start", run.first}, {"end", run.last}});
-  else
-    std::cout << HexOffset(run.first) << ' ' << HexOffset(run.last) << '\n';
-}
-
-// Prints each run of differing bytes in [from, to); true if any.
-bool PrintRuns(const ByteBuffer& first, const ByteBuffer& second, std::int64_t from, std::int64_t to, bool json) {
-  bool any = false;
-  ForEachDifferingRun(first, second, from, to, [&](const ByteRun& run) {
-    PrintRun(run, json);
-    return any = true;
-  });
-  return any;
-}
-
-// A run after the element lists: "START END" where it lies at the same
-// offsets on both sides, else "START END -> START2 END2".
-void PrintTailRun(const TailRun& run, bool json) {
-  if (run.left == run.right) return PrintRun(run.left, json);
-  if (json)
-    PrintJson({{"start", run.left.first},
-               {"end", run.left.last},
-               {"right_start", run.right.first},
-               {"right_end", run.right.last}});
-  else
-    std::cout << HexOffset(run.left.first) << ' ' << HexOffset(run.left.last) << " -> " << HexOffset(run.right.first)
-              << ' ' << HexOffset(run.right.last) << '\n';
-}
-
-// The size of a file whose front is `front`, with `tail` bytes after its list's end.
-std::int64_t SizeOf(const ByteBuffer& front, std::int64_t list_end, std::int64_t tail) {
-  // A file shorter than the first element has an empty list that ends past it.
-  return front.size() < list_end ? front.size() : list_end + tail;
-}
-
-// A line with `first` and `second` for the two files when they differ; true then.
-bool PrintPair(const ParsedArguments& parsed, const std::string& what, const std::string& json_key,
-               const std::string& unit, StreamLengths pair) {
-  if (pair.first == pair.second) return false;
-  const std::string& first_name = parsed.positional[0];
-  const std::string& second_name = parsed.positional[1];
-  if (parsed.Has(kJsonFlag))
-    PrintJson({{"file1", first_name}, {json_key + "1", pair.first}, {"file2", second_name}, {json_key + "2", pair.second}});
-  else
-    std::cout << what << ": " << first_name << " has " << pair.first << ' ' << unit << ", " << second_name << " has "
-              << pair.second << ' ' << unit << '\n';
-  return true;
-}
-
-// True if the sizes differ.
-bool PrintSizes(const ParsedArguments& parsed, StreamLengths sizes) {
-  return PrintPair(parsed, "size", "size", "bytes", sizes);
-}
-
-Json KindJson(const std::optional<MapElementKind>& kind) {
-  return kind ? Json(MapElementKindWord(*kind)) : Json(nullptr);
-}
-
-Json ElementJson(const ElementDifference& difference) {
-  static const char* const kChanges[] = {"changed", "added", "removed"};
-  Json bytes = Json::array();
-  for (std::int64_t byte = 0; byte < kMapElementBytes; ++byte)
-    if ((difference.differing_bytes >> byte) & 1) bytes.push_back(byte);
-  return {{"change", kChanges[static_cast<std::size_t>(difference.change)]},
-          {"left_offset", difference.left_offset},
-          {"left_index", MapElementIndex(difference.left_offset)},
-          {"left_kind", KindJson(difference.left_kind)},
-          {"right_offset", difference.right_offset},
-          {"right_index", MapElementIndex(difference.right_offset)},
-          {"right_kind", KindJson(difference.right_kind)},
-          {"bytes", std::move(bytes)}};
-}
-
-Json CountsJson(const ElementChangeCounts& counts) {
-  return {{"changed", counts.changed}, {"added", counts.added}, {"removed", counts.removed}};
-}
-
-void PrintElementCounts(const MapElementComparison& comparison, bool json) {
-  if (!json) {
-    for (const std::string& line : ElementCountLines(comparison)) std::cout << line << '\n';
-    return;
-  }
-  const ElementCounts counts = CountElementChanges(comparison);
-  Json by_kind = Json::object();
-  for (std::size_t kind = 0; kind < kMapElementKinds; ++kind)
-    if (counts.by_kind[kind].Any())
-      by_kind[MapElementKindWord(static_cast<MapElementKind>(kind))] = CountsJson(counts.by_kind[kind]);
-  PrintJson({{"elements", CountsJson(counts.all)},
-             {"by_kind", std::move(by_kind)},
-             {"fully_aligned", comparison.fully_aligned}});
-}
-
 // In offset order: the runs before the element list, the differing elements,
 // the runs after the lists (the bytes after each list compared from its end),
 // the lengths of those tails and the sizes where they differ; then a note
 // when the lists were too far apart to align, and the counts. Only the part of
 // each file that can hold the list is kept; the rest streams.
 int DiffElements(const ParsedArguments& parsed, const ImageInput& first_file, const ImageInput& second_file) {
-  const bool json = parsed.Has(kJsonFlag);
   const ByteBuffer first = ReadFront(first_file.reader(), kMapListRegion);
   const ByteBuffer second = ReadFront(second_file.reader(), kMapListRegion);
-  const MapElementComparison comparison = CompareMapElements(first, second);
-  bool differ = PrintRuns(first, second, 0, kFirstMapElementOffset, json);
-  for (const ElementDifference& difference : comparison.elements) {
-    if (json)
-      PrintJson(ElementJson(difference));
-    else
-      std::cout << ElementDifferenceLine(difference) << '\n';
-  }
-  const StreamReader first_tail = ReaderFrom(first, comparison.left_list_end, first_file.reader());
-  const StreamReader second_tail = ReaderFrom(second, comparison.right_list_end, second_file.reader());
-  PulledStream first_stream(first_tail), second_stream(second_tail);
-  const StreamLengths tails = ForEachTailRunOfStreams(
-      first_stream, second_stream, comparison.left_list_end, comparison.right_list_end, [&](const TailRun& run) {
-        PrintTailRun(run, json);
-        return differ = true;
-      });
-  PrintPair(parsed, "after the element lists", "tail", "bytes", tails);
-  differ = PrintSizes(parsed, {SizeOf(first, comparison.left_list_end, tails.first),
-                               SizeOf(second, comparison.right_list_end, tails.second)}) ||
-           differ;
-  if (!comparison.fully_aligned && !json)
-    std::cout << "note: too many elements added and removed to align them all; the rest are paired by position\n";
-  PrintElementCounts(comparison, json);
-  return differ || !comparison.elements.empty() ? kNegative : kSuccess;
+  const bool differ =
+      PrintElementDiff({parsed.positional[0], first, first_file.reader()}, {parsed.positional[1], second, second_file.reader()},
+                       CompareMapElements(first, second), parsed.Has(kJsonFlag));
+  return differ ? kNegative : kSuccess;
 }
 
 int Diff(const ParsedArguments& parsed) {
@@ -382,7 +215,7 @@ int Diff(const ParsedArguments& parsed) {
     PrintRun({start + run.first, start + run.last}, json);
     return differ = true;
   });
-  differ = PrintSizes(parsed, sizes) || differ;
+  differ = PrintSizes(parsed.positional[0], parsed.positional[1], sizes, json) || differ;
   return differ ? kNegative : kSuccess;
 }
 

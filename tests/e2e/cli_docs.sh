@@ -74,6 +74,8 @@ expect_completion "PARK.SV4DECODED sub" pkbrle-cli inspect ""
 expect_completion "PARK.SV4 RIDE.TD4ENCODED ride.td4 sub" pkbrle-cli inspect --decode ""
 expect_completion "PARK.SV4 PARK.SV4DECODED RIDE.TD4ENCODED notes.txt ride.td4 sub" pkbrle-cli diff ""
 expect_completion "" pkbrle-cli find --hex ""
+expect_completion "1 2 4" pkbrle-cli changes --width ""
+expect_completion "" pkbrle-cli changes --by ""
 expect_completion "decode diff" pkbrle-cli help d
 # Every option of every command's help, and only those.
 for command in $commands; do

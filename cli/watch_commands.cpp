@@ -1,0 +1,261 @@
+// pkbrle-cli watch and changes: a saved game followed as the game rewrites
+// it, and the offsets whose values changed in a given way across versions.
+#include <time.h>
+
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/hex_text.h"
+#include "cli/cli_common.h"
+#include "cli/diff_output.h"
+#include "cli/json_output.h"
+#include "watch/file_watch.h"
+#include "watch/snapshot_history.h"
+#include "watch/value_search.h"
+
+namespace pkb::cli {
+
+namespace {
+
+// --- watch -----------------------------------------------------------------
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void NoteInterrupt(int) { interrupted = 1; }
+
+// Ctrl-C and a kill end the watch between two looks at the file, with status 0.
+void CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = NoteInterrupt;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+// "12:34:56.789", local time.
+std::string ClockText(SnapshotClock::time_point time) {
+  const std::time_t seconds = SnapshotClock::to_time_t(time);
+  const auto milliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(milliseconds));
+  return text;
+}
+
+std::string VersionName(const Snapshot& snapshot) { return "version " + std::to_string(snapshot.number); }
+
+// The runs --bytes lists, or those outside the element lists.
+Json RunsJson(const Snapshot& before, const Snapshot& after, bool bytes) {
+  Json runs = Json::array();
+  const auto add = [&runs](const ByteRun& run) {
+    runs.push_back(RunJson(run));
+    return true;
+  };
+  if (bytes)
+    for (const ByteRun& run : after.changes->runs) add(run);
+  else
+    ForEachRunOutsideLists(before.image, after.image, after.changes->elements, add);
+  return runs;
+}
+
+Json VersionJson(const Snapshot* before, const Snapshot& after, bool bytes) {
+  Json version = {{"version", after.number},
+                  {"time", ClockText(after.taken)},
+                  {"size", after.image.size()},
+                  {"packed", after.was_packed}};
+  if (!before) return version;
+  version["previous_size"] = before->image.size();
+  version["runs"] = RunsJson(*before, after, bytes);
+  if (bytes) return version;
+  Json elements = Json::array();
+  for (const ElementDifference& difference : after.changes->elements.elements)
+    elements.push_back(ElementJson(difference));
+  version["elements"] = std::move(elements);
+  version["counts"] = ElementCountsJson(after.changes->elements);
+  return version;
+}
+
+void PrintVersionText(const Snapshot* before, const Snapshot& after, bool bytes) {
+  std::cout << ClockText(after.taken) << ' ' << VersionName(after) << ": " << after.image.size() << " bytes"
+            << (after.was_packed ? ", decoded" : "") << '\n';
+  if (!before) return;
+  const std::string before_name = VersionName(*before), after_name = VersionName(after);
+  if (!bytes) {
+    (void)PrintElementDiff({before_name, before->image}, {after_name, after.image}, after.changes->elements, false);
+    return;
+  }
+  (void)PrintRuns(before->image, after.image, 0, kToTheEnd, false);
+  (void)PrintSizes(before_name, after_name, {before->image.size(), after.image.size()}, false);
+}
+
+void PrintVersion(const SnapshotHistory& history, bool bytes, bool json) {
+  const auto& snapshots = history.snapshots();
+  const Snapshot* before = snapshots.size() > 1 ? &snapshots[snapshots.size() - 2] : nullptr;
+  if (json)
+    PrintJson(VersionJson(before, history.Latest(), bytes));
+  else
+    PrintVersionText(before, history.Latest(), bytes);
+  std::cout.flush();
+}
+
+void PrintDeleted(const std::string& path, bool json) {
+  const SnapshotClock::time_point now = SnapshotClock::now();
+  if (json)
+    PrintJson({{"time", ClockText(now)}, {"deleted", true}});
+  else
+    std::cout << ClockText(now) << ' ' << path << " deleted: watching stopped\n";
+}
+
+std::int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int Watch(const ParsedArguments& parsed) {
+  if (parsed.positional.size() != 1) throw UsageError(parsed.positional.empty() ? "missing file" : "too many files");
+  const std::string& path = parsed.positional[0];
+  (void)InputFile(path, InputFile::Accept::kRegularFiles);  // the file must be there to be watched
+  const bool bytes = parsed.Has("--bytes"), json = parsed.Has(kJsonFlag);
+  CatchInterrupts();
+  FileWatch watch(path);
+  SnapshotHistory history(2);  // each version is compared with the one before only
+  while (!interrupted) {
+    WatchEvent event = watch.Poll(SteadyMilliseconds());
+    if (event.kind == WatchEvent::Kind::kDeleted) {
+      PrintDeleted(path, json);
+      return kNegative;
+    }
+    if (event.kind == WatchEvent::Kind::kVersion) {
+      (void)history.Add(std::move(event.bytes), SnapshotClock::now());
+      PrintVersion(history, bytes, json);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(FileWatch::kPollMilliseconds));
+  }
+  return kSuccess;
+}
+
+const Registration kWatch({"watch",
+                           "watch [--bytes] [--json] FILE",
+                           "Each time FILE is rewritten: the time and version number, then the changes since the "
+                           "version before as diff --elements prints them, until interrupted.",
+                           {{"--bytes", "", "the changes as plain byte runs, START END"},
+                            JsonOption("print each version as one JSON object on a line of its own")},
+                           Watch});
+
+// --- changes ---------------------------------------------------------------
+
+ValueType TypeOf(const ParsedArguments& parsed) {
+  const std::optional<std::string> width = parsed.Value("--width");
+  if (!width) throw UsageError("give --width 1, 2 or 4");
+  if (*width != "1" && *width != "2" && *width != "4") throw UsageError("invalid width '" + *width + "' (1, 2 or 4)");
+  return {std::stoi(*width), parsed.Has("--signed")};
+}
+
+// Decimal or 0x hex, with an optional minus sign.
+std::int64_t ParseNumber(const std::string& text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  try {
+    const std::int64_t magnitude = ParseOffset(negative ? text.substr(1) : text);
+    return negative ? -magnitude : magnitude;
+  } catch (const UsageError&) {
+    throw UsageError("invalid number '" + text + "'");
+  }
+}
+
+ValueCondition ConditionOf(const ParsedArguments& parsed) {
+  std::vector<ValueCondition> given;
+  if (const auto by = parsed.Value("--by")) given.push_back({ValueRule::kChangedBy, ParseNumber(*by)});
+  if (const auto equals = parsed.Value("--equals")) given.push_back({ValueRule::kEquals, ParseNumber(*equals)});
+  if (parsed.Has("--increased")) given.push_back({ValueRule::kIncreased});
+  if (parsed.Has("--decreased")) given.push_back({ValueRule::kDecreased});
+  if (parsed.Has("--same")) given.push_back({ValueRule::kSame});
+  if (given.size() != 1) throw UsageError("give one of --by, --increased, --decreased, --same and --equals");
+  return given.front();
+}
+
+// One line a candidate, "OFFSET V1 V2 ...", written in large blocks: a broad
+// rule can match millions of offsets.
+class CandidatePrinter {
+ public:
+  CandidatePrinter(const std::vector<ByteBuffer>& versions, ValueType type) : versions_(versions), type_(type) {}
+  ~CandidatePrinter() { Flush(); }
+  CandidatePrinter(const CandidatePrinter&) = delete;
+  CandidatePrinter& operator=(const CandidatePrinter&) = delete;
+
+  void Print(std::int64_t offset) {
+    // An offset takes at most 16 hex digits and a value 11 characters with its sign.
+    if (used_ + 17 + 12 * versions_.size() > kBlock) Flush();
+    used_ += WriteHexOffset(offset, text_ + used_);
+    for (const ByteBuffer& version : versions_) {
+      text_[used_++] = ' ';
+      used_ = static_cast<std::size_t>(
+          std::to_chars(text_ + used_, text_ + kBlock, ReadValue(version.data() + offset, type_)).ptr - text_);
+    }
+    text_[used_++] = '\n';
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+
+  // As HexOffset writes it, without a string per line.
+  static std::size_t WriteHexOffset(std::int64_t offset, char* into) {
+    constexpr int kLeastDigits = 6;
+    int digits = kLeastDigits;
+    while (digits < 16 && (static_cast<std::uint64_t>(offset) >> (4 * digits)) != 0) ++digits;
+    for (int i = digits - 1; i >= 0; --i, offset >>= 4) into[i] = "0123456789ABCDEF"[offset & 0xF];
+    return static_cast<std::size_t>(digits);
+  }
+
+  void Flush() {
+    std::cout.write(text_, static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+  const std::vector<ByteBuffer>& versions_;
+  ValueType type_;
+  char text_[kBlock];
+  std::size_t used_ = 0;
+};
+
+int Changes(const ParsedArguments& parsed) {
+  if (parsed.positional.size() < 2) throw UsageError("give two files or more");
+  const ValueType type = TypeOf(parsed);
+  const ValueCondition condition = ConditionOf(parsed);
+  std::vector<ByteBuffer> versions;
+  for (const std::string& path : parsed.positional) versions.push_back(ImageOfFile(ReadInput(path)).image);
+  ValueSearch search(type);
+  for (std::size_t i = 1; i < versions.size(); ++i) search.Narrow(versions[i - 1], versions[i], condition);
+  CandidatePrinter printer(versions, type);
+  bool any = false;
+  search.ForEachCandidate([&](std::int64_t offset) {
+    printer.Print(offset);
+    return any = true;
+  });
+  return any ? kSuccess : kNegative;
+}
+
+const Registration kChanges(
+    {"changes",
+     "changes --width 1|2|4 [--signed] (--by N | --increased | --decreased | --same | --equals N) FILE1 FILE2 ...",
+     "Print the offsets whose value changed as asked between every two consecutive files, with the value in "
+     "each file.",
+     {{"--width", "1|2|4", "the value's size in bytes, least significant first"},
+      {"--signed", "", "read the values as signed numbers"},
+      {"--by", "N", "changed by N (negative for down), as whole numbers"},
+      {"--increased", "", "larger in each later file"},
+      {"--decreased", "", "smaller in each later file"},
+      {"--same", "", "unchanged"},
+      {"--equals", "N", "N in each later file"}},
+     Changes});
+
+}  // namespace
+
+}  // namespace pkb::cli

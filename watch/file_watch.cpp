@@ -1,0 +1,79 @@
+#include "watch/file_watch.h"
+
+#include <sys/stat.h>
+
+#include "base/errors.h"
+#include "codec/trailer_verdict.h"
+
+namespace pkb {
+
+namespace {
+
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
+}
+
+}  // namespace
+
+FileStamp StampOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return {true,
+          static_cast<std::int64_t>(status.st_size),
+          Nanoseconds(status.st_mtim),
+          Nanoseconds(status.st_ctim),
+          static_cast<std::uint64_t>(status.st_dev),
+          static_cast<std::uint64_t>(status.st_ino)};
+}
+
+FileWatch::FileWatch(std::string path, std::int64_t settle_milliseconds)
+    : path_(std::move(path)), settle_(settle_milliseconds) {}
+
+// The bytes, unless the file changed while they were read or could not be read.
+std::optional<ByteBuffer> FileWatch::ReadWhole(const FileStamp& stamp) {
+  ByteBuffer bytes;
+  try {
+    bytes.LoadFromFile(path_);
+  } catch (const PlatformError&) {
+    return std::nullopt;
+  }
+  if (StampOf(path_) != stamp || bytes.size() != stamp.size) return std::nullopt;
+  read_ = stamp;
+  return bytes;
+}
+
+// One version per write; a later read in the same write counts only if the
+// bytes differ (a second write within the timestamps' resolution).
+WatchEvent FileWatch::Take(ByteBuffer bytes) {
+  if (taken_ && *taken_ == bytes) return {};
+  taken_ = bytes;
+  return {WatchEvent::Kind::kVersion, std::move(bytes)};
+}
+
+WatchEvent FileWatch::Poll(std::int64_t now) {
+  if (ended_) return {};
+  const FileStamp stamp = StampOf(path_);
+  if (stamp != seen_ || !changed_at_) {
+    if (!pending_) taken_.reset();
+    seen_ = stamp;
+    changed_at_ = now;
+    pending_ = true;
+  }
+  if (!pending_) return {};
+  const bool settled = now - *changed_at_ >= settle_;
+  if (!stamp.exists) {
+    if (!settled) return {};
+    ended_ = true;
+    return {WatchEvent::Kind::kDeleted, {}};
+  }
+  // A state already read and found incomplete is read again only once settled.
+  if (read_ == stamp && !settled) return {};
+  std::optional<ByteBuffer> bytes = ReadWhole(stamp);
+  if (!bytes || (!settled && !CheckTrailer(*bytes).ok)) return {};
+  if (settled) pending_ = false;
+  return Take(std::move(*bytes));
+}
+
+}  // namespace pkb

@@ -1,0 +1,59 @@
+#include "watch/snapshot_history.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "codec/codec.h"
+#include "codec/trailer_verdict.h"
+
+namespace pkb {
+
+VersionChanges CompareVersions(const ByteBuffer& before, const ByteBuffer& after) {
+  VersionChanges changes{{}, CompareMapElements(before, after), before.size(), after.size()};
+  ForEachDifferingRun(before, after, 0, std::numeric_limits<std::int64_t>::max(), [&](const ByteRun& run) {
+    changes.runs.push_back(run);
+    return true;
+  });
+  return changes;
+}
+
+FileImage ImageOfFile(ByteBuffer file) {
+  if (!CheckTrailer(file).ok) return {std::move(file), false};
+  FileImage decoded{{}, true};
+  DecodeInto(file.data(), file.size(), decoded.image);
+  return decoded;
+}
+
+SnapshotHistory::SnapshotHistory(std::size_t kept) : kept_(std::max<std::size_t>(kept, 1)) {}
+
+std::vector<std::string> SnapshotHistory::Add(ByteBuffer file, SnapshotClock::time_point taken) {
+  FileImage image = ImageOfFile(std::move(file));
+  Snapshot snapshot{next_number_, taken, image.was_packed, std::move(image.image), std::nullopt};
+  if (!snapshots_.empty()) snapshot.changes = CompareVersions(Latest().image, snapshot.image);
+  ++next_number_;
+  snapshots_.push_back(std::move(snapshot));
+  return DropOldest();
+}
+
+std::vector<std::string> SnapshotHistory::SetKept(std::size_t kept) {
+  kept_ = std::max<std::size_t>(kept, 1);
+  return DropOldest();
+}
+
+std::vector<std::string> SnapshotHistory::DropOldest() {
+  std::vector<std::string> notes;
+  while (snapshots_.size() > kept_) {
+    notes.push_back("version " + std::to_string(snapshots_.front().number) + " dropped: only the last " +
+                    std::to_string(kept_) + " versions are kept");
+    snapshots_.pop_front();
+  }
+  return notes;
+}
+
+const Snapshot* SnapshotHistory::Find(std::int64_t number) const {
+  const auto found = std::find_if(snapshots_.begin(), snapshots_.end(),
+                                  [number](const Snapshot& snapshot) { return snapshot.number == number; });
+  return found == snapshots_.end() ? nullptr : &*found;
+}
+
+}  // namespace pkb
