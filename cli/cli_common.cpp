@@ -10,12 +10,19 @@
 
 namespace pkb::cli {
 
+namespace {
+
+// "-" in words, for messages.
+std::string NameOf(const std::string& path, const std::string& stream) { return path == "-" ? stream : path; }
+
+}  // namespace
+
 void PrintError(std::string_view message) { std::cerr << "pkbrle-cli: " << message << '\n'; }
 
 void PrintError(const PlatformError& error) {
   if (dynamic_cast<const OutOfMemoryError*>(&error) != nullptr) return PrintError(kOutOfMemory);
   if (error.file().empty()) return PrintError(MessageWithReason(error, ": "));
-  const std::string file = error.file() == "-" ? "standard output" : error.file();
+  const std::string file = NameOf(error.file(), "standard output");
   PrintError(MessageWithReason(PlatformError(error.what() + (" on " + file), error.reason()), ": "));
 }
 
@@ -30,7 +37,7 @@ OutputFile OpenOutput(const std::string& path) {
 OutputFile OpenOutputOf(const std::string& path, const InputFile& input, const std::string& input_name) {
   OutputFile output = OpenOutput(path);
   if (output.WritesInPlaceOver(input))
-    throw PlatformError(path + " is the input " + input_name +
+    throw PlatformError(NameOf(path, "standard output") + " is the input " + NameOf(input_name, "standard input") +
                         " itself and would be written in place while it is read; name another output");
   return output;
 }

@@ -26,8 +26,9 @@ MAPWALK = {
     "banners-then-end": HEADER + element(0x1C) * 64,
 }
 
-def panes(left, right, limits=0):
-    """Both panes in one input: the limits byte, the left pane's size in three bytes, low first."""
+def panes(left, right, limits=0x7F):
+    """Both panes in one input: the limits byte (0x7F: no surface limit, 16 edits), the left pane's size in
+    three bytes, low first."""
     return bytes([limits]) + len(left).to_bytes(3, "little") + left + right
 
 
@@ -45,7 +46,7 @@ MAPCOMPARE = {
     "small-surface-limit-tails": panes(HEADER + element(0) * 3 + b"tail", HEADER + element(0x04) + element(0) * 3
                                        + b"tbil!", limits=0x02),
     # One edit allowed: the alignment gives up and pairs the rest by position.
-    "small-edit-bound-gives-up": panes(HEADER + PATHS, HEADER + element(0x14) * 3 + PATHS, limits=0x01),
+    "small-edit-bound-gives-up": panes(HEADER + PATHS, HEADER + element(0x14) * 3 + PATHS, limits=0x07),
 }
 
 HEXPATTERN = {

@@ -95,14 +95,15 @@ void CheckRuns(const pkb::ByteBuffer& left, const pkb::ByteBuffer& right, const 
           "the tail runs follow the header runs");
 }
 
-// Small limits, so that small inputs reach a list that stops before the
-// buffer's end and an alignment that gives up: byte 0 set picks a surface
-// limit of 1 to 8 (bits 0 to 2) and 1 to 16 edits (bits 3 to 6) with a work
-// bound of 8 per edit; 0 keeps the real limits.
+// Small limits, so that every input is quick and small ones reach a list
+// that stops before the buffer's end and an alignment that gives up: bits 0
+// to 2 of byte 0 give a surface limit of 1 to 7 (7: the real one, so lists
+// may run to the buffer's end), bits 3 to 6 allow 1 to 16 edits, with a work
+// bound of 8 per edit.
 pkb::MapCompareLimits LimitsOf(std::uint8_t byte) {
-  if (byte == 0) return {};
+  const std::int64_t surfaces = (byte & 7) == 7 ? pkb::kSurfaceLimit : 1 + (byte & 7);
   const std::int64_t edits = 1 + ((byte >> 3) & 15);
-  return {1 + (byte & 7), edits, 8 * edits};
+  return {surfaces, edits, 8 * edits};
 }
 
 }  // namespace

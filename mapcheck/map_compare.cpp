@@ -281,7 +281,10 @@ void ForEachTailRun(const ByteBuffer& left, const ByteBuffer& right, const MapEl
                     const std::function<bool(const TailRun&)>& handler) {
   const StreamReader left_tail = BufferReader(left, comparison.left_list_end);
   const StreamReader right_tail = BufferReader(right, comparison.right_list_end);
-  PulledStream left_stream(left_tail), right_stream(right_tail);
+  // Blocks no larger than the tails: small buffers are compared without a large block each.
+  const std::int64_t block =
+      std::clamp<std::int64_t>(std::max(comparison.left_tail_bytes, comparison.right_tail_bytes), 1, kStreamBlockBytes);
+  PulledStream left_stream(left_tail, block), right_stream(right_tail, block);
   ForEachTailRunOfStreams(left_stream, right_stream, comparison.left_list_end, comparison.right_list_end, handler);
 }
 
