@@ -16,6 +16,13 @@
 //   gets 0666 minus the umask.
 // Destroyed without Commit (an error, an exception, SIGINT/SIGTERM/SIGHUP),
 // an atomic write leaves the target as it was and no file behind.
+//
+// On Windows the same, in Windows' terms: NUL, CON and other devices are
+// written directly; a file with the read-only attribute is refused; links and
+// junctions are followed; the temporary file always has a name (`temporary`
+// is not asked), is flushed and moved over the target with MoveFileExW, and
+// keeps the replaced file's attributes and creation time; Ctrl+C, Ctrl+Break
+// and closing the console remove it.
 #pragma once
 
 #include <cstdint>
