@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct stat;
 
@@ -45,11 +46,19 @@ class OutputFile {
   // Writes to an open descriptor (standard output, say), which stays open.
   static OutputFile ToDescriptor(int descriptor);
 
-  OutputFile(OutputFile&& other) noexcept;
+  // The moved-from file has nothing left to discard.
+  OutputFile(OutputFile&& other) noexcept
+      : path_(std::move(other.path_)),
+        target_(std::move(other.target_)),
+        temporary_(std::exchange(other.temporary_, {})),
+        kind_(std::exchange(other.kind_, Kind::kBorrowed)),
+        file_(std::move(other.file_)),
+        written_(other.written_),
+        committed_(other.committed_) {}
   OutputFile& operator=(OutputFile&&) = delete;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile();
+  ~OutputFile() { Discard(); }
 
   // Appends `count` bytes; throws "Stream write error" with the reason.
   void Write(const void* bytes, std::int64_t count);
