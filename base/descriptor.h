@@ -1,5 +1,10 @@
-// An owned file descriptor, closed when it goes out of scope.
+// An owned file descriptor, closed when it goes out of scope. Windows has its
+// own, over a HANDLE.
 #pragma once
+
+#ifdef _WIN32
+#include "base/descriptor_windows.h"
+#else
 
 #include <unistd.h>
 
@@ -35,3 +40,5 @@ class Descriptor {
 };
 
 }  // namespace pkb
+
+#endif

@@ -39,6 +39,13 @@ InputFile InputFile::FromDescriptor(int descriptor, const std::string& name) {
   return input;
 }
 
+bool InputFile::SameFileAs(const std::string& path) const {
+  struct stat mine {};
+  struct stat named {};
+  return ::fstat(file_.get(), &mine) == 0 && ::stat(path.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+         mine.st_ino == named.st_ino;
+}
+
 InputFile::~InputFile() {
   if (borrowed_) file_.Release();
 }

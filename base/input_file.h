@@ -32,6 +32,10 @@ class InputFile {
   // Throws "Cannot open file <name>" with the reason on a read error.
   std::int64_t Read(void* destination, std::int64_t count);
 
+  // True when `path` names the file this reads, by this name or another (a
+  // link, a second hard link); false for another file or none.
+  [[nodiscard]] bool SameFileAs(const std::string& path) const;
+
   // What the system says a regular file holds, else 0: a hint for the first
   // allocation, never a limit.
   [[nodiscard]] std::int64_t expected_size() const { return expected_size_; }

@@ -254,17 +254,6 @@ OutputFile OutputFile::ToDescriptor(int descriptor) {
   return output;
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)),
-      target_(std::move(other.target_)),
-      temporary_(std::exchange(other.temporary_, {})),
-      kind_(std::exchange(other.kind_, Kind::kBorrowed)),
-      file_(std::move(other.file_)),
-      written_(other.written_),
-      committed_(other.committed_) {}
-
-OutputFile::~OutputFile() { Discard(); }
-
 void OutputFile::Discard() noexcept {
   if (kind_ == Kind::kBorrowed) file_.Release();
   if (temporary_.empty()) return;

@@ -16,10 +16,18 @@
 //   gets 0666 minus the umask.
 // Destroyed without Commit (an error, an exception, SIGINT/SIGTERM/SIGHUP),
 // an atomic write leaves the target as it was and no file behind.
+//
+// On Windows the same, in Windows' terms: NUL, CON and other devices are
+// written directly; a file with the read-only attribute is refused; links and
+// junctions are followed; the temporary file always has a name (`temporary`
+// is not asked), is flushed and moved over the target with MoveFileExW, and
+// keeps the replaced file's attributes and creation time; Ctrl+C, Ctrl+Break
+// and closing the console remove it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct stat;
 
@@ -49,11 +57,19 @@ class OutputFile {
   // Writes to an open descriptor (standard output, say), which stays open.
   static OutputFile ToDescriptor(int descriptor);
 
-  OutputFile(OutputFile&& other) noexcept;
+  // The moved-from file has nothing left to discard.
+  OutputFile(OutputFile&& other) noexcept
+      : path_(std::move(other.path_)),
+        target_(std::move(other.target_)),
+        temporary_(std::exchange(other.temporary_, {})),
+        kind_(std::exchange(other.kind_, Kind::kBorrowed)),
+        file_(std::move(other.file_)),
+        written_(other.written_),
+        committed_(other.committed_) {}
   OutputFile& operator=(OutputFile&&) = delete;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile();
+  ~OutputFile() { Discard(); }
 
   // Whether the bytes go straight into `input`'s file (written in place, a
   // device, or a borrowed descriptor), so that writing would overwrite what

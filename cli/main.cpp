@@ -11,6 +11,7 @@
 
 #include "base/errors.h"
 #include "cli/cli_common.h"
+#include "cli/main.h"
 
 namespace pkb::cli {
 
@@ -137,7 +138,3 @@ int Main(const std::vector<std::string>& arguments) {
 }
 
 }  // namespace pkb::cli
-
-int main(int argc, char** argv) {
-  return pkb::cli::FinishStandardOutput(pkb::cli::Main(std::vector<std::string>(argv + 1, argv + argc)));
-}

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ struct CliOptions {
 };
 
 constexpr uid_t kNobody = 65534;
+// The program under test and what runs it: this build's, unless PKBRLE_CLI
+// names another build (the Windows one, say) and PKBRLE_CLI_RUNNER the program
+// that runs it (wine64).
+inline std::vector<std::string> CliCommand() {
+  std::vector<std::string> command;
+  if (const char* runner = std::getenv("PKBRLE_CLI_RUNNER"); runner && *runner) command.emplace_back(runner);
+  const char* program = std::getenv("PKBRLE_CLI");
+  command.emplace_back(program && *program ? program : PKBRLE_CLI_PATH);
+  return command;
+}
 
 // `folder` is the working folder; `arguments` follow the program name.
 inline CliResult RunCli(const std::string& folder, const std::vector<std::string>& arguments,
@@ -40,9 +51,11 @@ inline CliResult RunCli(const std::string& folder, const std::vector<std::string
   const std::string input = streams.Write("stdin", options.input);
   const std::string output = options.output_path.empty() ? streams.File("stdout") : options.output_path;
   const std::string error = streams.File("stderr");
+  const std::vector<std::string> command = CliCommand();
   const pid_t child = ::fork();
   if (child == 0) {
-    std::vector<char*> argv{const_cast<char*>(PKBRLE_CLI_PATH)};
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const rlimit limit{options.file_size_limit, options.file_size_limit};

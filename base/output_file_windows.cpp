@@ -1,0 +1,228 @@
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <random>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/output_file.h"
+#include "base/windows_system.h"
+
+namespace pkb {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int kNameAttempts = 100;
+// WriteFile counts in 32 bits.
+constexpr std::int64_t kLargestWrite = 1 << 30;
+
+// --- temporary files, removed when Ctrl+C, Ctrl+Break or closing the console
+// ends the program ---------------------------------------------------------------
+
+// The console handler runs on a thread of its own while the program goes on,
+// so a lock is all it needs.
+struct PendingNames {
+  std::mutex mutex;
+  std::vector<std::wstring> names;
+  bool handler_installed = false;
+};
+
+PendingNames& Pending() {
+  static PendingNames pending;
+  return pending;
+}
+
+// Marks each temporary file for deletion (they were opened to allow it): the
+// system removes it when the process's handle closes as the program ends.
+BOOL WINAPI RemovePendingNames(DWORD /*event*/) {
+  PendingNames& pending = Pending();
+  const std::lock_guard lock(pending.mutex);
+  for (const std::wstring& name : pending.names) ::DeleteFileW(name.c_str());
+  return FALSE;  // the next handler, in the end the system's, ends the program
+}
+
+void AddPending(const std::wstring& name) {
+  PendingNames& pending = Pending();
+  const std::lock_guard lock(pending.mutex);
+  if (!pending.handler_installed) pending.handler_installed = ::SetConsoleCtrlHandler(RemovePendingNames, TRUE) != 0;
+  pending.names.push_back(name);
+}
+
+void RemovePending(const std::wstring& name) {
+  PendingNames& pending = Pending();
+  const std::lock_guard lock(pending.mutex);
+  std::erase(pending.names, name);
+}
+
+// --- names -------------------------------------------------------------------
+
+// The folder part of `name` with its separator (or a drive's colon), or "".
+std::string FolderOf(const std::string& name) {
+  const auto separator = name.find_last_of("\\/:");
+  return separator == std::string::npos ? std::string() : name.substr(0, separator + 1);
+}
+
+std::string RandomName(const std::string& folder) {
+  thread_local std::mt19937 generator(std::random_device{}());
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name = folder + ".pkb";
+  for (std::uint32_t bits = generator(), i = 0; i < 8; ++i, bits >>= 4) name += kDigits[bits & 15];
+  return name;
+}
+
+// Where a write through a symbolic link or junction lands.
+std::string FinalName(const Descriptor& file, const std::string& path) {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetFinalPathNameByHandleW(file.get(), name.data(), static_cast<DWORD>(name.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) throw CannotCreateFile(path, SystemErrorText(::GetLastError()));
+    if (length < name.size()) return Utf8Text(std::wstring_view(name.data(), length));
+    name.resize(length);
+  }
+}
+
+Descriptor OpenForWriting(const std::string& name) {
+  return Descriptor(::CreateFileW(WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+}
+
+// A replaced file keeps its attributes (hidden, say) and its creation time.
+void TakeOverAttributes(const Descriptor& file, const BY_HANDLE_FILE_INFORMATION& replaced) {
+  FILE_BASIC_INFO basic{};
+  basic.CreationTime.LowPart = replaced.ftCreationTime.dwLowDateTime;
+  basic.CreationTime.HighPart = static_cast<LONG>(replaced.ftCreationTime.dwHighDateTime);
+  basic.FileAttributes = replaced.dwFileAttributes & ~DWORD{FILE_ATTRIBUTE_REPARSE_POINT};
+  (void)::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+}
+
+// Marked, the file goes when its last handle closes, however the program ends.
+bool DeleteOnClose(const Descriptor& file, bool marked) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = marked ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+bool CannotCreateIn(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT; }
+
+}  // namespace
+
+// The existing file is opened for its attributes alone: that opens devices
+// such as NUL without touching them, and a read-only file without a refusal.
+OutputFile::OutputFile(const std::string& path, Temporary /*temporary*/) : path_(path), target_(path) {
+  const Descriptor existing(::CreateFileW(WideText(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!existing.valid()) {
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) throw CannotCreateFile(path_, SystemErrorText(::GetLastError()));
+    OpenNamedTemporary(FolderOf(target_));
+  } else if (::GetFileType(existing.get()) != FILE_TYPE_DISK) {
+    kind_ = Kind::kDirect;
+    file_ = OpenForWriting(path);
+  } else if (!::GetFileInformationByHandle(existing.get(), &information)) {
+    throw CannotCreateFile(path_, SystemErrorText(::GetLastError()));
+  } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    throw CannotCreateFile(path_, ErrorText(EISDIR));
+  } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw CannotCreateFile(path_, ErrorText(EACCES));
+  } else {
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) target_ = FinalName(existing, path);
+    if (information.nNumberOfLinks == 1) OpenNamedTemporary(FolderOf(target_));
+    // Every name of a file with several sees the new bytes; a folder that
+    // takes no new file still lets a file in it be written.
+    if (information.nNumberOfLinks > 1 || (!file_.valid() && CannotCreateIn(::GetLastError()))) {
+      kind_ = Kind::kInPlace;
+      file_ = OpenForWriting(target_);
+    }
+    if (file_.valid() && kind_ == Kind::kNamed) TakeOverAttributes(file_, information);
+  }
+  if (!file_.valid()) throw CannotCreateFile(path_, SystemErrorText(::GetLastError()));
+}
+
+// Others may delete it (the console handler does) but not open it. Its name
+// is pending before the file exists, so Ctrl+C finds no file without one; and
+// until Commit the system deletes it when the program ends in any other way.
+void OutputFile::OpenNamedTemporary(const std::string& folder) {
+  kind_ = Kind::kNamed;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = RandomName(folder);
+    const std::wstring wide = WideText(name);
+    AddPending(wide);
+    file_ = Descriptor(::CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file_.valid()) {
+      (void)DeleteOnClose(file_, true);  // where the file system cannot, the handler still can
+      temporary_ = std::move(name);
+      return;
+    }
+    const DWORD error = ::GetLastError();
+    RemovePending(wide);
+    ::SetLastError(error);
+    if (error != ERROR_FILE_EXISTS) return;
+  }
+}
+
+OutputFile OutputFile::ToDescriptor(int descriptor) {
+  OutputFile output;
+  output.path_ = "-";
+  output.target_ = "-";
+  output.kind_ = Kind::kBorrowed;
+  output.file_ = Descriptor(reinterpret_cast<Descriptor::Handle>(::_get_osfhandle(descriptor)));
+  return output;
+}
+
+void OutputFile::Discard() noexcept {
+  if (kind_ == Kind::kBorrowed) file_.Release();
+  if (temporary_.empty()) return;
+  file_.Close();
+  const std::wstring wide = WideText(temporary_);
+  ::DeleteFileW(wide.c_str());
+  RemovePending(wide);
+  temporary_.clear();
+}
+
+void OutputFile::Write(const void* bytes, std::int64_t count) {
+  const auto* next = static_cast<const std::uint8_t*>(bytes);
+  for (std::int64_t left = count; left > 0;) {
+    DWORD written = 0;
+    if (!::WriteFile(file_.get(), next, static_cast<DWORD>(std::min(left, kLargestWrite)), &written, nullptr))
+      throw StreamWriteError(SystemErrorText(::GetLastError()));
+    if (written == 0) throw StreamWriteError(ErrorText(EIO));
+    next += written;
+    left -= written;
+  }
+  written_ += count;
+}
+
+void OutputFile::Commit() {
+  if (committed_) return;
+  committed_ = true;
+  switch (kind_) {
+    case Kind::kBorrowed:
+      return;
+    case Kind::kDirect:
+      if (!file_.Close()) throw StreamWriteError(SystemErrorText(::GetLastError()));
+      return;
+    case Kind::kInPlace:
+      if (!::SetEndOfFile(file_.get()) || !::FlushFileBuffers(file_.get()) || !file_.Close())
+        throw StreamWriteError(SystemErrorText(::GetLastError()));
+      return;
+    case Kind::kUnnamed:
+    case Kind::kNamed:
+      if (!::FlushFileBuffers(file_.get()) || !DeleteOnClose(file_, false))
+        throw StreamWriteError(SystemErrorText(::GetLastError()));
+      if (!file_.Close()) throw StreamWriteError(SystemErrorText(::GetLastError()));
+      if (!::MoveFileExW(WideText(temporary_).c_str(), WideText(target_).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw CannotCreateFile(path_, SystemErrorText(::GetLastError()));
+      RemovePending(WideText(temporary_));
+      temporary_.clear();
+      return;
+  }
+}
+
+}  // namespace pkb

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The Windows build of pkbrle-cli under wine64: the command-line test suite run
+# against it (the cases that only POSIX has left out), then Windows' own cases,
+# each held to what the Linux build prints for the same command.
+# Usage: wine_cli.sh PKBRLE-CLI.EXE CLI_TESTS LINUX_PKBRLE_CLI
+set -uo pipefail
+exe=$(realpath "$1") cli_tests=$(realpath "$2") linux_cli=$(realpath "$3")
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all LC_ALL=C.UTF-8
+trap '"$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A fresh prefix takes its first start (many seconds); a server kept running
+# makes every later start short.
+"$wine" wineboot.exe --init >/dev/null 2>&1
+"$wineserver" -p
+
+# --- the suite ---------------------------------------------------------------
+
+# Left out, with the reason: the limits and devices of POSIX (a file size
+# limit, /dev/full, FIFOs, a terminal, peak memory of the process: wine's own
+# counts), and a name that is not UTF-8 (Windows names are UTF-16). Output onto
+# its own input waits for the command line to read such an input whole before
+# it writes: Windows does not replace a file that is open (see the case below).
+posix_only='CliCodec.AFailedWriteKeepsTheOldFile:CliCodec.StreamsADecompressionBombInBoundedMemory'
+posix_only+=':CliEncode.RefusesToOverwriteItsInputUnlessMinusOSaysSo'
+posix_only+=':CliCodec.ShowsProgressOnlyOnATerminal:CliStandardOutput.*:CliJson.ABadByteInANameBecomesTheReplacementCharacter'
+PKBRLE_CLI_RUNNER=$wine PKBRLE_CLI=$exe "$cli_tests" --gtest_brief=1 --gtest_filter="-$posix_only" ||
+  fail "the command-line suite under wine"
+
+# --- Windows' own cases ----------------------------------------------------------
+
+cd "$work" && mkdir windows linux && cd windows || exit 2
+# The triple (status, standard output, standard error) of one command, into
+# the file $triple; standard input is the file $input.
+input=/dev/null
+run() {
+  local triple=$1
+  shift
+  "$@" <"$input" >"$triple.out" 2>"$triple.err"
+  { echo "status $?"; cat "$triple.out"; echo "stderr:"; cat "$triple.err"; } >"$triple"
+}
+windows() { run "$work/windows.triple" "$wine" "$exe" "$@" && cat "$work/windows.triple"; }
+# The same command in the same files under Linux, from a copy of the folder.
+same_as_linux() {
+  run "$work/windows.triple" "$wine" "$exe" "$@"
+  rm -rf ../linux && cp -a . ../linux
+  (cd ../linux && run "$work/linux.triple" "$linux_cli" "$@")
+  cmp -s "$work/windows.triple" "$work/linux.triple" ||
+    fail "pkbrle-cli $*: Windows and Linux differ"$'\n'"$(diff -a "$work/windows.triple" "$work/linux.triple" | head -20)"
+}
+# An image with every byte value, line feeds and carriage returns among them.
+python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 40 + b"\r\n\n\r" * 100)' >image.bin
+"$linux_cli" encode -o packed.SV4 image.bin
+
+# Names in other scripts open, and output names keep them; JSON carries them.
+name='Ärger été Ωμέγα 日本.SV4'
+cp packed.SV4 "$name"
+same_as_linux decode "$name"
+same_as_linux verify --json "$name" packed.SV4 'missing ß.SV4'
+same_as_linux diff --json --decode "$name" packed.SV4
+cmp -s "${name}DECODED" image.bin || fail "decode of a Unicode name gives the image"
+
+# Standard output carries the exact bytes; text lines end in a bare line feed.
+same_as_linux decode -o - packed.SV4
+input=packed.SV4 same_as_linux decode -
+same_as_linux verify packed.SV4 image.bin
+same_as_linux find --all --hex 0D0A image.bin
+
+# NUL (any case) is written directly: nothing named NUL appears.
+same_as_linux decode -o NUL packed.SV4
+same_as_linux encode -o nul image.bin
+[ -z "$(ls | grep -ix nul)" ] || fail "-o NUL made a file"
+
+# A read-only file is refused and left as it was. (The Linux build's refusal
+# is not compared: these tests may run as root, whom Linux lets write it.)
+cp packed.SV4 readonly.bin && chmod a-w readonly.bin
+result=$(windows decode -o readonly.bin packed.SV4)
+[ "$result" = $'status 2\nstderr:\npkbrle-cli: Cannot create file readonly.bin: Permission denied' ] ||
+  fail "a read-only file is refused: $result"
+cmp -s readonly.bin packed.SV4 || fail "a refused read-only file keeps its bytes"
+
+# A folder is neither read nor written.
+mkdir folder.SV4
+same_as_linux decode folder.SV4
+same_as_linux decode -o folder.SV4 packed.SV4
+
+# Output onto its own input never corrupts it: refused, the input keeps its
+# bytes; done, it holds the whole output.
+cp packed.SV4 self.SV4
+result=$(windows decode -o self.SV4 self.SV4)
+case $result in
+  'status 0'*) cmp -s self.SV4 image.bin || fail "decode onto its own input gives the image" ;;
+  *) cmp -s self.SV4 packed.SV4 || fail "decode onto its own input, refused, keeps it: $result" ;;
+esac
+
+# Ctrl+C (wine turns SIGINT into the console's Ctrl+C) part way through a
+# write leaves the old file and nothing else behind.
+python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * (1 << 20))' >large.bin
+cp packed.SV4 victim.SV4
+"$wine" "$exe" encode -o victim.SV4 large.bin 2>/dev/null &
+writer=$!
+for _ in $(seq 200); do [ -n "$(ls -A | grep '^\.pkb')" ] && break; sleep 0.05; done
+[ -n "$(ls -A | grep '^\.pkb')" ] || fail "the interrupted write had started (no temporary file seen)"
+kill -INT "$writer"
+wait "$writer"
+cmp -s victim.SV4 packed.SV4 || fail "Ctrl+C keeps the old file"
+[ -z "$(ls -A | grep '^\.pkb')" ] || fail "Ctrl+C leaves a temporary file: $(ls -A | grep '^\.pkb')"
+
+[ "$failures" -eq 0 ] && echo "wine_cli: all passed"
+exit $((failures > 0))
