@@ -20,6 +20,7 @@
 #include "app/about_box.h"
 #include "app/bevel.h"
 #include "app/glyphs.h"
+#include "app/watch_tools.h"
 #include "base/errors.h"
 #include "hexview/go_to_dialog.h"
 #include "hexview/scroll_code_bar.h"
@@ -134,6 +135,7 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   CreateMenu();
   BindHandlers();
   BindTools();  // after the menu: its items go last in Tools
+  watch_tools_ = new WatchTools(*this);
   SetFocusOrder();
   // Resizable for the window manager's maximize button; a dragged border is
   // undone in resizeEvent.
