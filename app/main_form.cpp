@@ -20,6 +20,8 @@
 #include "app/about_box.h"
 #include "app/bevel.h"
 #include "app/glyphs.h"
+#include "app/watch_tools.h"
+#include "base/errors.h"
 #include "hexview/go_to_dialog.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/scrolling.h"
@@ -135,6 +137,7 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   CreateMenu();
   BindHandlers();
   BindTools();  // after the menu: its items go last in Tools
+  watch_tools_ = new WatchTools(*this);
   SetFocusOrder();
   LetClicksThroughTooltips(*this);
   // Resizable for the window manager's maximize button; a dragged border is

@@ -34,6 +34,7 @@ class TMapCompareDlg;
 class TGoToDlg;
 class TMapInspectionReportDlg;
 class TSearchDlg;
+class WatchTools;
 namespace testing {
 class WindowTest;
 }
@@ -180,6 +181,7 @@ class TMainForm : public QMainWindow {
 
  private:
   friend class testing::WindowTest;
+  friend class WatchTools;
 
   // The controls bound to a pane.
   struct PaneParts {
@@ -257,6 +259,7 @@ class TMainForm : public QMainWindow {
   TMapInspectionReportDlg* MapInspectionReportDlg = nullptr;
   TMapCompareDlg* MapCompareDlg = nullptr;  // made on first use
   std::unique_ptr<TGoToDlg> GoToDlg;
+  WatchTools* watch_tools_ = nullptr;  // File > Watch File... and what goes with it
   DifferenceMarks marks_;
   bool placed_ = false;
 };

@@ -124,6 +124,9 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"OpenRightItem", "Right Open...", true},
         {"SaveRightItem", "Right Save...", false},
         {"ClearRightItem", "Right Clear", true},
+        {"N3", "", true},
+        {"WatchFileItem", "Watch File...", true},
+        {"StopWatchingItem", "Stop Watching", false},
         {"N2", "", true},
         {"ExitItem", "E&xit", true}}},
       {"&Edit", {{"UndoItem", "Undo", false}, {"RedoItem", "Redo", false}}},
@@ -132,7 +135,8 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"CompareMapElementsItem", "Compare Map Elements...", true},
         {"GoToItem", "Go To Offset...", true},
         {"FindNextItem", "Find Next", true},
-        {"FindPreviousItem", "Find Previous", true}}},
+        {"FindPreviousItem", "Find Previous", true},
+        {"ValueChangesItem", "Value Changes...", true}}},
       {"&Help", {{"About1", "&About...", true}}},
   };
   const QList<QAction*> bar = form.menuBar()->actions();

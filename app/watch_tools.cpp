@@ -1,0 +1,313 @@
+#include "app/watch_tools.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+
+#include "app/main_form.h"
+#include "base/hex_text.h"
+#include "codec/codec.h"
+#include "hexview/scans.h"
+#include "widgets/modal_interaction.h"
+
+namespace pkb::ui {
+
+namespace {
+
+// Candidates listed at most; the count says how many there are.
+constexpr std::int64_t kListedCandidates = 1000;
+const char* const kRules[] = {"changed by", "increased", "decreased", "same", "equals"};
+constexpr int kWidths[] = {1, 2, 4};
+
+QAction* NewItem(QObject* owner, const char* name, const char* caption) {
+  auto* item = new QAction(QString::fromLatin1(caption), owner);
+  item->setObjectName(QString::fromLatin1(name));
+  return item;
+}
+
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
+
+std::int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string ClockText(SnapshotClock::time_point time) {
+  const std::time_t seconds = SnapshotClock::to_time_t(time);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
+// Decimal or 0x hex, with an optional minus sign.
+std::optional<std::int64_t> NumberOf(const std::string& text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+  const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+  const std::optional<std::int64_t> value = ReadDigits(digits.substr(hex ? 2 : 0), hex ? 16 : 10);
+  if (!value) return std::nullopt;
+  return negative ? -*value : *value;
+}
+
+}  // namespace
+
+WatchTools::WatchTools(TMainForm& form) : QObject(&form), form_(form) {
+  setObjectName(QStringLiteral("WatchTools"));
+  WatchFileItem = NewItem(this, "WatchFileItem", "Watch File...");
+  StopWatchingItem = NewItem(this, "StopWatchingItem", "Stop Watching");
+  StopWatchingItem->setEnabled(false);
+  form.FileMenu->insertActions(form.N2, {WatchFileItem, StopWatchingItem});
+  form.FileMenu->insertSeparator(WatchFileItem)->setObjectName(QStringLiteral("N3"));
+  ValueChangesItem = NewItem(this, "ValueChangesItem", "Value Changes...");
+  form.ToolsItem->addAction(ValueChangesItem);
+  const auto bind = [this](QAction* item, void (WatchTools::*handler)()) {
+    connect(item, &QAction::triggered, this,
+            [this, handler] { form_.Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  bind(WatchFileItem, &WatchTools::WatchFileItemClick);
+  bind(StopWatchingItem, &WatchTools::StopWatchingItemClick);
+  bind(ValueChangesItem, &WatchTools::ValueChangesItemClick);
+  timer_.setInterval(static_cast<int>(FileWatch::kPollMilliseconds));
+  connect(&timer_, &QTimer::timeout, this,
+          [this] { form_.Guarded([this] { PollWatchedFile(SteadyMilliseconds()); }); });
+  CreateSnapshotsDlg();
+  CreateValueChangesDlg();
+}
+
+void WatchTools::CreateSnapshotsDlg() {
+  SnapshotsDlg = Named(new QDialog(&form_), "SnapshotsDlg");
+  SnapshotsDlg->setWindowTitle(QStringLiteral("Snapshots"));
+  SnapshotList = Named(new QListWidget(SnapshotsDlg), "SnapshotList");
+  SnapshotList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto* note = Named(new QLabel(SnapshotsDlg), "SnapshotNoteLabel");
+  note->setText(
+      QStringLiteral("Select two versions and Compare, or double-click one to compare it with the one before."));
+  note->setWordWrap(true);
+  auto* compare = Named(new QPushButton(QStringLiteral("&Compare"), SnapshotsDlg), "CompareSnapshotsBtn");
+  auto* layout = new QVBoxLayout(SnapshotsDlg);
+  layout->addWidget(SnapshotList);
+  layout->addWidget(note);
+  layout->addWidget(compare);
+  SnapshotsDlg->resize(360, 300);
+  const auto guarded = [this](void (WatchTools::*handler)()) {
+    return [this, handler] { form_.Guarded([this, handler] { (this->*handler)(); }); };
+  };
+  connect(compare, &QPushButton::clicked, this, guarded(&WatchTools::CompareSnapshotsClick));
+  connect(SnapshotList, &QListWidget::itemDoubleClicked, this, guarded(&WatchTools::CompareSnapshotsClick));
+}
+
+void WatchTools::CreateValueChangesDlg() {
+  ValueChangesDlg = Named(new QDialog(&form_), "ValueChangesDlg");
+  ValueChangesDlg->setWindowTitle(QStringLiteral("Value Changes"));
+  ValueWidthBox = Named(new QComboBox(ValueChangesDlg), "ValueWidthBox");
+  ValueWidthBox->addItems({QStringLiteral("1 byte"), QStringLiteral("2 bytes"), QStringLiteral("4 bytes")});
+  ValueSignedBox = Named(new QCheckBox(QStringLiteral("&Signed"), ValueChangesDlg), "ValueSignedBox");
+  ValueRuleBox = Named(new QComboBox(ValueChangesDlg), "ValueRuleBox");
+  for (const char* rule : kRules) ValueRuleBox->addItem(QString::fromLatin1(rule));
+  ValueNumberEdit = Named(new QLineEdit(QStringLiteral("-1"), ValueChangesDlg), "ValueNumberEdit");
+  auto* narrow = Named(new QPushButton(QStringLiteral("&Narrow"), ValueChangesDlg), "NarrowBtn");
+  auto* reset = Named(new QPushButton(QStringLiteral("&Reset"), ValueChangesDlg), "ResetBtn");
+  CandidateCountLabel = Named(new QLabel(ValueChangesDlg), "CandidateCountLabel");
+  CandidateList = Named(new QTreeWidget(ValueChangesDlg), "CandidateList");
+  CandidateList->setRootIsDecorated(false);
+  auto* rule = new QHBoxLayout;
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{ValueWidthBox, ValueSignedBox, ValueRuleBox, ValueNumberEdit, narrow, reset})
+    rule->addWidget(control);
+  auto* layout = new QVBoxLayout(ValueChangesDlg);
+  layout->addLayout(rule);
+  layout->addWidget(CandidateCountLabel);
+  layout->addWidget(CandidateList);
+  ValueChangesDlg->resize(520, 360);
+  const auto guarded = [this](void (WatchTools::*handler)()) {
+    return [this, handler] { form_.Guarded([this, handler] { (this->*handler)(); }); };
+  };
+  connect(narrow, &QPushButton::clicked, this, guarded(&WatchTools::NarrowClick));
+  connect(reset, &QPushButton::clicked, this, guarded(&WatchTools::ResetClick));
+  connect(ValueWidthBox, &QComboBox::currentIndexChanged, this, guarded(&WatchTools::ResetClick));
+  connect(ValueSignedBox, &QCheckBox::toggled, this, guarded(&WatchTools::ResetClick));
+  connect(CandidateList, &QTreeWidget::itemDoubleClicked, this, guarded(&WatchTools::CandidateListDoubleClick));
+  ListCandidates();
+}
+
+void WatchTools::WatchFileItemClick() {
+  const std::optional<std::string> path = form_.modal_.ChooseFileToOpen();
+  if (path) StartWatching(*path);
+}
+
+void WatchTools::StopWatchingItemClick() { StopWatching(); }
+
+void WatchTools::ValueChangesItemClick() {
+  ValueChangesDlg->show();
+  ValueChangesDlg->raise();
+}
+
+void WatchTools::StartWatching(const std::string& path) {
+  StopWatching();
+  history_ = SnapshotHistory();
+  search_ = ValueSearch(search_.type());
+  shown_.reset();
+  watch_.emplace(path);
+  ListSnapshots();
+  ListCandidates();
+  ShowWatching();
+  SnapshotsDlg->show();
+  PollWatchedFile(SteadyMilliseconds());
+}
+
+void WatchTools::StopWatching() {
+  watch_.reset();
+  ShowWatching();
+}
+
+void WatchTools::ShowWatching() {
+  if (watch_)
+    timer_.start();
+  else
+    timer_.stop();
+  StopWatchingItem->setEnabled(watch_.has_value());
+  SnapshotsDlg->setWindowTitle(watch_ ? QStringLiteral("Snapshots of ") + QString::fromStdString(watch_->path())
+                                      : QStringLiteral("Snapshots"));
+}
+
+void WatchTools::PollWatchedFile(std::int64_t now) {
+  if (!watch_) return;
+  WatchEvent event = watch_->Poll(now);
+  if (event.kind == WatchEvent::Kind::kDeleted) {
+    const std::string path = watch_->path();
+    StopWatching();
+    form_.modal_.ShowMessage(path + " was deleted: watching stopped");
+  } else if (event.kind == WatchEvent::Kind::kVersion) {
+    TakeVersion(std::move(event.bytes));
+  }
+}
+
+void WatchTools::TakeVersion(ByteBuffer bytes) {
+  const std::vector<std::string> notes = history_.Add(std::move(bytes), SnapshotClock::now());
+  if (!notes.empty())
+    SnapshotsDlg->findChild<QLabel*>(QStringLiteral("SnapshotNoteLabel"))
+        ->setText(QString::fromStdString(notes.back()));
+  const auto& snapshots = history_.snapshots();
+  const Snapshot& before = snapshots.size() > 1 ? snapshots[snapshots.size() - 2] : snapshots.back();
+  if (search_.started() && snapshots.size() > 1) search_.Narrow(before.image, snapshots.back().image, Condition());
+  (void)ShowVersions(before, snapshots.back());
+  ListSnapshots();
+  ListCandidates();
+}
+
+bool WatchTools::ShowVersions(const Snapshot& before, const Snapshot& after) {
+  if (!form_.MayDiscardEdits({Pane::kLeft, Pane::kRight})) return false;
+  Workspace& workspace = form_.workspace_;
+  const std::string& path = watch_ ? watch_->path() : std::string();
+  const auto name = [&path](const Snapshot& snapshot) { return snapshot.was_packed ? DecodedName(path) : path; };
+  form_.ShowChange(workspace.Load(Pane::kLeft, before.image, name(before)));
+  form_.ShowChange(workspace.Load(Pane::kRight, after.image, name(after)));
+  form_.ShowDocuments();
+  form_.RecomputeMarks();
+  const std::int64_t common = std::min(before.image.size(), after.image.size());
+  const std::int64_t first = FirstDifference(before.image, after.image, 0, common);
+  if (first < std::max(before.image.size(), after.image.size())) form_.ShowChange(workspace.GoTo(first));
+  shown_ = {before.number, after.number};
+  return true;
+}
+
+void WatchTools::ListSnapshots() {
+  SnapshotList->clear();
+  for (const Snapshot& snapshot : history_.snapshots()) {
+    std::string text = "version " + std::to_string(snapshot.number) + "   " + ClockText(snapshot.taken) + "   " +
+                       std::to_string(snapshot.image.size()) + " bytes" + (snapshot.was_packed ? ", decoded" : "");
+    if (shown_ && shown_->first == snapshot.number) text += "   (left)";
+    if (shown_ && shown_->second == snapshot.number) text += "   (right)";
+    auto* item = new QListWidgetItem(QString::fromStdString(text), SnapshotList);
+    item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(snapshot.number));
+  }
+}
+
+void WatchTools::CompareSnapshotsClick() {
+  std::vector<std::int64_t> numbers;
+  for (const QListWidgetItem* item : SnapshotList->selectedItems())
+    numbers.push_back(item->data(Qt::UserRole).toLongLong());
+  std::sort(numbers.begin(), numbers.end());
+  if (numbers.size() == 1) numbers.insert(numbers.begin(), numbers.front() - 1);
+  if (numbers.size() != 2) return;
+  const Snapshot* before = history_.Find(numbers.front());
+  const Snapshot* after = history_.Find(numbers.back());
+  if (before && after && ShowVersions(*before, *after)) ListSnapshots();
+}
+
+ValueCondition WatchTools::Condition() const {
+  const auto rule = static_cast<ValueRule>(ValueRuleBox->currentIndex());
+  const std::optional<std::int64_t> number = NumberOf(ValueNumberEdit->text().toStdString());
+  return {rule, number.value_or(0)};
+}
+
+void WatchTools::NarrowClick() {
+  if (!NumberOf(ValueNumberEdit->text().toStdString()) &&
+      (Condition().rule == ValueRule::kChangedBy || Condition().rule == ValueRule::kEquals)) {
+    form_.modal_.ShowMessage("'" + ValueNumberEdit->text().toStdString() + "' is not a number");
+    return;
+  }
+  const auto& snapshots = history_.snapshots();
+  if (snapshots.size() < 2) {
+    form_.modal_.ShowMessage("The value search needs two versions of the watched file");
+    return;
+  }
+  search_.Narrow(snapshots[snapshots.size() - 2].image, snapshots.back().image, Condition());
+  ListCandidates();
+}
+
+void WatchTools::ResetClick() {
+  search_ = ValueSearch({kWidths[std::max(0, ValueWidthBox->currentIndex())], ValueSignedBox->isChecked()});
+  ListCandidates();
+}
+
+void WatchTools::ListCandidates() {
+  CandidateList->clear();
+  QStringList headers{QStringLiteral("Offset")};
+  for (const Snapshot& snapshot : history_.snapshots()) headers << QStringLiteral("v%1").arg(snapshot.number);
+  CandidateList->setHeaderLabels(headers);
+  if (!search_.started()) {
+    CandidateCountLabel->setText(QStringLiteral("Every offset is a candidate: choose a rule and Narrow."));
+    return;
+  }
+  const std::int64_t count = search_.CandidateCount();
+  CandidateCountLabel->setText(
+      QStringLiteral("%1 candidates%2")
+          .arg(count)
+          .arg(count > kListedCandidates ? QStringLiteral(", the first 1000 listed") : QString()));
+  for (const std::int64_t offset : search_.Candidates(kListedCandidates)) {
+    QStringList row{QString::fromStdString(HexOffset(offset))};
+    for (const Snapshot& snapshot : history_.snapshots())
+      row << (offset + search_.type().width <= snapshot.image.size()
+                  ? QString::number(ReadValue(snapshot.image.data() + offset, search_.type()))
+                  : QString());
+    auto* item = new QTreeWidgetItem(CandidateList, row);
+    item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(offset));
+  }
+}
+
+void WatchTools::CandidateListDoubleClick() {
+  const QTreeWidgetItem* item = CandidateList->currentItem();
+  if (!item) return;
+  form_.ShowChange(form_.workspace_.GoTo(item->data(0, Qt::UserRole).toLongLong()));
+  form_.RightStringGrid->SetCurrentCell(form_.workspace_.SelectedCell());
+}
+
+}  // namespace pkb::ui

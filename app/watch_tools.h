@@ -1,0 +1,87 @@
+// Watching a file as the game rewrites it: File > Watch File... and Stop
+// Watching, the Snapshots window that puts any two kept versions side by
+// side, and Tools > Value Changes... over the versions. Each new version goes
+// to the right pane and the one before it to the left, both decoded.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "watch/file_watch.h"
+#include "watch/snapshot_history.h"
+#include "watch/value_search.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTreeWidget;
+
+namespace pkb::ui {
+
+class TMainForm;
+
+class WatchTools : public QObject {
+  Q_OBJECT
+
+ public:
+  // Adds the menu items to the form's File and Tools menus.
+  explicit WatchTools(TMainForm& form);
+
+  QAction* WatchFileItem;
+  QAction* StopWatchingItem;
+  QAction* ValueChangesItem;
+  QDialog* SnapshotsDlg;
+  QListWidget* SnapshotList;
+  QDialog* ValueChangesDlg;
+  QComboBox* ValueWidthBox;
+  QCheckBox* ValueSignedBox;
+  QComboBox* ValueRuleBox;
+  QLineEdit* ValueNumberEdit;
+  QLabel* CandidateCountLabel;
+  QTreeWidget* CandidateList;
+
+  void WatchFileItemClick();
+  void StopWatchingItemClick();
+  void ValueChangesItemClick();
+  // Looks at the watched file once; the timer calls it.
+  void PollWatchedFile(std::int64_t now);
+  // The two versions selected in the Snapshots list, older on the left.
+  void CompareSnapshotsClick();
+  void NarrowClick();
+  void ResetClick();
+  void CandidateListDoubleClick();
+
+  [[nodiscard]] const SnapshotHistory& History() const { return history_; }
+  [[nodiscard]] const ValueSearch& Search() const { return search_; }
+  // The versions now in the left and right panes.
+  [[nodiscard]] std::optional<std::pair<std::int64_t, std::int64_t>> ShownVersions() const { return shown_; }
+
+ private:
+  void CreateSnapshotsDlg();
+  void CreateValueChangesDlg();
+  void StartWatching(const std::string& path);
+  void StopWatching();
+  void TakeVersion(ByteBuffer bytes);
+  // Puts two kept versions into the panes after the Save question for
+  // edited ones; false when the user keeps the edits.
+  bool ShowVersions(const Snapshot& before, const Snapshot& after);
+  void ListSnapshots();
+  [[nodiscard]] ValueCondition Condition() const;
+  void ListCandidates();
+  void ShowWatching();
+
+  TMainForm& form_;
+  QTimer timer_;
+  std::optional<FileWatch> watch_;
+  SnapshotHistory history_;
+  ValueSearch search_{ValueType{}};
+  std::optional<std::pair<std::int64_t, std::int64_t>> shown_;
+};
+
+}  // namespace pkb::ui

@@ -1,0 +1,175 @@
+// File > Watch File...: each rewrite of the watched file shows the version
+// before on the left and the new one on the right, the page at the first
+// difference; edited panes are offered for saving first; the file's removal
+// ends the watch. Tools > Value Changes... narrows with each version.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
+
+#include "app/watch_tools.h"
+#include "codec/codec.h"
+#include "ui_support.h"
+
+namespace pkb::ui::testing {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+class WatchFile : public WindowTest {
+ protected:
+  WatchFile() : tools(*form.findChild<WatchTools*>(QStringLiteral("WatchTools"))) {}
+
+  // The image packed as a saved game, renamed over the watched file.
+  void Rewrite(const Bytes& image) const {
+    ByteBuffer packed;
+    EncodeInto(image.data(), static_cast<std::int64_t>(image.size()), PackedKind::kSavedGame, packed);
+    const std::string temporary = folder.File("new.tmp");
+    packed.SaveToFile(temporary);
+    std::filesystem::rename(temporary, path);
+  }
+
+  void StartWatching(const Bytes& image) {
+    Rewrite(image);
+    modal.open_answers.push_back(path);
+    Click("WatchFileItem");
+  }
+
+  // One look at the file, `later` milliseconds from now.
+  void Poll(std::int64_t later = 0) const {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    tools.PollWatchedFile(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + later);
+  }
+
+  static Bytes WithByte(Bytes image, std::size_t offset, unsigned char value) {
+    image[offset] = value;
+    return image;
+  }
+
+  WatchTools& tools;
+  std::string path = folder.File("PARK.SV4");
+  Bytes first = Bytes(4096, 0x11);
+};
+
+TEST_F(WatchFile, TheItemsSitInTheFileAndToolsMenus) {
+  const QList<QAction*> file = form.FileMenu->actions();
+  ASSERT_GE(file.size(), 3);
+  EXPECT_EQ(file.back(), form.ExitItem) << "Exit stays last";
+  EXPECT_TRUE(file.contains(tools.WatchFileItem));
+  EXPECT_EQ(tools.WatchFileItem->text().toStdString(), "Watch File...");
+  EXPECT_EQ(tools.StopWatchingItem->text().toStdString(), "Stop Watching");
+  EXPECT_FALSE(IsEnabled("StopWatchingItem"));
+  EXPECT_EQ(form.ToolsItem->actions().back(), tools.ValueChangesItem);
+  EXPECT_EQ(tools.ValueChangesItem->text().toStdString(), "Value Changes...");
+}
+
+TEST_F(WatchFile, EachRewriteShowsTheVersionBeforeLeftAndTheNewOneRightAtTheFirstDifference) {
+  StartWatching(first);
+  EXPECT_TRUE(IsEnabled("StopWatchingItem"));
+  EXPECT_EQ(PaneBytes(Pane::kLeft), first);
+  EXPECT_EQ(PaneBytes(Pane::kRight), first);
+  EXPECT_EQ(NameBox(Pane::kRight), "PARK.SV4DECODED");
+
+  const Bytes second = WithByte(first, 0x9A5, 0x22);
+  Rewrite(second);
+  Poll(10);
+  EXPECT_EQ(PaneBytes(Pane::kLeft), first);
+  EXPECT_EQ(PaneBytes(Pane::kRight), second);
+  EXPECT_EQ(Model().ViewOffset(), 0x9A0) << "the page shows the first difference";
+  EXPECT_EQ(tools.SnapshotList->count(), 2);
+  EXPECT_EQ(tools.ShownVersions(), std::make_pair(std::int64_t{1}, std::int64_t{2}));
+
+  // Any two versions from the Snapshots list, older left.
+  Rewrite(WithByte(second, 0x10, 0x33));
+  Poll(20);
+  tools.SnapshotList->item(0)->setSelected(true);
+  tools.SnapshotList->item(2)->setSelected(true);
+  tools.CompareSnapshotsClick();
+  EXPECT_EQ(tools.ShownVersions(), std::make_pair(std::int64_t{1}, std::int64_t{3}));
+  EXPECT_EQ(PaneBytes(Pane::kLeft), first);
+  EXPECT_EQ(Model().ViewOffset(), 0x10);
+}
+
+TEST_F(WatchFile, AnEditedPaneIsOfferedForSavingBeforeANewVersionReplacesIt) {
+  StartWatching(first);
+  Model().SelectCell({0, 0});
+  (void)Model().Commit(Pane::kRight, "AB");
+  ASSERT_TRUE(Model().IsEdited(Pane::kRight));
+  modal.save_choices.push_back(SaveChoice::kCancel);
+  Rewrite(WithByte(first, 5, 0x44));
+  Poll(10);
+  EXPECT_EQ(modal.asked_to_save.size(), 1U);
+  EXPECT_EQ(PaneBytes(Pane::kRight)[0], 0xAB) << "kept: the user cancelled";
+  EXPECT_EQ(tools.SnapshotList->count(), 2) << "the version is kept all the same";
+
+  modal.save_choices.push_back(SaveChoice::kDiscard);
+  tools.SnapshotList->item(1)->setSelected(true);
+  tools.CompareSnapshotsClick();
+  EXPECT_EQ(PaneBytes(Pane::kRight), WithByte(first, 5, 0x44));
+}
+
+TEST_F(WatchFile, TheFileRemovedEndsTheWatchAndSaysSo) {
+  StartWatching(first);
+  std::filesystem::remove(path);
+  Poll(10);
+  EXPECT_TRUE(modal.messages.empty()) << "gone for a moment only, so far";
+  Poll(10 + FileWatch::kSettleMilliseconds);
+  EXPECT_EQ(modal.messages, std::vector<std::string>{path + " was deleted: watching stopped"});
+  EXPECT_FALSE(IsEnabled("StopWatchingItem"));
+  EXPECT_EQ(PaneBytes(Pane::kRight), first) << "the panes stay";
+}
+
+TEST_F(WatchFile, StopWatchingIgnoresLaterRewrites) {
+  StartWatching(first);
+  Click("StopWatchingItem");
+  Rewrite(WithByte(first, 5, 0x44));
+  Poll(10);
+  EXPECT_EQ(PaneBytes(Pane::kRight), first);
+  EXPECT_FALSE(IsEnabled("StopWatchingItem"));
+}
+
+TEST_F(WatchFile, ValueChangesNarrowsWithEachVersionAndListsTheValuesOfEach) {
+  // A u16 at 0x40 going 100, 99, 98; a byte at 0x80 going down once only.
+  Bytes image = WithByte(WithByte(first, 0x40, 100), 0x41, 0);
+  StartWatching(image);
+  Click("ValueChangesItem");
+  EXPECT_TRUE(tools.ValueChangesDlg->isVisible());
+  tools.ValueWidthBox->setCurrentIndex(1);
+  tools.ValueRuleBox->setCurrentIndex(0);
+  tools.ValueNumberEdit->setText(QStringLiteral("-1"));
+  tools.NarrowClick();
+  EXPECT_EQ(modal.messages, std::vector<std::string>{"The value search needs two versions of the watched file"});
+
+  image[0x40] = 99;
+  image[0x80] = 0x10;
+  Rewrite(image);
+  Poll(10);
+  tools.NarrowClick();
+  EXPECT_EQ(tools.Search().Candidates(10), (std::vector<std::int64_t>{0x40, 0x80}));
+  image[0x40] = 98;
+  Rewrite(image);
+  Poll(20);
+  EXPECT_EQ(tools.Search().Candidates(10), std::vector<std::int64_t>{0x40}) << "narrowed by the new version";
+  ASSERT_EQ(tools.CandidateList->topLevelItemCount(), 1);
+  const QTreeWidgetItem* row = tools.CandidateList->topLevelItem(0);
+  EXPECT_EQ(row->text(0).toStdString(), "000040");
+  EXPECT_EQ(row->text(1).toStdString() + " " + row->text(2).toStdString() + " " + row->text(3).toStdString(),
+            "100 99 98");
+  EXPECT_EQ(tools.CandidateCountLabel->text().toStdString(), "1 candidates");
+
+  Model().GoTo(0x800);
+  tools.CandidateList->setCurrentItem(tools.CandidateList->topLevelItem(0));
+  tools.CandidateListDoubleClick();
+  EXPECT_EQ(Model().ViewOffset(), 0x40);
+
+  tools.ResetClick();
+  EXPECT_FALSE(tools.Search().started());
+  EXPECT_EQ(tools.CandidateList->topLevelItemCount(), 0);
+}
+
+}  // namespace
+}  // namespace pkb::ui::testing
