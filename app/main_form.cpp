@@ -134,6 +134,7 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   CreateMenu();
   BindHandlers();
   BindTools();  // after the menu: its items go last in Tools
+  BindMapElements();
   SetFocusOrder();
   // Resizable for the window manager's maximize button; a dragged border is
   // undone in resizeEvent.

@@ -132,7 +132,8 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"CompareMapElementsItem", "Compare Map Elements...", true},
         {"GoToItem", "Go To Offset...", true},
         {"FindNextItem", "Find Next", true},
-        {"FindPreviousItem", "Find Previous", true}}},
+        {"FindPreviousItem", "Find Previous", true},
+        {"MapElementsItem", "Map Elements...", true}}},
       {"&Help", {{"About1", "&About...", true}}},
   };
   const QList<QAction*> bar = form.menuBar()->actions();
