@@ -137,6 +137,7 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   CreateMenu();
   BindHandlers();
   BindTools();  // after the menu: its items go last in Tools
+  BindMapElements();
   watch_tools_ = new WatchTools(*this);
   SetFocusOrder();
   LetClicksThroughTooltips(*this);

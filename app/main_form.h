@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -31,6 +32,7 @@ class Bevel;
 class ModalInteraction;
 class TAboutBox;
 class TMapCompareDlg;
+class TMapElementsWindow;
 class TGoToDlg;
 class TMapInspectionReportDlg;
 class TSearchDlg;
@@ -98,6 +100,7 @@ class TMainForm : public QMainWindow {
   QAction* GoToItem;
   QAction* FindNextItem;
   QAction* FindPreviousItem;
+  QAction* MapElementsItem = nullptr;
   QMenu* Help1;
   QAction* About1;
 
@@ -235,6 +238,14 @@ class TMainForm : public QMainWindow {
   // The pane whose grid or name box is at `at` (client coordinates), if any.
   [[nodiscard]] std::optional<Pane> DropPaneAt(QPoint at) const;
   void BindTools();
+  // Tools > Map Elements... (main_form_elements.cpp): the window of element
+  // records, told when the page, the selected cell or the bytes change.
+  void BindMapElements();
+  void MapElementsItemClick();
+  void SelectElementByte(Pane pane, std::int64_t offset);
+  void WriteMapElement(Pane pane, std::int64_t offset, const std::array<std::uint8_t, 8>& bytes);
+  void FollowMapElements();
+  void MapElementBytesChanged();
   // A column-number or address cell: a raised frame around `text`.
   void DrawRaisedCell(const CellRect& rect, const std::string& text, const QFont& number_font, QPainter& canvas) const;
   // The one size of a column's numbers: the one the widest of `texts` needs.
@@ -258,6 +269,8 @@ class TMainForm : public QMainWindow {
   TSearchDlg* SearchDlg = nullptr;
   TMapInspectionReportDlg* MapInspectionReportDlg = nullptr;
   TMapCompareDlg* MapCompareDlg = nullptr;  // made on first use
+  // The window of element records, made on first use.
+  TMapElementsWindow* MapElementsWindow = nullptr;
   std::unique_ptr<TGoToDlg> GoToDlg;
   WatchTools* watch_tools_ = nullptr;  // File > Watch File... and what goes with it
   DifferenceMarks marks_;

@@ -24,6 +24,7 @@ void TMainForm::RefreshPage(std::int64_t offset) {
   FillPaneGrid(texts, workspace_.Stream(Pane::kRight), offset);
   RightStringGrid->SetCells(texts);
   RowAddressStringGrid->SetCells(PageAddressTexts(offset));
+  FollowMapElements();
 }
 
 void TMainForm::DrawByteCell(const StringGrid& grid, int column, int row, const CellRect& rect,

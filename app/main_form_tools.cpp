@@ -123,11 +123,13 @@ void TMainForm::RecomputeMarks() {
   marks_.Recompute(workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight),
                    HexViewScrollBar->TrackRect().height());
   HexViewScrollBar->update();
+  MapElementBytesChanged();
 }
 
 void TMainForm::UpdateMarks(std::int64_t first, std::int64_t last) {
   marks_.Update(workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight), first, last);
   HexViewScrollBar->update();
+  MapElementBytesChanged();
 }
 
 QString TMainForm::CellTooltip(int column, int row) const {

@@ -42,6 +42,7 @@ StringGrid* TMainForm::GridOf(Pane pane) const { return pane == Pane::kLeft ? Le
 bool TMainForm::SelectCell(int column, int row) {
   // One selected cell for both grids: a commit in either acts on it.
   workspace_.SelectCell({column, row});
+  FollowMapElements();
   return true;
 }
 

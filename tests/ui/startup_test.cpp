@@ -136,6 +136,7 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"GoToItem", "Go To Offset...", true},
         {"FindNextItem", "Find Next", true},
         {"FindPreviousItem", "Find Previous", true},
+        {"MapElementsItem", "Map Elements...", true},
         {"ValueChangesItem", "Value Changes...", true}}},
       {"&Help", {{"About1", "&About...", true}}},
   };

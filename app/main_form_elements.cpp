@@ -1,0 +1,60 @@
+// Tools > Map Elements...: the window of element records beside the main
+// window. It moves the page and writes fields through the main window, so a
+// field edit is one more edit of the pane: Undo, the edited mark, the Save
+// question.
+#include <QAction>
+#include <QMenu>
+
+#include "app/main_form.h"
+#include "app/map_elements_window.h"
+#include "hexview/page_model.h"
+
+namespace pkb::ui {
+
+void TMainForm::BindMapElements() {
+  MapElementsItem = ToolsItem->addAction(QStringLiteral("Map Elements..."));
+  MapElementsItem->setObjectName(QStringLiteral("MapElementsItem"));
+  MapElementsItem->setStatusTip(QStringLiteral("The map elements of a pane as named fields, to read and edit"));
+  Bind(MapElementsItem, &QAction::triggered, &TMainForm::MapElementsItemClick);
+}
+
+void TMainForm::MapElementsItemClick() {
+  if (MapElementsWindow == nullptr) {
+    TMapElementsWindow::Commands commands{
+        [this](Pane pane, std::int64_t offset) { Guarded([&] { SelectElementByte(pane, offset); }); },
+        [this](Pane pane, std::int64_t offset, const ElementBytes& bytes) {
+          Guarded([&] { WriteMapElement(pane, offset, bytes); });
+        }};
+    MapElementsWindow = new TMapElementsWindow(workspace_, std::move(commands), this);
+    MapElementsWindow->move(frameGeometry().topRight() + QPoint(4, 0));
+  }
+  MapElementsWindow->show();
+  MapElementsWindow->raise();
+  MapElementsWindow->activateWindow();
+}
+
+void TMainForm::SelectElementByte(Pane pane, std::int64_t offset) {
+  const std::int64_t base = PageBase(workspace_.ViewOffset());
+  if (offset >= base && offset < base + kPageBytes)
+    workspace_.SelectCell(
+        {static_cast<int>((offset - base) % kRowBytes), static_cast<int>((offset - base) / kRowBytes)});
+  else
+    ShowChange(workspace_.GoTo(offset));
+  GridOf(pane)->SetCurrentCell(workspace_.SelectedCell());
+}
+
+void TMainForm::WriteMapElement(Pane pane, std::int64_t offset, const std::array<std::uint8_t, 8>& bytes) {
+  ShowChange(workspace_.ReplaceBytes(pane, offset, bytes));
+  SelectElementByte(pane, offset);
+  UpdateMarks(offset, offset + kMapElementBytes - 1);
+}
+
+void TMainForm::FollowMapElements() {
+  if (MapElementsWindow != nullptr) MapElementsWindow->FollowSelectedCell();
+}
+
+void TMainForm::MapElementBytesChanged() {
+  if (MapElementsWindow != nullptr) MapElementsWindow->BytesChanged();
+}
+
+}  // namespace pkb::ui
