@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include "app/main_form.h"
+#include "hexview/cell_tooltip.h"
+#include "workspace/pane_texts.h"
 #include "widgets/modal_interaction.h"
 
 namespace pkb::ui {

@@ -40,7 +40,7 @@ class InputFile {
   // allocation, never a limit.
   [[nodiscard]] std::int64_t expected_size() const { return expected_size_; }
   // For the file layer's own checks (is this the file being written?).
-  [[nodiscard]] int descriptor() const { return file_.get(); }
+  [[nodiscard]] auto descriptor() const { return file_.get(); }
 
  private:
   InputFile() = default;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/input_file.h"
 #include "base/output_file.h"
+#include "base/same_file.h"
 #include "base/windows_system.h"
 
 namespace pkb {
@@ -113,7 +115,9 @@ bool CannotCreateIn(DWORD error) { return error == ERROR_ACCESS_DENIED || error 
 
 // The existing file is opened for its attributes alone: that opens devices
 // such as NUL without touching them, and a read-only file without a refusal.
-OutputFile::OutputFile(const std::string& path, Temporary /*temporary*/) : path_(path), target_(path) {
+// Nothing here waits for another end: a pipe is never opened by name.
+OutputFile::OutputFile(const std::string& path, Temporary /*temporary*/, Waiting /*waiting*/)
+    : path_(path), target_(path) {
   const Descriptor existing(::CreateFileW(WideText(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   BY_HANDLE_FILE_INFORMATION information{};
@@ -223,6 +227,13 @@ void OutputFile::Commit() {
       temporary_.clear();
       return;
   }
+}
+
+bool OutputFile::WritesInPlaceOver(const InputFile& input) const {
+  // A replaced file is moved over at the end, which Windows refuses while the
+  // input is open; only what is written straight can meet the input.
+  const bool straight = kind_ == Kind::kDirect || kind_ == Kind::kBorrowed || kind_ == Kind::kInPlace;
+  return straight && IsSameStoredFile(file_.get(), input.descriptor());
 }
 
 }  // namespace pkb

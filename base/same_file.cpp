@@ -10,7 +10,7 @@ bool IsStorage(const struct stat& status) { return S_ISREG(status.st_mode) || S_
 
 }  // namespace
 
-bool IsSameStoredFile(int first, int second) {
+bool IsSameStoredFile(FileHandle first, FileHandle second) {
   struct stat a {}, b {};
   if (::fstat(first, &a) != 0 || ::fstat(second, &b) != 0 || !IsStorage(a)) return false;
   // A block device is known by the device it stands for, a file by its inode.

@@ -11,9 +11,18 @@ namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
+#ifdef _WIN32
+// Windows' stat has whole seconds and no status-change time; the size and
+// the second still tell a rewrite apart from the previous version's.
+std::int64_t ModifiedTime(const struct stat& status) { return status.st_mtime * kNanosecondsPerSecond; }
+std::int64_t ChangedTime(const struct stat& status) { return status.st_ctime * kNanosecondsPerSecond; }
+#else
 std::int64_t Nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
 }
+std::int64_t ModifiedTime(const struct stat& status) { return Nanoseconds(status.st_mtim); }
+std::int64_t ChangedTime(const struct stat& status) { return Nanoseconds(status.st_ctim); }
+#endif
 
 }  // namespace
 
@@ -22,8 +31,8 @@ FileStamp StampOf(const std::string& path) {
   if (::stat(path.c_str(), &status) != 0) return {};
   return {true,
           static_cast<std::int64_t>(status.st_size),
-          Nanoseconds(status.st_mtim),
-          Nanoseconds(status.st_ctim),
+          ModifiedTime(status),
+          ChangedTime(status),
           static_cast<std::uint64_t>(status.st_dev),
           static_cast<std::uint64_t>(status.st_ino)};
 }

@@ -27,6 +27,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # it writes: Windows does not replace a file that is open (see the case below).
 posix_only='CliCodec.AFailedWriteKeepsTheOldFile:CliCodec.StreamsADecompressionBombInBoundedMemory'
 posix_only+=':CliEncode.RefusesToOverwriteItsInputUnlessMinusOSaysSo'
+# Hard links, a folder only root may write and a test run as nobody; an
+# address-space limit and the peak memory of the process (wine's own).
+posix_only+=':CliCodec.NeverWritesItsInputInPlace:CliMemory.*'
 posix_only+=':CliCodec.ShowsProgressOnlyOnATerminal:CliStandardOutput.*:CliJson.ABadByteInANameBecomesTheReplacementCharacter'
 PKBRLE_CLI_RUNNER=$wine PKBRLE_CLI=$exe "$cli_tests" --gtest_brief=1 --gtest_filter="-$posix_only" ||
   fail "the command-line suite under wine"
