@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -86,9 +87,13 @@ class MapElementsWindow : public ViewTest {
 
 TEST_F(MapElementsWindow, IsAppendedToToolsAndOpensBesideTheMainWindow) {
   const QList<QAction*> items = form.ToolsItem->actions();
-  ASSERT_FALSE(items.isEmpty());
-  EXPECT_EQ(items.back()->objectName(), QStringLiteral("MapElementsItem"));
-  EXPECT_EQ(items.back()->text(), QStringLiteral("Map Elements..."));
+  // Appended after the last of the existing items, Find Previous.
+  const auto last_existing = std::find_if(items.begin(), items.end(), [](const QAction* item) {
+    return item->objectName() == QStringLiteral("FindPreviousItem");
+  });
+  ASSERT_TRUE(last_existing != items.end() && last_existing + 1 != items.end());
+  EXPECT_EQ((*(last_existing + 1))->objectName(), QStringLiteral("MapElementsItem"));
+  EXPECT_EQ((*(last_existing + 1))->text(), QStringLiteral("Map Elements..."));
   EXPECT_EQ(items.front()->objectName(), QStringLiteral("FindItem"));
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
