@@ -31,8 +31,11 @@ posix_only+=':CliEncode.RefusesToOverwriteItsInputUnlessMinusOSaysSo'
 # address-space limit and the peak memory of the process (wine's own).
 posix_only+=':CliCodec.NeverWritesItsInputInPlace:CliMemory.*'
 posix_only+=':CliCodec.ShowsProgressOnlyOnATerminal:CliStandardOutput.*:CliJson.ABadByteInANameBecomesTheReplacementCharacter'
-PKBRLE_CLI_RUNNER=$wine PKBRLE_CLI=$exe "$cli_tests" --gtest_brief=1 --gtest_filter="-$posix_only" ||
-  fail "the command-line suite under wine"
+# Now and then a program loses its connection to the wine server ("wine
+# client error: recvmsg: Connection reset by peer"); the suite then runs once
+# more, and a fault of ours fails both runs.
+suite() { PKBRLE_CLI_RUNNER=$wine PKBRLE_CLI=$exe "$cli_tests" --gtest_brief=1 --gtest_filter="-$posix_only"; }
+suite || { echo "wine_cli: the suite once more"; suite; } || fail "the command-line suite under wine"
 
 # --- Windows' own cases ----------------------------------------------------------
 

@@ -178,7 +178,7 @@ test("bad input: an empty file, a folder, a file that is not packed", async () =
     document.querySelector("#RightStringGrid").dispatchEvent(drop);
   });
   await messageShown(page).waitFor();
-  assert.equal(await messageShown(page).textContent(), "Cannot open file saves.\nIs a directory");
+  assert.equal(await messageShown(page).textContent(), "Cannot open file saves.\nIs a directory.");
   await page.click("#MessageButtons button");
 
   await openInto(page, "#OpenRightBtn", join(work, "left.img"));
