@@ -165,6 +165,7 @@ void WatchTools::StartWatching(const std::string& path) {
   search_ = ValueSearch(search_.type());
   shown_.reset();
   watch_.emplace(path);
+  watched_path_ = path;
   ListSnapshots();
   ListCandidates();
   ShowWatching();
@@ -215,7 +216,7 @@ void WatchTools::TakeVersion(ByteBuffer bytes) {
 bool WatchTools::ShowVersions(const Snapshot& before, const Snapshot& after) {
   if (!form_.MayDiscardEdits({Pane::kLeft, Pane::kRight})) return false;
   Workspace& workspace = form_.workspace_;
-  const std::string& path = watch_ ? watch_->path() : std::string();
+  const std::string& path = watched_path_;
   const auto name = [&path](const Snapshot& snapshot) { return snapshot.was_packed ? DecodedName(path) : path; };
   form_.ShowChange(workspace.Load(Pane::kLeft, before.image, name(before)));
   form_.ShowChange(workspace.Load(Pane::kRight, after.image, name(after)));

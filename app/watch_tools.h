@@ -79,6 +79,7 @@ class WatchTools : public QObject {
   TMainForm& form_;
   QTimer timer_;
   std::optional<FileWatch> watch_;
+  std::string watched_path_;  // the file last watched: its versions keep its name after Stop Watching
   SnapshotHistory history_;
   ValueSearch search_{ValueType{}};
   std::optional<std::pair<std::int64_t, std::int64_t>> shown_;

@@ -123,13 +123,22 @@ TEST_F(WatchFile, TheFileRemovedEndsTheWatchAndSaysSo) {
   EXPECT_EQ(PaneBytes(Pane::kRight), first) << "the panes stay";
 }
 
-TEST_F(WatchFile, StopWatchingIgnoresLaterRewrites) {
+TEST_F(WatchFile, StopWatchingIgnoresLaterRewritesAndKeepsTheVersionsNamed) {
   StartWatching(first);
-  Click("StopWatchingItem");
   Rewrite(WithByte(first, 5, 0x44));
   Poll(10);
-  EXPECT_EQ(PaneBytes(Pane::kRight), first);
+  Click("StopWatchingItem");
+  Rewrite(WithByte(first, 5, 0x55));
+  Poll(10);
+  EXPECT_EQ(PaneBytes(Pane::kRight), WithByte(first, 5, 0x44));
   EXPECT_FALSE(IsEnabled("StopWatchingItem"));
+
+  // The versions kept still carry the watched file's name into the panes.
+  tools.SnapshotList->item(0)->setSelected(true);
+  tools.SnapshotList->item(1)->setSelected(true);
+  tools.CompareSnapshotsClick();
+  EXPECT_EQ(Model().Document(Pane::kLeft).file_name, Model().Document(Pane::kRight).file_name);
+  EXPECT_NE(Model().Document(Pane::kLeft).file_name.find(path), std::string::npos);
 }
 
 TEST_F(WatchFile, ValueChangesNarrowsWithEachVersionAndListsTheValuesOfEach) {
