@@ -13,7 +13,7 @@ namespace pkb {
 namespace {
 
 // How a kind's field is laid out and judged.
-struct FieldSpec {
+struct FieldPlace {
   std::string_view name;
   std::string_view label;
   FieldRole role;
@@ -22,37 +22,37 @@ struct FieldSpec {
   int part_count;
 };
 
-constexpr FieldSpec Whole(std::string_view name, std::string_view label, int byte) {
+constexpr FieldPlace Whole(std::string_view name, std::string_view label, int byte) {
   return {name, label, FieldRole::kRaw, std::nullopt, {{{byte, 0xFF, 0}, {}}}, 1};
 }
-constexpr FieldSpec Bits(std::string_view name, std::string_view label, int byte, std::uint8_t mask) {
+constexpr FieldPlace Bits(std::string_view name, std::string_view label, int byte, std::uint8_t mask) {
   return {name, label, FieldRole::kRaw, std::nullopt, {{{byte, mask, 0}, {}}}, 1};
 }
-constexpr FieldSpec Checked(std::string_view name, std::string_view label, CheckedField set, int byte,
+constexpr FieldPlace Checked(std::string_view name, std::string_view label, CheckedField set, int byte,
                             std::uint8_t mask) {
   return {name, label, FieldRole::kChecked, set, {{{byte, mask, 0}, {}}}, 1};
 }
 // A fence/wall edge code: its two high bits from byte 5, its nibble from byte 6 or 7.
-constexpr FieldSpec Edge(std::string_view name, std::string_view label, std::uint8_t byte5_mask, int nibble_byte,
+constexpr FieldPlace Edge(std::string_view name, std::string_view label, std::uint8_t byte5_mask, int nibble_byte,
                          std::uint8_t nibble_mask) {
   return {
       name, label, FieldRole::kChecked, CheckedField::kEdgeCode, {{{5, byte5_mask, 4}, {nibble_byte, nibble_mask, 0}}},
       2};
 }
 
-const FieldSpec kKindField{"kind", "kind field", FieldRole::kKind, std::nullopt, {{{0, 0x3C, 0}, {}}}, 1};
-const FieldSpec kByte0Rest{"byte0_rest", "bits 0, 1, 6, 7 of byte 0",    FieldRole::kRaw,
+const FieldPlace kKindField{"kind", "kind field", FieldRole::kKind, std::nullopt, {{{0, 0x3C, 0}, {}}}, 1};
+const FieldPlace kByte0Rest{"byte0_rest", "bits 0, 1, 6, 7 of byte 0",    FieldRole::kRaw,
                            std::nullopt, {{{0, 0x03, 0}, {0, 0xC0, 2}}}, 2};
-const FieldSpec kByte1 = Checked("byte1", "byte 1", CheckedField::kByte1, 1, 0xFF);
-const FieldSpec kRawByte1 = Whole("byte1", "byte 1", 1);
-const FieldSpec kByte2 = Whole("byte2", "byte 2", 2);
-const FieldSpec kByte3 = Whole("byte3", "byte 3", 3);
-const FieldSpec kByte4 = Whole("byte4", "byte 4", 4);
-const FieldSpec kByte4Rest = Bits("byte4_rest", "bits 5 to 7 of byte 4", 4, 0xE0);
-const FieldSpec kByte5 = Whole("byte5", "byte 5", 5);
-const FieldSpec kByte6 = Whole("byte6", "byte 6", 6);
-const FieldSpec kByte7 = Whole("byte7", "byte 7", 7);
-const FieldSpec kSlope = Checked("slope", "slope code", CheckedField::kSlope, 4, 0x1F);
+const FieldPlace kByte1 = Checked("byte1", "byte 1", CheckedField::kByte1, 1, 0xFF);
+const FieldPlace kRawByte1 = Whole("byte1", "byte 1", 1);
+const FieldPlace kByte2 = Whole("byte2", "byte 2", 2);
+const FieldPlace kByte3 = Whole("byte3", "byte 3", 3);
+const FieldPlace kByte4 = Whole("byte4", "byte 4", 4);
+const FieldPlace kByte4Rest = Bits("byte4_rest", "bits 5 to 7 of byte 4", 4, 0xE0);
+const FieldPlace kByte5 = Whole("byte5", "byte 5", 5);
+const FieldPlace kByte6 = Whole("byte6", "byte 6", 6);
+const FieldPlace kByte7 = Whole("byte7", "byte 7", 7);
+const FieldPlace kSlope = Checked("slope", "slope code", CheckedField::kSlope, 4, 0x1F);
 
 int LowBit(std::uint8_t mask) { return std::countr_zero(static_cast<unsigned>(mask)); }
 
@@ -63,16 +63,16 @@ struct LayoutField {
 };
 using Layout = std::vector<LayoutField>;
 
-Layout Build(std::initializer_list<FieldSpec> specs) {
+Layout Build(std::initializer_list<FieldPlace> places) {
   Layout layout;
-  for (const FieldSpec& spec : specs) {
+  for (const FieldPlace& place : places) {
     MapField field{
-        .name = spec.name, .label = spec.label, .role = spec.role, .parts = spec.parts, .part_count = spec.part_count};
+        .name = place.name, .label = place.label, .role = place.role, .parts = place.parts, .part_count = place.part_count};
     int bits = 0;
     for (int i = 0; i < field.part_count; ++i) bits += std::popcount(field.parts[static_cast<std::size_t>(i)].mask);
     field.max_value = (1 << bits) - 1;
-    field.examined = spec.role != FieldRole::kRaw;
-    layout.push_back({field, spec.set});
+    field.examined = place.role != FieldRole::kRaw;
+    layout.push_back({field, place.set});
   }
   return layout;
 }
