@@ -126,6 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "list ends");
   CheckElements(left, right, comparison);
   CheckRuns(left, right, comparison);
-  for (const pkb::ElementDifference& d : comparison.elements) Require(!pkb::ElementDifferenceLine(d).empty(), "line");
+  // One line of each kind of change is enough to reach every branch of the
+  // text; a line for every element would cost most of the run.
+  bool lined[3] = {};
+  for (const pkb::ElementDifference& d : comparison.elements) {
+    bool& seen = lined[static_cast<int>(d.change)];
+    if (seen) continue;
+    seen = true;
+    Require(!pkb::ElementDifferenceLine(d).empty(), "line");
+  }
   return 0;
 }

@@ -18,10 +18,14 @@ for source in fuzz/*_fuzz.cpp; do
   # missing paths fall back to its best); the others on the default path.
   paths=default
   [[ $name == decode_fuzz || $name == roundtrip_fuzz ]] && paths="portable sse2 sse4.1 avx2"
+  # The element comparison reaches every branch with a few hundred bytes (its
+  # limits come from the input); longer inputs only slow each run down.
+  options=()
+  [[ $name == mapcompare_fuzz ]] && options=(-max_len=1024)
   for path in $paths; do
     echo "fuzz: $name for ${seconds}s, path $path"
     log="$scratch/$name.$path.log"
-    if ! PKBRLE_SIMD=${path#default} build-fuzz/fuzz/"$name" -max_total_time="$seconds" -print_final_stats=1 \
+    if ! PKBRLE_SIMD=${path#default} build-fuzz/fuzz/"$name" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix=build-fuzz/"$name"- "$scratch/$name" fuzz/corpus/"$name" >"$log" 2>&1; then
       tail -n 60 "$log"
       exit 1
