@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -85,8 +86,10 @@ WatchTools::WatchTools(TMainForm& form) : QObject(&form), form_(form) {
   bind(StopWatchingItem, &WatchTools::StopWatchingItemClick);
   bind(ValueChangesItem, &WatchTools::ValueChangesItemClick);
   timer_.setInterval(static_cast<int>(FileWatch::kPollMilliseconds));
-  connect(&timer_, &QTimer::timeout, this,
-          [this] { form_.Guarded([this] { PollWatchedFile(SteadyMilliseconds()); }); });
+  const auto look = [this] { form_.Guarded([this] { PollWatchedFile(SteadyMilliseconds()); }); };
+  connect(&timer_, &QTimer::timeout, this, look);
+  connect(&notices_, &QFileSystemWatcher::fileChanged, this, look);
+  connect(&notices_, &QFileSystemWatcher::directoryChanged, this, look);
   CreateSnapshotsDlg();
   CreateValueChangesDlg();
 }
@@ -183,25 +186,42 @@ void WatchTools::ShowWatching() {
     timer_.start();
   else
     timer_.stop();
+  HearFromTheSystem();
   StopWatchingItem->setEnabled(watch_.has_value());
   SnapshotsDlg->setWindowTitle(watch_ ? QStringLiteral("Snapshots of ") + QString::fromStdString(watch_->path())
                                       : QStringLiteral("Snapshots"));
 }
 
+// The folder tells of a file renamed over the watched one, the file of a
+// write in place; a file replaced is no longer heard, so it is asked for
+// again at each look.
+void WatchTools::HearFromTheSystem() {
+  if (!watch_) {
+    if (!notices_.files().isEmpty()) (void)notices_.removePaths(notices_.files());
+    if (!notices_.directories().isEmpty()) (void)notices_.removePaths(notices_.directories());
+    return;
+  }
+  const QString file = QString::fromStdString(watch_->path());
+  const QString folder = QFileInfo(file).absolutePath();
+  if (!notices_.directories().contains(folder)) (void)notices_.addPath(folder);
+  if (!notices_.files().contains(file) && QFileInfo::exists(file)) (void)notices_.addPath(file);
+}
+
 void WatchTools::PollWatchedFile(std::int64_t now) {
   if (!watch_) return;
+  HearFromTheSystem();
   WatchEvent event = watch_->Poll(now);
   if (event.kind == WatchEvent::Kind::kDeleted) {
     const std::string path = watch_->path();
     StopWatching();
     form_.modal_.ShowMessage(path + " was deleted: watching stopped");
   } else if (event.kind == WatchEvent::Kind::kVersion) {
-    TakeVersion(std::move(event.bytes));
+    TakeVersion(ImageOfFile(std::move(event.bytes), event.trailer_checks));
   }
 }
 
-void WatchTools::TakeVersion(ByteBuffer bytes) {
-  const std::vector<std::string> notes = history_.Add(std::move(bytes), SnapshotClock::now());
+void WatchTools::TakeVersion(FileImage image) {
+  const std::vector<std::string> notes = history_.Add(std::move(image), SnapshotClock::now());
   if (!notes.empty())
     SnapshotsDlg->findChild<QLabel*>(QStringLiteral("SnapshotNoteLabel"))
         ->setText(QString::fromStdString(notes.back()));
@@ -262,7 +282,10 @@ ValueCondition WatchTools::Condition() const {
 void WatchTools::NarrowClick() {
   if (!NumberOf(ValueNumberEdit->text().toStdString()) &&
       (Condition().rule == ValueRule::kChangedBy || Condition().rule == ValueRule::kEquals)) {
-    form_.modal_.ShowMessage("'" + ValueNumberEdit->text().toStdString() + "' is not a number");
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about "'" + text.
+    std::string message = "'";
+    message += ValueNumberEdit->text().toStdString();
+    form_.modal_.ShowMessage(message + "' is not a number");
     return;
   }
   const auto& snapshots = history_.snapshots();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileSystemWatcher>
 #include <QTimer>
 #include <cstdint>
 #include <optional>
@@ -67,7 +68,7 @@ class WatchTools : public QObject {
   void CreateValueChangesDlg();
   void StartWatching(const std::string& path);
   void StopWatching();
-  void TakeVersion(ByteBuffer bytes);
+  void TakeVersion(FileImage image);
   // Puts two kept versions into the panes after the Save question for
   // edited ones; false when the user keeps the edits.
   bool ShowVersions(const Snapshot& before, const Snapshot& after);
@@ -75,9 +76,13 @@ class WatchTools : public QObject {
   [[nodiscard]] ValueCondition Condition() const;
   void ListCandidates();
   void ShowWatching();
+  void HearFromTheSystem();
 
   TMainForm& form_;
   QTimer timer_;
+  // The system's word that the file or its folder changed: the file is
+  // looked at at once instead of at the timer's next look.
+  QFileSystemWatcher notices_;
   std::optional<FileWatch> watch_;
   std::string watched_path_;  // the file last watched: its versions keep its name after Stop Watching
   SnapshotHistory history_;

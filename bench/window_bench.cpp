@@ -1,16 +1,21 @@
 // The window program driven through its controls, offscreen: start-up to the
 // first painted page, a page refresh with its repaint, opening and decoding a
-// 2 MiB image, and Scan Down and Skip Over Zero's through 64 MiB panes.
+// 2 MiB image, Scan Down and Skip Over Zero's through 64 MiB panes, and a
+// watched saved game's rewrite until its difference is on screen.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QListWidget>
 #include <QScrollBar>
+#include <chrono>
 #include <filesystem>
 #include <random>
 
 #include "app/forms.h"
+#include "app/watch_tools.h"
 #include "codec/codec.h"
 #include "widgets/modal_interaction.h"
 
@@ -135,6 +140,44 @@ void ClickThrough64MiB(benchmark::State& state, void (pkb::ui::TMainForm::*click
 void ScanDownThrough64MiB(benchmark::State& state) { ClickThrough64MiB(state, &pkb::ui::TMainForm::ScanDownBtnClick); }
 void SkipOverZerosThrough64MiB(benchmark::State& state) { ClickThrough64MiB(state, &pkb::ui::TMainForm::SkipBtnClick); }
 
+// A 4 MiB packed saved game under File > Watch File...: each round changes
+// one byte of its image, packs it and renames it over the watched file; the
+// time runs from the rename to the first paint of the right pane after the
+// new version is listed (the watch looks every 20 ms, as in use).
+void WatchedRewriteToDifferenceShown(benchmark::State& state) {
+  ByteBuffer image = SampleImage(8 << 20);
+  const std::string path = WriteFile("pkbrle-bench-watched.SV4", ByteBuffer());
+  const std::string temporary = path + ".new";
+  const auto rewrite = [&](std::int64_t round) {
+    image.data()[(round * 4099) % image.size()] ^= 0x5A;
+    ByteBuffer packed;
+    pkb::EncodeInto(image.data(), image.size(), pkb::PackedKind::kSavedGame, packed);
+    packed.SaveToFile(temporary);
+    std::filesystem::rename(temporary, path);
+  };
+  rewrite(0);
+  FixedAnswers modal;
+  modal.open_path = path;
+  const Forms forms = pkb::ui::CreateForms(modal);
+  pkb::ui::TMainForm& form = *forms.MainForm;
+  form.show();
+  auto& tools = *form.findChild<pkb::ui::WatchTools*>(QStringLiteral("WatchTools"));
+  form.findChild<QAction*>(QStringLiteral("WatchFileItem"))->trigger();
+  FirstPaint paint;
+  form.RightStringGrid->installEventFilter(&paint);
+  const auto last_listed = [&] { return tools.SnapshotList->item(tools.SnapshotList->count() - 1)->text(); };
+  std::int64_t round = 0;
+  for (auto _ : state) {
+    const QString before = last_listed();
+    paint.painted = false;
+    rewrite(++round);
+    const auto start = std::chrono::steady_clock::now();
+    while (last_listed() == before || !paint.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::filesystem::remove(path);
+}
+
 void Configure(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
@@ -144,6 +187,7 @@ BENCHMARK(PageRefreshWithRepaint)->Apply(Configure)->Iterations(200);
 BENCHMARK(OpenAndDecode2MiB)->Apply(Configure)->Iterations(1);
 BENCHMARK(ScanDownThrough64MiB)->Apply(Configure)->Iterations(1);
 BENCHMARK(SkipOverZerosThrough64MiB)->Apply(Configure)->Iterations(1);
+BENCHMARK(WatchedRewriteToDifferenceShown)->Apply(Configure)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

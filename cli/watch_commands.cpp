@@ -135,7 +135,7 @@ int Watch(const ParsedArguments& parsed) {
       return kNegative;
     }
     if (event.kind == WatchEvent::Kind::kVersion) {
-      (void)history.Add(std::move(event.bytes), SnapshotClock::now());
+      (void)history.Add(ImageOfFile(std::move(event.bytes), event.trailer_checks), SnapshotClock::now());
       PrintVersion(history, bytes, json);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(FileWatch::kPollMilliseconds));

@@ -53,12 +53,9 @@ std::optional<ByteBuffer> FileWatch::ReadWhole(const FileStamp& stamp) {
   return bytes;
 }
 
-// One version per write; a later read in the same write counts only if the
-// bytes differ (a second write within the timestamps' resolution).
-WatchEvent FileWatch::Take(ByteBuffer bytes) {
-  if (taken_ && *taken_ == bytes) return {};
+WatchEvent FileWatch::Take(ByteBuffer bytes, bool trailer_checks) {
   taken_ = bytes;
-  return {WatchEvent::Kind::kVersion, std::move(bytes)};
+  return {WatchEvent::Kind::kVersion, std::move(bytes), trailer_checks};
 }
 
 WatchEvent FileWatch::Poll(std::int64_t now) {
@@ -80,9 +77,14 @@ WatchEvent FileWatch::Poll(std::int64_t now) {
   // A state already read and found incomplete is read again only once settled.
   if (read_ == stamp && !settled) return {};
   std::optional<ByteBuffer> bytes = ReadWhole(stamp);
-  if (!bytes || (!settled && !CheckTrailer(*bytes).ok)) return {};
+  if (!bytes) return {};
   if (settled) pending_ = false;
-  return Take(std::move(*bytes));
+  // One version per write; a later read in the same write counts only if the
+  // bytes differ (a second write within the timestamps' resolution).
+  if (taken_ && *taken_ == *bytes) return {};
+  const bool trailer_checks = CheckTrailer(*bytes).ok;
+  if (!settled && !trailer_checks) return {};
+  return Take(std::move(*bytes), trailer_checks);
 }
 
 }  // namespace pkb

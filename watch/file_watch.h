@@ -30,7 +30,8 @@ struct FileStamp {
 struct WatchEvent {
   enum class Kind { kNone, kVersion, kDeleted };
   Kind kind = Kind::kNone;
-  ByteBuffer bytes;  // the whole file, for kVersion
+  ByteBuffer bytes;             // the whole file, for kVersion
+  bool trailer_checks = false;  // a packed file's, for kVersion
 };
 
 class FileWatch {
@@ -53,7 +54,7 @@ class FileWatch {
 
  private:
   [[nodiscard]] std::optional<ByteBuffer> ReadWhole(const FileStamp& stamp);
-  [[nodiscard]] WatchEvent Take(ByteBuffer bytes);
+  [[nodiscard]] WatchEvent Take(ByteBuffer bytes, bool trailer_checks);
 
   std::string path_;
   std::int64_t settle_;

@@ -18,7 +18,12 @@ VersionChanges CompareVersions(const ByteBuffer& before, const ByteBuffer& after
 }
 
 FileImage ImageOfFile(ByteBuffer file) {
-  if (!CheckTrailer(file).ok) return {std::move(file), false};
+  const bool trailer_checks = CheckTrailer(file).ok;
+  return ImageOfFile(std::move(file), trailer_checks);
+}
+
+FileImage ImageOfFile(ByteBuffer file, bool trailer_checks) {
+  if (!trailer_checks) return {std::move(file), false};
   FileImage decoded{{}, true};
   DecodeInto(file.data(), file.size(), decoded.image);
   return decoded;
@@ -27,7 +32,10 @@ FileImage ImageOfFile(ByteBuffer file) {
 SnapshotHistory::SnapshotHistory(std::size_t kept) : kept_(std::max<std::size_t>(kept, 1)) {}
 
 std::vector<std::string> SnapshotHistory::Add(ByteBuffer file, SnapshotClock::time_point taken) {
-  FileImage image = ImageOfFile(std::move(file));
+  return Add(ImageOfFile(std::move(file)), taken);
+}
+
+std::vector<std::string> SnapshotHistory::Add(FileImage image, SnapshotClock::time_point taken) {
   Snapshot snapshot{next_number_, taken, image.was_packed, std::move(image.image), std::nullopt};
   if (!snapshots_.empty()) snapshot.changes = CompareVersions(Latest().image, snapshot.image);
   ++next_number_;

@@ -38,6 +38,8 @@ struct FileImage {
 // A packed file, told by a trailer that checks, decoded; any other file as it is.
 // Throws OutOfMemory.
 [[nodiscard]] FileImage ImageOfFile(ByteBuffer file);
+// The same, for a caller that has checked the trailer already.
+[[nodiscard]] FileImage ImageOfFile(ByteBuffer file, bool trailer_checks);
 
 struct Snapshot {
   std::int64_t number = 0;  // 1 for the first version taken
@@ -57,6 +59,7 @@ class SnapshotHistory {
   // Takes the file's bytes as the next version and compares it with the one
   // before. Returns a note for each version dropped to make room.
   std::vector<std::string> Add(ByteBuffer file, SnapshotClock::time_point taken);
+  std::vector<std::string> Add(FileImage image, SnapshotClock::time_point taken);
   // Changes how many versions are kept; notes as for Add.
   std::vector<std::string> SetKept(std::size_t kept);
 
