@@ -67,6 +67,14 @@ std::optional<std::int64_t> NumberOf(const std::string& text) {
   return negative ? -*value : *value;
 }
 
+// A window that is not open yet opens beside the main window, `below` pixels
+// down from its top, so the grids it belongs to stay in view.
+void ShowBeside(QWidget& window, const QWidget& form, int below) {
+  if (!window.isVisible()) window.move(form.frameGeometry().topRight() + QPoint(4, below));
+  window.show();
+  window.raise();
+}
+
 }  // namespace
 
 WatchTools::WatchTools(TMainForm& form) : QObject(&form), form_(form) {
@@ -158,8 +166,7 @@ void WatchTools::WatchFileItemClick() {
 void WatchTools::StopWatchingItemClick() { StopWatching(); }
 
 void WatchTools::ValueChangesItemClick() {
-  ValueChangesDlg->show();
-  ValueChangesDlg->raise();
+  ShowBeside(*ValueChangesDlg, form_, SnapshotsDlg->frameGeometry().height() + 4);
 }
 
 void WatchTools::StartWatching(const std::string& path) {
@@ -172,7 +179,7 @@ void WatchTools::StartWatching(const std::string& path) {
   ListSnapshots();
   ListCandidates();
   ShowWatching();
-  SnapshotsDlg->show();
+  ShowBeside(*SnapshotsDlg, form_, 0);
   PollWatchedFile(SteadyMilliseconds());
 }
 

@@ -67,6 +67,18 @@ TEST_F(WatchFile, TheItemsSitInTheFileAndToolsMenus) {
   EXPECT_EQ(tools.ValueChangesItem->text().toStdString(), "Value Changes...");
 }
 
+TEST_F(WatchFile, SnapshotsAndValueChangesOpenBesideTheWindowNotOverTheGrids) {
+  form.show();
+  StartWatching(first);
+  Click("ValueChangesItem");
+  const QRect window = form.frameGeometry();
+  const QRect snapshots = tools.SnapshotsDlg->frameGeometry(), values = tools.ValueChangesDlg->frameGeometry();
+  EXPECT_FALSE(snapshots.intersects(window));
+  EXPECT_FALSE(values.intersects(window));
+  EXPECT_FALSE(values.intersects(snapshots));
+  EXPECT_EQ(snapshots.top(), window.top());
+}
+
 TEST_F(WatchFile, EachRewriteShowsTheVersionBeforeLeftAndTheNewOneRightAtTheFirstDifference) {
   StartWatching(first);
   EXPECT_TRUE(IsEnabled("StopWatchingItem"));
