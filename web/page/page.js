@@ -470,7 +470,9 @@ async function followSelectedCell() {
   if (result.row >= 0) {
     const top = result.row * kElementRowHeight;
     const room = elementBox.clientHeight - 2 * kElementRowHeight; // below the header row
-    if (top < elementBox.scrollTop || top > elementBox.scrollTop + room) elementBox.scrollTop = Math.max(0, top - room / 2);
+    // Whole rows in view: the new position is a multiple of the row's height.
+    if (top < elementBox.scrollTop || top > elementBox.scrollTop + room)
+      elementBox.scrollTop = Math.max(0, Math.round((top - room / 2) / kElementRowHeight) * kElementRowHeight);
   }
   await paintElementRows();
   paintFieldEditor(result);
