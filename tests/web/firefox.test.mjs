@@ -10,6 +10,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
+import { openPage } from "./browser.mjs";
 
 // puppeteer-core as the page's package lock pins it, in web/.
 const puppeteer = createRequire(new URL("../../web/package.json", import.meta.url))("puppeteer-core");
@@ -68,14 +69,8 @@ async function openInto(page, button, file) {
 }
 
 test("from disk in firefox: open two saves, decode, a yellow difference, edit and undo, save", async () => {
-  const page = await browser.newPage();
-  const problems = [];
-  const requests = [];
-  page.on("console", (message) => message.type() === "error" && problems.push(message.text()));
-  page.on("pageerror", (error) => problems.push(error.message));
-  page.on("request", (request) => requests.push(request.url()));
-  await page.goto(pageUrl);
-  await until(page, () => document.body.dataset.ready === "true");
+  // puppeteer's page speaks as playwright's does for what openPage watches.
+  const { page, problems, requests } = await openPage(browser, pageUrl);
 
   await openInto(page, "#OpenLeftBtn", join(work, "left.sv4"));
   await until(page, () => /^left\./.test(document.querySelector("#EditLeftFileName").value));
