@@ -34,10 +34,8 @@ void TMainForm::MapElementsItemClick() {
 }
 
 void TMainForm::SelectElementByte(Pane pane, std::int64_t offset) {
-  const std::int64_t base = PageBase(workspace_.ViewOffset());
-  if (offset >= base && offset < base + kPageBytes)
-    workspace_.SelectCell(
-        {static_cast<int>((offset - base) % kRowBytes), static_cast<int>((offset - base) / kRowBytes)});
+  if (const std::optional<GridCell> cell = CellOfAddress(workspace_.ViewOffset(), offset))
+    workspace_.SelectCell(*cell);
   else
     ShowChange(workspace_.GoTo(offset));
   GridOf(pane)->SetCurrentCell(workspace_.SelectedCell());

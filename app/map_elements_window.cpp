@@ -32,18 +32,7 @@ enum Column {
 };
 constexpr int kColumns = kVerdictColumn + 1;
 
-QString VerdictText(const MapElementRecord& record) {
-  if (!record.Faulty()) return QStringLiteral("OK");
-  QStringList faults;
-  for (const std::string& fault : record.faults) faults << QString::fromStdString(fault);
-  return faults.join(QStringLiteral("; "));
-}
-
-QString FieldVerdict(const MapField& field) {
-  if (field.role == FieldRole::kRaw) return QStringLiteral("not checked");
-  if (!field.examined) return QStringLiteral("not examined");
-  return field.accepted ? QStringLiteral("accepted") : QStringLiteral("rejected");
-}
+QString QText(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -115,8 +104,7 @@ class MapElementsModel : public QAbstractTableModel {
       Row row;
       row.number = number;
       row.record = ReadMapElementRecord(*shown_, table_.IndexOfRow(number));
-      for (std::size_t i = 0; i < row.record.fields.size(); ++i)
-        if (row.record.fields[i].role == FieldRole::kChecked) row.checked.push_back(i);
+      row.checked = CheckedFieldNumbers(row.record);
       row.differing = table_.DifferingFieldsOf(row.record, *other_);
       cached_ = std::move(row);
     }
@@ -132,10 +120,9 @@ class MapElementsModel : public QAbstractTableModel {
       case kKindColumn:
         return QString::fromStdString(MapElementKindWord(record.kind));
       case kVerdictColumn:
-        return VerdictText(record);
+        return QText(ElementVerdictText(record));
       default:
-        return QString::fromLatin1(field->name.data(), static_cast<qsizetype>(field->name.size())) + QLatin1Char('=') +
-               QString::number(field->value);
+        return QText(FieldCellText(*field));
     }
   }
 
@@ -312,15 +299,11 @@ void TMapElementsWindow::FillEditor() {
   FieldEditor->setRowCount(rows);
   for (int row = 0; row < rows; ++row) {
     const MapField& field = edited_->fields[static_cast<std::size_t>(row)];
-    const QString name = QString::fromLatin1(field.name.data(), static_cast<qsizetype>(field.name.size()));
-    const QString label = QString::fromLatin1(field.label.data(), static_cast<qsizetype>(field.label.size()));
-    FieldEditor->setItem(row, kFieldColumn, ReadOnlyItem(name + QStringLiteral(" (") + label + QLatin1Char(')')));
-    FieldEditor->setItem(
-        row, kBitsColumn,
-        ReadOnlyItem(QString::fromStdString(FieldBitsText(field)) + QStringLiteral(", 0 to %1").arg(field.max_value)));
+    FieldEditor->setItem(row, kFieldColumn, ReadOnlyItem(QText(FieldTitleText(field))));
+    FieldEditor->setItem(row, kBitsColumn, ReadOnlyItem(QText(FieldPlaceText(field))));
     auto* value = new QTableWidgetItem;
     value->setData(Qt::EditRole, field.value);
-    auto* verdict = ReadOnlyItem(FieldVerdict(field));
+    auto* verdict = ReadOnlyItem(QText(FieldVerdictText(field)));
     if (field.Rejected()) {
       value->setForeground(kRejected);
       verdict->setForeground(kRejected);
@@ -329,14 +312,7 @@ void TMapElementsWindow::FillEditor() {
     FieldEditor->setItem(row, kVerdictColumn, verdict);
   }
   filling_ = false;
-  if (!edited_) {
-    StatusLabel->setText(QStringLiteral("No element at the selected cell."));
-    return;
-  }
-  StatusLabel->setText(QStringLiteral("Element #%1 at %2: %3")
-                           .arg(edited_->index)
-                           .arg(QString::fromStdString(HexOffset(edited_->offset)))
-                           .arg(VerdictText(*edited_)));
+  StatusLabel->setText(edited_ ? QText(ElementStatusText(*edited_)) : QString::fromLatin1(kNoElementText));
 }
 
 void TMapElementsWindow::ValueTyped(QTableWidgetItem* item) {
@@ -353,9 +329,7 @@ void TMapElementsWindow::WriteField(int field, int value) {
   const std::optional<ElementBytes> bytes = WithFieldValue(edited_->bytes, target, value);
   if (!bytes) {
     FillEditor();
-    StatusLabel->setText(QStringLiteral("%1 takes a value from 0 to %2.")
-                             .arg(QString::fromLatin1(target.name.data(), static_cast<qsizetype>(target.name.size())))
-                             .arg(target.max_value));
+    StatusLabel->setText(QText(FieldRangeText(target)));
     return;
   }
   if (*bytes == edited_->bytes) return;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/byte_buffer.h"
@@ -34,6 +35,13 @@ struct GridCell {
 // The address that `cell` shows on the page of `offset`.
 [[nodiscard]] constexpr std::int64_t CellAddress(std::int64_t offset, GridCell cell) {
   return PageBase(offset) + kRowBytes * cell.row + cell.column;
+}
+
+// The cell that shows `address` on the page of `offset`; nothing off the page.
+[[nodiscard]] constexpr std::optional<GridCell> CellOfAddress(std::int64_t offset, std::int64_t address) {
+  const std::int64_t from_base = address - PageBase(offset);
+  if (from_base < 0 || from_base >= kPageBytes) return std::nullopt;
+  return GridCell{static_cast<int>(from_base % kRowBytes), static_cast<int>(from_base / kRowBytes)};
 }
 
 // Every cell's text for the page of `offset`: the byte as two hex digits, or

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/hex_text.h"
+
 namespace pkb {
 
 namespace {
@@ -67,6 +69,47 @@ std::uint64_t MapElementTable::DifferingFieldsOf(const MapElementRecord& record,
   if (!counterpart) return 0;
   if (!counterpart->other_index) return (std::uint64_t{1} << record.fields.size()) - 1;
   return DifferingFields(record, ReadMapElementRecord(other, *counterpart->other_index));
+}
+
+std::string ElementVerdictText(const MapElementRecord& record) {
+  if (!record.Faulty()) return "OK";
+  std::string text;
+  for (const std::string& fault : record.faults) text.append(text.empty() ? "" : "; ").append(fault);
+  return text;
+}
+
+std::string ElementStatusText(const MapElementRecord& record) {
+  return "Element #" + std::to_string(record.index) + " at " + HexOffset(record.offset) + ": " +
+         ElementVerdictText(record);
+}
+
+std::vector<std::size_t> CheckedFieldNumbers(const MapElementRecord& record) {
+  std::vector<std::size_t> numbers;
+  for (std::size_t i = 0; i < record.fields.size(); ++i)
+    if (record.fields[i].role == FieldRole::kChecked) numbers.push_back(i);
+  return numbers;
+}
+
+std::string FieldCellText(const MapField& field) {
+  return std::string(field.name) + "=" + std::to_string(field.value);
+}
+
+std::string FieldTitleText(const MapField& field) {
+  return std::string(field.name) + " (" + std::string(field.label) + ")";
+}
+
+std::string FieldPlaceText(const MapField& field) {
+  return FieldBitsText(field) + ", 0 to " + std::to_string(field.max_value);
+}
+
+std::string FieldVerdictText(const MapField& field) {
+  if (field.role == FieldRole::kRaw) return "not checked";
+  if (!field.examined) return "not examined";
+  return field.accepted ? "accepted" : "rejected";
+}
+
+std::string FieldRangeText(const MapField& field) {
+  return std::string(field.name) + " takes a value from 0 to " + std::to_string(field.max_value) + ".";
 }
 
 }  // namespace pkb

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/byte_buffer.h"
@@ -58,5 +59,23 @@ class MapElementTable {
   std::vector<std::int64_t> rows_;         // element indexes, when filtered
   std::vector<Counterpart> counterparts_;  // by index, ascending
 };
+
+// The table's texts, as every view of it shows them.
+inline constexpr char kNoElementText[] = "No element at the selected cell.";
+// "OK", or the check's fault messages joined by "; ".
+[[nodiscard]] std::string ElementVerdictText(const MapElementRecord& record);
+// "Element #3 at 000028: OK".
+[[nodiscard]] std::string ElementStatusText(const MapElementRecord& record);
+// The numbers of the fields the table shows beside the kind: the checked ones.
+[[nodiscard]] std::vector<std::size_t> CheckedFieldNumbers(const MapElementRecord& record);
+// A field in a row of the table: "slope=0".
+[[nodiscard]] std::string FieldCellText(const MapField& field);
+// A row of the field editor: "slope (slope code)"; "byte 4 bits 4-0, 0 to 31";
+// "accepted", "rejected", "not examined" or "not checked".
+[[nodiscard]] std::string FieldTitleText(const MapField& field);
+[[nodiscard]] std::string FieldPlaceText(const MapField& field);
+[[nodiscard]] std::string FieldVerdictText(const MapField& field);
+// A value the field's bits cannot hold: "slope takes a value from 0 to 31.".
+[[nodiscard]] std::string FieldRangeText(const MapField& field);
 
 }  // namespace pkb

@@ -3,7 +3,7 @@
 # prints its path last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(emscripten node-acorn nodejs chromium)
+packages=(emscripten node-acorn nodejs chromium firefox-esr)
 # Debian's nodejs leaves npm (which the page tests' lock file needs) to a package of its own.
 command -v npm >/dev/null || packages+=(npm)
 bash scripts/setup.sh "${packages[@]}"

@@ -87,6 +87,10 @@ TEST(PageModel, AnOffsetInsideARowShowsAndComparesFromThePageBase) {
   EXPECT_EQ(page.left[15], "2F");
   EXPECT_EQ(page.left[16], "");
   EXPECT_EQ(CellAddress(0x123, {15, 0}), 0x12F);
+  EXPECT_EQ(CellOfAddress(0x123, 0x12F), (GridCell{15, 0}));
+  EXPECT_EQ(CellOfAddress(0x123, 0x21F), (GridCell{15, 15}));
+  EXPECT_EQ(CellOfAddress(0x123, 0x220), std::nullopt);
+  EXPECT_EQ(CellOfAddress(0x123, 0x11F), std::nullopt);
   EXPECT_EQ(YellowCells(page, 0x123, left, right), std::vector<int>{15});
 }
 

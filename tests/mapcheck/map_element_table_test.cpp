@@ -93,5 +93,21 @@ TEST(MapElementTable, DifferingFieldsComeFromTheAlignedElement) {
   EXPECT_FALSE(table.Differs(1));
 }
 
+TEST(MapElementTable, TextsOfRowsAndFields) {
+  const MapElementRecord fence = ReadMapElementRecord(kLeft, 1);
+  EXPECT_EQ(ElementVerdictText(fence), "Fence/wall West code [3A] Error at: 00001F");
+  EXPECT_EQ(ElementStatusText(fence), "Element #1 at 000018: Fence/wall West code [3A] Error at: 00001F");
+  EXPECT_EQ(ElementStatusText(ReadMapElementRecord(kLeft, 0)), "Element #0 at 000010: OK");
+  std::vector<std::string> cells;
+  for (const std::size_t field : CheckedFieldNumbers(fence)) cells.push_back(FieldCellText(fence.fields[field]));
+  EXPECT_EQ(cells, (std::vector<std::string>{"byte1=0", "slope=0", "north=36", "south=5", "west=58", "east=18"}));
+  const MapField& west = *fence.Field("west");
+  EXPECT_EQ(FieldVerdictText(west), "rejected");
+  EXPECT_EQ(FieldVerdictText(*fence.Field("north")), "accepted");
+  EXPECT_EQ(FieldVerdictText(*fence.Field("byte2")), "not checked");
+  EXPECT_EQ(FieldRangeText(west), "west takes a value from 0 to " + std::to_string(west.max_value) + ".");
+  EXPECT_EQ(FieldPlaceText(*fence.Field("byte2")), "byte 2, 0 to 255");
+}
+
 }  // namespace
 }  // namespace pkb

@@ -26,3 +26,5 @@ if ! diff -u "$work/native.txt" "$work/wasm.txt"; then
   exit 1
 fi
 echo "equality: $(wc -l <"$work/native.txt") transcript lines equal"
+# The map-element table the page shows, against the native listing.
+node "$here/elements.mjs" "$(realpath "$2")/web/pkbrle-wasm.js" "$cli" "$work"/[hijk]-*.img

@@ -34,24 +34,28 @@ await page.click("#DecodeLeftBtn");
 await page.click("#DecodeRightBtn");
 await until(page, () => document.querySelector("#DecodeRightBtn").disabled && !document.body.classList.contains("busy"));
 
-// From the scroll's input event to the end of painting the new page (the
-// browser shows it in the next frame).
+// From the scroll's input event to the end of painting the new page, the
+// paint alone (between the page's marks around it), and to the next frame,
+// the one that shows the new page.
 const scrollPaint = [];
-for (let run = 0; run < 21; run++) {
-  scrollPaint.push(
-    await page.evaluate(async () => {
-      // The page marks the end of each paint; the frame after it shows the page.
-      const painted = () => performance.getEntriesByName("painted").length;
-      const before = painted();
-      const address = document.querySelector("#RowAddressStringGrid span").textContent;
-      const start = performance.now();
-      document.querySelector("#HexViewScrollBar .arrow[data-code='1']").click();
-      while (painted() === before) await new Promise((resolve) => setTimeout(resolve, 0));
-      const end = performance.getEntriesByName("painted").at(-1).startTime;
-      if (document.querySelector("#RowAddressStringGrid span").textContent === address) throw new Error("no scroll");
-      return end - start;
-    }),
-  );
+const paintOnly = [];
+const toFrame = [];
+for (let run = 0; run < 101; run++) {
+  const times = await page.evaluate(async () => {
+    const marks = (name) => performance.getEntriesByName(name);
+    const before = marks("painted").length;
+    const address = document.querySelector("#RowAddressStringGrid span").textContent;
+    const start = performance.now();
+    document.querySelector("#HexViewScrollBar .arrow[data-code='1']").click();
+    while (marks("painted").length === before) await new Promise((resolve) => setTimeout(resolve, 0));
+    const frame = await new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
+    const end = marks("painted").at(-1).startTime;
+    if (document.querySelector("#RowAddressStringGrid span").textContent === address) throw new Error("no scroll");
+    return [end - start, end - marks("painting").at(-1).startTime, frame - start];
+  });
+  scrollPaint.push(times[0]);
+  paintOnly.push(times[1]);
+  toFrame.push(times[2]);
 }
 
 await page.click("#ScanDownBtn");
@@ -62,5 +66,8 @@ rmSync(profile, { recursive: true, force: true });
 
 console.log(`page: ${statSync(pagePath).size} bytes`);
 console.log(`first painted page: median ${median(firstPage).toFixed(0)} ms of ${firstPage.length} loads`);
-console.log(`scroll to painted page: median ${median(scrollPaint).toFixed(1)} ms, worst ${Math.max(...scrollPaint).toFixed(1)} ms of ${scrollPaint.length}`);
+const figure = (values) => `median ${median(values).toFixed(1)} ms, worst ${Math.max(...values).toFixed(1)} ms of ${values.length}`;
+console.log(`scroll to painted page: ${figure(scrollPaint)}`);
+console.log(`painting the page alone: ${figure(paintOnly)}`);
+console.log(`scroll to the next frame after the paint: ${figure(toFrame)}`);
 if (problems.length) console.log(`page problems: ${problems.join("; ")}`);

@@ -217,3 +217,55 @@ test("a 200 MiB file: the page keeps answering while the worker decodes it", asy
   await page.close();
   rmSync(big);
 });
+
+test("Map Elements: the core's rows, following the page both ways, a field written as one edit", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await page.setViewportSize({ width: 1720, height: 600 }); // room for the table beside the page
+  await decodedPair(page);
+  await page.click("text=Tools");
+  await page.click("#MapElementsItem");
+  await until(page, () => document.querySelectorAll("#ElementRows tr").length > 0 && !document.body.classList.contains("busy"));
+  const headers = await page.$$eval("#ElementTable th", (cells) => cells.map((cell) => cell.textContent));
+  assert.deepEqual(headers, ["#", "Offset", "Kind", "Field 1", "Field 2", "Field 3", "Field 4", "Field 5", "Field 6", "Verdict"]);
+  // Row 0 is the listing's first line: the same fields (byte 1 aside), the same verdict.
+  const row = (await page.$$eval("#ElementRows tr:first-child td", (cells) => cells.map((cell) => cell.textContent))).filter(Boolean);
+  const listing = execFileSync(cli, ["elements", join(work, "left.img")], { encoding: "utf8" }).split("\n");
+  const verdict = row.pop();
+  const line = [row[1], `#${row[0]}`, row[2], ...row.slice(3).filter((cell) => !cell.startsWith("byte1="))].join(" ");
+  assert.equal(line + (verdict === "OK" ? "" : ` | ${verdict}`), listing[0]);
+
+  // The bytes at 0x1234 differ: element #580 (at 0x1230) is the row the filter keeps.
+  await page.check("#DifferingOnlyBox");
+  await until(page, () => document.querySelector("#ElementRows tr td")?.textContent === "580");
+  assert.equal(await page.locator("#ElementRows tr").count(), 1);
+  await page.click("#ElementRows tr");
+  await until(page, () => document.querySelector("#RowAddressStringGrid span").textContent === "001230");
+  assert.match(await page.textContent("#StatusLabel"), /^Element #580 at 001230: /);
+
+  // A cell of the page chooses the element under it: 0x1241 is in #582, a surface element.
+  await page.uncheck("#DifferingOnlyBox");
+  await page.click("#LeftStringGrid span >> nth=17");
+  await until(page, () => document.querySelector("#ElementRows tr.chosen td")?.textContent === "582");
+
+  // Its owner: a value too large is refused; one that fits is one edit of the
+  // left pane, yellow in the table against the right pane's #582, and one Undo.
+  const owner = page.locator("#FieldEditor input[aria-label^='owner ']");
+  const element = async () => (await cellTexts(page, "LeftStringGrid")).slice(16, 24);
+  const before = await element();
+  await owner.fill("99999");
+  await owner.press("Enter");
+  await until(page, () => /^owner takes a value from 0 to \d+\.$/.test(document.querySelector("#StatusLabel").textContent));
+  assert.deepEqual(await element(), before);
+  await owner.fill("3");
+  await owner.press("Enter");
+  await until(page, () => document.querySelector("#EditLeftFileName").classList.contains("edited"));
+  await until(page, () => document.querySelector("#ElementRows tr.chosen td.y")?.textContent === "owner=3");
+  const changed = (await element()).filter((text, n) => text !== before[n]);
+  assert.equal(changed.length, 1, "only the byte that holds the owner");
+  await page.keyboard.press("Control+z");
+  await until(page, () => !document.querySelector("#EditLeftFileName").classList.contains("edited"));
+  assert.deepEqual(await element(), before);
+  await until(page, () => document.querySelector("#FieldEditor input[aria-label^='owner ']").value !== "3");
+  assert.deepEqual(problems, []);
+  await page.close();
+});

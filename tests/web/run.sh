@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The browser edition's tests: the core built for the browser against the
-# native build, then the page in headless chromium. Usage: run.sh NATIVE_BUILD PAGE
+# native build, then the page in headless chromium and in headless firefox.
+# Usage: run.sh NATIVE_BUILD PAGE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "$1")
 page=$(realpath "$2")
 bash "$here/equality.sh" "$build" "$(dirname "$(dirname "$page")")"
-# playwright-core as the lock file pins it; it downloads no browser.
-(cd "$here/../../web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
-PKBRLE_CLI="$build/cli/pkbrle-cli" PKBRLE_PAGE="$page" node --test "$here/page.test.mjs"
+# playwright-core and puppeteer-core as the lock file pins them; they download no browser.
+(cd "$here/../../web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+PKBRLE_CLI="$build/cli/pkbrle-cli" PKBRLE_PAGE="$page" node --test "$here/page.test.mjs" "$here/firefox.test.mjs"

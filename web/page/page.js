@@ -75,6 +75,7 @@ async function runAfter(before, command, ...args) {
     for (const text of result.messages || []) await messageBox(text);
     if (result.error) await messageBox(result.error, "error");
     paint(answer.snapshot, result);
+    await followSelectedCell();
     return result;
   } finally {
     if (--busy === 0) document.body.classList.remove("busy");
@@ -148,6 +149,7 @@ let frame = null; // the match framed on the page: { pane, first, length }
 let editor = null; // the cell being typed into: { pane, text, caret, allSelected }
 
 function paint(snapshot, result = {}) {
+  performance.mark("painting");
   const moved = !shown || snapshot.viewOffset !== shown.viewOffset;
   if (result.refresh || moved) {
     editor = null;
@@ -327,6 +329,7 @@ const commands = {
   goto: queued(goTo),
   inspect: queued(inspectMap),
   compare: queued(compareMapElements),
+  elements: queued(openElements),
   about: queued(async () => {
     const { result } = await send("AboutTexts");
     $("ProductName").textContent = result.product;
@@ -350,7 +353,7 @@ document.addEventListener("click", (event) => {
 });
 
 document.addEventListener("keydown", (event) => {
-  if (document.querySelector("dialog[open]")) return;
+  if (document.querySelector("dialog:modal")) return;
   const key = `${event.ctrlKey ? "Ctrl+" : ""}${event.shiftKey ? "Shift+" : ""}${event.key.length === 1 ? event.key.toUpperCase() : event.key}`;
   const shortcut = {
     "Ctrl+Z": "undo",
@@ -433,6 +436,116 @@ async function compareMapElements() {
   if (rows.length) rows[0].classList.add("chosen");
 }
 
+// ---- the map-element table ----------------------------------------------------
+// Beside the page and not modal. The core filters the rows and words every
+// text; the page asks only for the rows in view, so the longest list opens at once.
+
+const kElementRowHeight = 19; // as the stylesheet's cells
+const kFieldColumns = 6;
+const elementWindow = $("MapElementsWindow");
+const elementBox = $("ElementTable");
+const elements = { version: -1, rows: 0, chosen: -1 };
+
+async function openElements() {
+  elementWindow.show();
+  await filterElements();
+  elementBox.focus();
+}
+
+// The rows afresh: after a filter changed or the panes' bytes did.
+async function filterElements() {
+  const filter = [$("PaneBox").selectedIndex, $("KindBox").selectedIndex - 1, $("FaultyOnlyBox").checked, $("DifferingOnlyBox").checked];
+  elements.rows = (await send("FilterElements", filter)).result;
+  elements.version = shown.bytesVersion;
+  elementBox.querySelector(".sizer").style.height = `${(elements.rows + 1) * kElementRowHeight}px`;
+  await followSelectedCell();
+}
+
+// The element under the page's selected cell: its row chosen and in view, its fields in the editor.
+async function followSelectedCell() {
+  if (!elementWindow.open) return;
+  if (shown.bytesVersion !== elements.version) return filterElements();
+  const { result } = await send("SelectedElement");
+  elements.chosen = result.row;
+  if (result.row >= 0) {
+    const top = result.row * kElementRowHeight;
+    const room = elementBox.clientHeight - 2 * kElementRowHeight; // below the header row
+    // Whole rows in view: the new position is a multiple of the row's height.
+    if (top < elementBox.scrollTop || top > elementBox.scrollTop + room)
+      elementBox.scrollTop = Math.max(0, Math.round((top - room / 2) / kElementRowHeight) * kElementRowHeight);
+  }
+  await paintElementRows();
+  paintFieldEditor(result);
+}
+
+async function paintElementRows() {
+  const first = Math.floor(elementBox.scrollTop / kElementRowHeight);
+  const count = Math.ceil(elementBox.clientHeight / kElementRowHeight) + 1;
+  const rows = (await send("ElementRows", [first, count])).result;
+  elementBox.querySelector("table").style.top = `${first * kElementRowHeight}px`;
+  $("ElementRows").replaceChildren(...rows.map((row, n) => elementRow(row, first + n)));
+}
+
+// The kind's checked fields fill the field columns from the left; the verdict is last.
+function elementRow({ cells, rejected, yellow }, number) {
+  const fields = cells.length - 4;
+  const tr = document.createElement("tr");
+  tr.dataset.row = number;
+  tr.classList.toggle("chosen", number === elements.chosen);
+  for (let column = 0; column < 4 + kFieldColumns; column++) {
+    const at = column < 3 ? column : column === 3 + kFieldColumns ? cells.length - 1 : column - 3 < fields ? column : -1;
+    const td = document.createElement("td");
+    if (at >= 0) {
+      td.textContent = td.title = cells[at];
+      td.classList.toggle("rejected", rejected[at] === "1");
+      td.classList.toggle("y", yellow[at] === "1");
+    }
+    tr.append(td);
+  }
+  return tr;
+}
+
+function paintFieldEditor({ fields, status }) {
+  $("FieldEditor").tBodies[0].replaceChildren(
+    ...fields.map((field, number) => {
+      const tr = document.createElement("tr");
+      tr.classList.toggle("rejected", field.rejected);
+      const value = Object.assign(document.createElement("input"), { type: "number", min: 0, step: 1, value: field.value });
+      value.setAttribute("aria-label", field.title);
+      value.onchange = queued(() => writeField(number, value.valueAsNumber));
+      const texts = [field.title, field.place, null, field.verdict];
+      tr.append(...texts.map((text) => Object.assign(document.createElement("td"), text === null ? {} : { textContent: text })));
+      tr.children[2].append(value);
+      return tr;
+    }),
+  );
+  $("StatusLabel").textContent = status;
+}
+
+async function writeField(field, value) {
+  if (!Number.isFinite(value)) return followSelectedCell(); // nothing a number: the editor shows the field again
+  const result = await run("WriteElementField", field, Math.max(-1, Math.min(2 ** 31 - 1, Math.trunc(value))));
+  if (result.refused) $("StatusLabel").textContent = result.refused;
+}
+
+const chooseElementRow = queued(async (row) => {
+  if (row < 0 || row >= elements.rows) return;
+  await run("ShowElementRow", row);
+});
+$("ElementRows").addEventListener("click", (event) => {
+  const tr = event.target.closest("tr");
+  if (tr) chooseElementRow(Number(tr.dataset.row));
+});
+elementBox.addEventListener("keydown", (event) => {
+  const step = { ArrowUp: -1, ArrowDown: 1 }[event.key];
+  if (step === undefined) return;
+  event.preventDefault();
+  chooseElementRow(elements.chosen < 0 ? 0 : elements.chosen + step);
+});
+elementBox.addEventListener("scroll", queued(paintElementRows));
+for (const box of ["PaneBox", "KindBox", "FaultyOnlyBox", "DifferingOnlyBox"]) $(box).onchange = queued(filterElements);
+$("MapElementsClose").onclick = () => elementWindow.close();
+
 // ---- the grids: cells, typing, keys, wheel -------------------------------------
 
 function shownEditorText() {
@@ -454,6 +567,7 @@ async function selectCell(pane, index) {
   shown.selected = { column: index % kColumns, row: Math.floor(index / kColumns) };
   await send("SelectCell", [shown.selected.column, shown.selected.row]);
   paintCells();
+  await followSelectedCell();
 }
 
 // A typed key: the core's key filter decides what reaches the cell; Enter commits the cell's text.
@@ -469,6 +583,7 @@ async function typeKey(pane, code) {
     editor = kept ? null : { pane, text: shown.panes[pane].cells[index].padEnd(2, " "), caret: 0, allSelected: true };
     if (kept) shown.panes[pane].cells[index] = kept.text; // the cell keeps its typed text until the page moves
     paint(shown);
+    await followSelectedCell();
     return typedIntoCell();
   }
   if (!editor || editor.pane !== pane) editor = { pane, text: shown.panes[pane].cells[shown.selected.row * kColumns + shown.selected.column].padEnd(2, " "), caret: 0, allSelected: true };
@@ -592,6 +707,8 @@ queued(async () => {
   Object.assign(track, { height: element.clientHeight, width: element.clientWidth });
   track.room = track.height - bar.querySelector(".thumb").offsetHeight;
   await send("SetTrackRows", [track.height]);
+  const kinds = (await send("MapElementKindWords")).result;
+  $("KindBox").append(...kinds.map((word) => Object.assign(document.createElement("option"), { textContent: word })));
   await run("MoveTo", 0);
   document.body.dataset.ready = "true";
   performance.mark("first-page");

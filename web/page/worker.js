@@ -1,6 +1,9 @@
 // The worker: owns the Workspace, runs one command per message, answers with
 // the command's result and what the page must paint. Progress goes to the
 // page while a long command runs.
+// The wasm is inlined: without fetch the loader reads it from the page's own
+// text instead of asking for its data: URL, which the page's policy refuses.
+self.fetch = undefined;
 const ready = PkbRle().then((core) => ({
   core,
   workspace: new core.PageWorkspace((percent) => postMessage({ progress: percent })),
