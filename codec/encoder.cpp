@@ -78,7 +78,7 @@ void EncodeInto(const std::uint8_t* image, std::int64_t size, PackedKind kind, B
       counter.StepBytes(length, at, size);
     });
   else
-    encode_core::EncodePackets(image, size, true, read, output, [](std::int64_t, std::int64_t) {});
+    encode_core::EncodePackets(image, size, true, read, output, encode_core::NoSteps{});
   counter.Finish();
   output.WriteTrailer(kind);
   packed.ResizeForOverwrite(output.written());

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "codec/checksum_worker.h"
@@ -260,8 +261,11 @@ void EncodeBlocks(InputWindow& input, EncodeOutput& output, Step&& step) {
     input.Refill(at);
     at = 0;
     const std::int64_t offset = input.offset();
-    encode_core::EncodePackets(input.data(), input.filled(), input.ended(), at, output,
-                               [&step, offset](std::int64_t length, std::int64_t end) { step(length, offset + end); });
+    if constexpr (std::is_same_v<std::remove_cvref_t<Step>, encode_core::NoSteps>)
+      encode_core::EncodePackets(input.data(), input.filled(), input.ended(), at, output, step);
+    else
+      encode_core::EncodePackets(input.data(), input.filled(), input.ended(), at, output,
+                                 [&step, offset](std::int64_t length, std::int64_t end) { step(length, offset + end); });
   } while (!input.ended());
 }
 
@@ -292,7 +296,7 @@ std::int64_t EncodeStream(const StreamReader& read, const StreamWriter& write, P
     EncodeBlocks(input, output,
                  [&](std::int64_t length, std::int64_t end) { counter.StepBytes(length, end, options.input_size); });
   else
-    EncodeBlocks(input, output, [](std::int64_t, std::int64_t) {});
+    EncodeBlocks(input, output, encode_core::NoSteps{});
   counter.Finish();
   output.WriteTrailer(kind);
   return output.total();
