@@ -118,7 +118,7 @@ Bytes RandomBytes(std::mt19937& random, std::int64_t size, unsigned alphabet) {
 TEST(Find, AgreesWithThePlainLoopOnMatchProgressAndReadPositions) {
   std::mt19937 random(4242);
   for (int trial = 0; trial < 3000; ++trial) {
-    const unsigned alphabet = 2 + random() % 6;
+    const auto alphabet = static_cast<unsigned>(2 + random() % 6);
     ByteBuffer left = BufferOf(RandomBytes(random, random() % 3000, alphabet));
     ByteBuffer right = BufferOf(RandomBytes(random, random() % 3000, alphabet));
     left.Seek(random() % 4000);  // left there by an earlier command, maybe past the end
