@@ -65,7 +65,7 @@ TEST_P(SkipOverZeros, LandsOnTheRowOfTheFirstNonZeroByteBelowThePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipOverZeros, ::testing::ValuesIn(pkb::testing::kSkipCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DifferenceScan, SkipMovesTheProgressBarEvery51ReadsAndSetsItBackTo0) {
   ByteBuffer left = Filled(2000, 0x00);
