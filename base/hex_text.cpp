@@ -11,6 +11,13 @@ std::string HexByte(std::uint8_t value) {
   return {kDigits[value >> 4], kDigits[value & 0x0F]};
 }
 
+std::string HexBytes(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  text.reserve(2 * bytes.size());
+  for (const std::uint8_t byte : bytes) text += HexByte(byte);
+  return text;
+}
+
 std::string HexOffset(std::int64_t offset) {
   char text[24];
   std::snprintf(text, sizeof text, "%06" PRIX64, static_cast<std::uint64_t>(offset));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@ namespace pkb {
 
 // Two digits: 0x0A -> "0A".
 [[nodiscard]] std::string HexByte(std::uint8_t value);
+// Two digits a byte, no separators: {0x41, 0x0A} -> "410A".
+[[nodiscard]] std::string HexBytes(std::span<const std::uint8_t> bytes);
 // At least six digits, more from 16 MiB on: 0x12A -> "00012A", 0x1000000 -> "1000000".
 [[nodiscard]] std::string HexOffset(std::int64_t offset);
 // Exactly eight digits: a 32-bit value such as a checksum.

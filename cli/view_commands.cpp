@@ -108,21 +108,25 @@ std::optional<std::vector<std::uint8_t>> PatternOf(const ParsedArguments& parsed
   return SearchPatternOf(*text, PatternMode::kText);
 }
 
-// The matches in one file, in offset order.
-struct Pane {
+// One file's name and its matches, in offset order.
+struct FileMatches {
   std::string name;
   StreamMatches matches;
 };
 
-using MatchPrinter = void (*)(std::int64_t offset, const Pane& pane);
+using MatchPrinter = void (*)(std::int64_t offset, const FileMatches& file);
 
-void PrintMatch(std::int64_t offset, const Pane& pane) { std::cout << HexOffset(offset) << ' ' << pane.name << '\n'; }
+void PrintMatch(std::int64_t offset, const FileMatches& file) {
+  std::cout << HexOffset(offset) << ' ' << file.name << '\n';
+}
 
-void PrintMatchJson(std::int64_t offset, const Pane& pane) { PrintJson({{"offset", offset}, {"file", pane.name}}); }
+void PrintMatchJson(std::int64_t offset, const FileMatches& file) {
+  PrintJson({{"offset", offset}, {"file", file.name}});
+}
 
 // The lower of the two panes' next matches, the left pane's at one offset.
 // Both files are read to their ends.
-int FindFirst(Pane& left, Pane& right, MatchPrinter print) {
+int FindFirst(FileMatches& left, FileMatches& right, MatchPrinter print) {
   const auto in_left = left.matches.Next();
   const auto in_right = right.matches.Next();
   left.matches.Drain();
@@ -136,7 +140,7 @@ int FindFirst(Pane& left, Pane& right, MatchPrinter print) {
 }
 
 // Every match of both panes in offset order, the left pane's first at one offset.
-int FindAll(Pane& left, Pane& right, MatchPrinter print) {
+int FindAll(FileMatches& left, FileMatches& right, MatchPrinter print) {
   auto next_left = left.matches.Next();
   auto next_right = right.matches.Next();
   const bool any = next_left || next_right;
@@ -164,9 +168,9 @@ int Find(const ParsedArguments& parsed) {
   const ImageInput left_file(parsed.positional[0], parsed);
   std::optional<ImageInput> right_file;
   if (parsed.positional.size() == 2) right_file.emplace(parsed.positional[1], parsed);
-  Pane left{parsed.positional[0], StreamMatches(left_file.reader(), *pattern, start)};
-  Pane right{right_file ? parsed.positional[1] : "", StreamMatches(right_file ? right_file->reader() : kNoMoreBytes,
-                                                                    *pattern, start)};
+  FileMatches left{parsed.positional[0], StreamMatches(left_file.reader(), *pattern, start)};
+  FileMatches right{right_file ? parsed.positional[1] : "",
+                    StreamMatches(right_file ? right_file->reader() : kNoMoreBytes, *pattern, start)};
   const MatchPrinter print = parsed.Has(kJsonFlag) ? PrintMatchJson : PrintMatch;
   return parsed.Has("--all") ? FindAll(left, right, print) : FindFirst(left, right, print);
 }
@@ -193,9 +197,9 @@ const Registration kFind(
 int DiffElements(const ParsedArguments& parsed, const ImageInput& first_file, const ImageInput& second_file) {
   const ByteBuffer first = ReadFront(first_file.reader(), kMapListRegion);
   const ByteBuffer second = ReadFront(second_file.reader(), kMapListRegion);
-  const bool differ =
-      PrintElementDiff({parsed.positional[0], first, first_file.reader()}, {parsed.positional[1], second, second_file.reader()},
-                       CompareMapElements(first, second), parsed.Has(kJsonFlag));
+  const bool differ = PrintElementDiff({parsed.positional[0], first, first_file.reader()},
+                                       {parsed.positional[1], second, second_file.reader()},
+                                       CompareMapElements(first, second), parsed.Has(kJsonFlag));
   return differ ? kNegative : kSuccess;
 }
 

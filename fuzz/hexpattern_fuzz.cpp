@@ -1,11 +1,13 @@
 // Any text typed in hexadecimal mode: the conversion agrees with a plainer
-// statement of the rule, and a valid pattern survives the trip to bytes and back.
+// statement of the rule, its bytes are the typed digits, and those bytes typed
+// as text give themselves.
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "base/hex_text.h"
 #include "search/pattern.h"
 
 namespace {
@@ -44,12 +46,10 @@ std::string UpperDigitsOf(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view typed(reinterpret_cast<const char*>(data), size);
-  const auto pattern_text = pkb::HexToPatternText(typed);
-  Require(pattern_text.has_value() == PlainRuleAccepts(typed));
-  if (!pattern_text) return 0;
-  Require(*pattern_text == UpperDigitsOf(typed));
-  const auto bytes = pkb::PatternTextToBytes(*pattern_text);
-  Require(bytes.size() * 2 == pattern_text->size());
-  Require(pkb::TextToPatternText(std::string(bytes.begin(), bytes.end())) == *pattern_text);
+  const auto bytes = pkb::SearchPatternOf(typed, pkb::PatternMode::kHex);
+  Require(bytes.has_value() == PlainRuleAccepts(typed));
+  if (!bytes) return 0;
+  Require(pkb::HexBytes(*bytes) == UpperDigitsOf(typed));
+  Require(pkb::SearchPatternOf(std::string(bytes->begin(), bytes->end()), pkb::PatternMode::kText) == bytes);
   return 0;
 }

@@ -1,5 +1,5 @@
-// The search over both panes agrees with a plain loop over the offsets: at
-// each offset from the start, the left pane's window, then the right one's.
+// The search over both panes agrees with a plain loop over each pane's
+// offsets: the lower first match wins, the left pane's at one offset.
 // The input's first three bytes choose the pattern's length, the start and
 // where the left pane ends; the pattern and both panes follow.
 #include <algorithm>
@@ -16,24 +16,22 @@ namespace {
 using pkb::ByteBuffer;
 using pkb::fuzz::Require;
 
-bool HoldsAt(const ByteBuffer& pane, std::span<const std::uint8_t> pattern, std::int64_t offset) {
-  const auto length = static_cast<std::int64_t>(pattern.size());
-  return offset + length <= pane.size() && std::memcmp(pane.data() + offset, pattern.data(), pattern.size()) == 0;
-}
-
-std::optional<std::int64_t> PlainFind(const ByteBuffer& left, const ByteBuffer& right,
-                                      std::span<const std::uint8_t> pattern, std::int64_t start) {
-  if (pattern.empty()) return std::nullopt;
-  for (std::int64_t offset = start; offset < std::max(left.size(), right.size()); ++offset)
-    if (HoldsAt(left, pattern, offset) || HoldsAt(right, pattern, offset)) return offset;
-  return std::nullopt;
-}
-
 std::optional<std::int64_t> PlainFirstIn(const ByteBuffer& pane, std::span<const std::uint8_t> pattern,
                                          std::int64_t from) {
   if (pattern.empty()) return std::nullopt;
-  for (std::int64_t offset = from; offset < pane.size(); ++offset)
-    if (HoldsAt(pane, pattern, offset)) return offset;
+  const auto length = static_cast<std::int64_t>(pattern.size());
+  for (std::int64_t offset = from; offset + length <= pane.size(); ++offset)
+    if (std::memcmp(pane.data() + offset, pattern.data(), pattern.size()) == 0) return offset;
+  return std::nullopt;
+}
+
+// The lower of the two panes' first matches, the left pane's at one offset.
+std::optional<pkb::PaneMatch> PlainFind(const ByteBuffer& left, const ByteBuffer& right,
+                                        std::span<const std::uint8_t> pattern, std::int64_t start) {
+  const auto in_left = PlainFirstIn(left, pattern, start);
+  const auto in_right = PlainFirstIn(right, pattern, start);
+  if (in_left && (!in_right || *in_left <= *in_right)) return pkb::PaneMatch{*in_left, pkb::Pane::kLeft};
+  if (in_right) return pkb::PaneMatch{*in_right, pkb::Pane::kRight};
   return std::nullopt;
 }
 

@@ -5,7 +5,6 @@
 #include "base/hex_text.h"
 #include "hexview/page_model.h"
 #include "hexview/scrolling.h"
-#include "search/find.h"
 
 namespace pkb {
 

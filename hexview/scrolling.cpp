@@ -41,6 +41,13 @@ int ThumbOfOffset(std::int64_t view_offset, std::int64_t max_view_offset) {
   return ClampThumb(kThumbMax * static_cast<long double>(ratio));
 }
 
+int SearchThumb(std::int64_t match, std::int64_t left_size, std::int64_t right_size) {
+  const std::int64_t larger = std::max(left_size, right_size);
+  if (larger <= 0) return 0;
+  const auto thumb = static_cast<float>(static_cast<long double>(match) / larger * kThumbMax);
+  return static_cast<int>(std::trunc(thumb));
+}
+
 std::int64_t OffsetOfThumb(int thumb, std::int64_t max_view_offset) {
   const auto ratio = static_cast<float>(static_cast<long double>(thumb) / kThumbMax);
   return static_cast<std::int64_t>(std::trunc(static_cast<long double>(max_view_offset) * ratio));

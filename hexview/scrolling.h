@@ -25,6 +25,10 @@ constexpr std::int64_t kJumpBytes = 2048;
 // Clamped to 0..1000, as the scroll bar would. M = 4096, offset 1363 -> 332.
 [[nodiscard]] int ThumbOfOffset(std::int64_t view_offset, std::int64_t max_view_offset);
 
+// The thumb the Find command sets after a match: the whole part of
+// match / larger pane size * 1000, rounded to a 32-bit float first.
+[[nodiscard]] int SearchThumb(std::int64_t match, std::int64_t left_size, std::int64_t right_size);
+
 // The view offset for a thumb dropped at `thumb`: Trunc(M * q) with q =
 // thumb / 1000 rounded to a 32-bit float, not rounded to a row.
 // M = 4096, thumb 333 -> 1363; M = 400, thumb 5 -> 1 (5/1000 as a float is

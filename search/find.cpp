@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 
 #include "base/hex_text.h"
-#include "hexview/scrolling.h"
 #include "search/substring.h"
 
 namespace pkb {
@@ -16,8 +14,6 @@ namespace {
 // search goes on rather than at its end.
 constexpr std::int64_t kChunkOffsets = std::int64_t{1} << 20;
 constexpr std::int64_t kNoMatch = -1;
-
-enum class MatchedPane { kNone, kLeft, kRight };
 
 struct Search {
   ByteBuffer& left;
@@ -54,21 +50,22 @@ void CountOffsets(Search& search, std::int64_t from, std::int64_t to) {
 }
 
 // Leaves each pane's read position just past the last window read in it, the
-// offsets from the start up to `last_tried` having been tried.
-void LeaveReadPositions(Search& search, std::int64_t last_tried, MatchedPane matched) {
+// offsets from the start up to `last_tried` having been tried and `matched`
+// holding the match at `last_tried`, if there was one.
+void LeaveReadPositions(Search& search, std::int64_t last_tried, std::optional<Pane> matched) {
   const std::int64_t left_size = search.left.size();
   const std::int64_t right_size = search.right.size();
   if (search.start < left_size)
     search.left.Seek(std::min(std::min(last_tried, left_size - 1) + search.length(), left_size));
   // At a left match the right pane was not read at that offset.
-  const std::int64_t right_last = std::min(matched == MatchedPane::kLeft ? last_tried - 1 : last_tried, right_size - 1);
+  const std::int64_t right_last = std::min(matched == Pane::kLeft ? last_tried - 1 : last_tried, right_size - 1);
   if (right_last >= search.start) search.right.Seek(std::min(right_last + search.length(), right_size));
 }
 
 }  // namespace
 
-std::optional<std::int64_t> FindInPanes(ByteBuffer& left, ByteBuffer& right, std::span<const std::uint8_t> pattern,
-                                        std::int64_t start, const ProgressFn& progress) {
+std::optional<PaneMatch> FindInPanes(ByteBuffer& left, ByteBuffer& right, std::span<const std::uint8_t> pattern,
+                                     std::int64_t start, const ProgressFn& progress) {
   assert(start >= 0);
   const std::int64_t end = std::max(left.size(), right.size());
   if (pattern.empty() || start >= end) return std::nullopt;
@@ -81,13 +78,12 @@ std::optional<std::int64_t> FindInPanes(ByteBuffer& left, ByteBuffer& right, std
       CountOffsets(search, from, to);
       continue;
     }
-    const bool left_first = in_right == kNoMatch;
-    const std::int64_t match = left_first ? in_left : in_right;
-    CountOffsets(search, from, match + 1);
-    LeaveReadPositions(search, match, left_first ? MatchedPane::kLeft : MatchedPane::kRight);
+    const PaneMatch match = in_right == kNoMatch ? PaneMatch{in_left, Pane::kLeft} : PaneMatch{in_right, Pane::kRight};
+    CountOffsets(search, from, match.offset + 1);
+    LeaveReadPositions(search, match.offset, match.pane);
     return match;
   }
-  LeaveReadPositions(search, end - 1, MatchedPane::kNone);
+  LeaveReadPositions(search, end - 1, std::nullopt);
   return std::nullopt;
 }
 
@@ -99,12 +95,5 @@ std::optional<std::int64_t> FirstMatchInPane(const ByteBuffer& pane, std::span<c
 }
 
 std::string SearchFoundMessage(std::int64_t match) { return "Search string found staring at " + HexOffset(match); }
-
-int SearchThumb(std::int64_t match, std::int64_t left_size, std::int64_t right_size) {
-  const std::int64_t larger = std::max(left_size, right_size);
-  if (larger <= 0) return 0;
-  const auto thumb = static_cast<float>(static_cast<long double>(match) / larger * kThumbMax);
-  return static_cast<int>(std::trunc(thumb));
-}
 
 }  // namespace pkb

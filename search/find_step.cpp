@@ -1,11 +1,8 @@
 #include "search/find_step.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <iterator>
-
-#include "search/find.h"
 
 namespace pkb {
 
@@ -40,8 +37,8 @@ std::optional<std::int64_t> LastMatchInPane(const ByteBuffer& pane, std::span<co
 std::optional<PaneMatch> Nearer(std::optional<std::int64_t> left, std::optional<std::int64_t> right,
                                 const std::function<bool(std::int64_t, std::int64_t)>& right_is_nearer) {
   if (!left && !right) return std::nullopt;
-  if (!left || (right && right_is_nearer(*right, *left))) return PaneMatch{*right, MatchPane::kRight};
-  return PaneMatch{*left, MatchPane::kLeft};
+  if (!left || (right && right_is_nearer(*right, *left))) return PaneMatch{*right, Pane::kRight};
+  return PaneMatch{*left, Pane::kLeft};
 }
 
 }  // namespace
@@ -54,13 +51,6 @@ std::optional<PaneMatch> FindNextMatch(const ByteBuffer& left, const ByteBuffer&
 std::optional<PaneMatch> FindPreviousMatch(const ByteBuffer& left, const ByteBuffer& right,
                                            std::span<const std::uint8_t> pattern, std::int64_t before) {
   return Nearer(LastMatchInPane(left, pattern, before), LastMatchInPane(right, pattern, before), std::greater<>());
-}
-
-MatchPane PaneHolding(const ByteBuffer& left, std::span<const std::uint8_t> pattern, std::int64_t offset) {
-  const auto length = static_cast<std::int64_t>(pattern.size());
-  const bool in_left = length > 0 && offset >= 0 && offset + length <= left.size() &&
-                       std::memcmp(left.data() + offset, pattern.data(), pattern.size()) == 0;
-  return in_left ? MatchPane::kLeft : MatchPane::kRight;
 }
 
 }  // namespace pkb

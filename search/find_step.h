@@ -8,16 +8,9 @@
 #include <string>
 
 #include "base/byte_buffer.h"
+#include "search/find.h"
 
 namespace pkb {
-
-enum class MatchPane { kLeft, kRight };
-
-struct PaneMatch {
-  std::int64_t offset = 0;
-  MatchPane pane = MatchPane::kLeft;
-  friend bool operator==(const PaneMatch&, const PaneMatch&) = default;
-};
 
 // "Search string not found.": what Find Next and Find Previous show when nothing is left.
 inline constexpr char kSearchNotFound[] = "Search string not found.";
@@ -32,9 +25,5 @@ inline constexpr char kSearchNotFound[] = "Search string not found.";
 // pattern; the left pane wins at one offset. Nothing for an empty pattern.
 [[nodiscard]] std::optional<PaneMatch> FindPreviousMatch(const ByteBuffer& left, const ByteBuffer& right,
                                                          std::span<const std::uint8_t> pattern, std::int64_t before);
-
-// Which pane holds the pattern at `offset` (the left one when both do); the
-// Find command's match is in one of them.
-[[nodiscard]] MatchPane PaneHolding(const ByteBuffer& left, std::span<const std::uint8_t> pattern, std::int64_t offset);
 
 }  // namespace pkb

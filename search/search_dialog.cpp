@@ -30,12 +30,6 @@ const QString kAsciiLabel = QStringLiteral("ASCII string to search for.");
 // The 8-bit code of each typed character: Latin-1, with '?' for a character it lacks.
 std::string EightBitText(const QString& typed) { return typed.toLatin1().toStdString(); }
 
-QString PatternText(const std::vector<std::uint8_t>& pattern) {
-  std::string text;
-  for (const std::uint8_t byte : pattern) text += HexByte(byte);
-  return QString::fromStdString(text);
-}
-
 QString InvalidSearchText() {
   return QString::fromLatin1(kInvalidSearchString.data(), static_cast<qsizetype>(kInvalidSearchString.size()));
 }
@@ -120,7 +114,7 @@ void TSearchDlg::OKBtnClick() {
     return;
   }
   search_pattern_ = std::move(*pattern);
-  Edit2->setText(PatternText(search_pattern_));
+  Edit2->setText(QString::fromStdString(HexBytes(search_pattern_)));
   Edit2->hide();
   done(kModalResultOk);
 }

@@ -1,7 +1,7 @@
 // TSearchDlg: the search dialog, made hidden at start-up and shown modally by
 // the Find command. It turns what the user typed, in hex or as text, into a
 // search pattern and closes only on acceptable input or a cancel. The hidden
-// Edit2 holds the pattern's PatternText; while shown it is the error line.
+// Edit2 holds the pattern as hex digits; while shown it is the error line.
 #pragma once
 
 #include <QDialog>
@@ -31,7 +31,7 @@ class TSearchDlg : public QDialog {
   QPushButton* CancelBtn;
 
   // Converts the typed text by the chosen mode: valid input closes the dialog
-  // with OK, its pattern in SearchPattern() and its PatternText in the hidden
+  // with OK, its pattern in SearchPattern() and its hex digits in the hidden
   // Edit2; invalid input shows the error line and keeps the dialog open
   // (result none).
   void OKBtnClick();

@@ -217,9 +217,8 @@ ViewChange Workspace::Find(std::span<const std::uint8_t> pattern, const MessageF
   last_match_.reset();
   const auto match = FindInPanes(Doc(Pane::kLeft).stream, Doc(Pane::kRight).stream, pattern, view_offset_, progress);
   if (!match) return {};
-  const PaneMatch shown{*match, PaneHolding(Stream(Pane::kLeft), pattern, *match)};
-  found(SearchFoundMessage(*match));
-  return MoveToMatch(shown);
+  found(SearchFoundMessage(match->offset));
+  return MoveToMatch(*match);
 }
 
 ViewChange Workspace::FindNext(const MessageFn& not_found) {
@@ -241,8 +240,7 @@ ViewChange Workspace::ShowMatch(const std::optional<PaneMatch>& match, const Mes
 }
 
 ViewChange Workspace::MoveToMatch(const PaneMatch& match) {
-  const Pane pane = match.pane == MatchPane::kLeft ? Pane::kLeft : Pane::kRight;
-  last_match_ = ShownMatch{pane, match.offset, std::ssize(search_pattern_)};
+  last_match_ = ShownMatch{match.pane, match.offset, std::ssize(search_pattern_)};
   view_offset_ = PageBase(match.offset);
   return {.refresh_page = true,
           .thumb = SearchThumb(match.offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())};

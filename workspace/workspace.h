@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "base/pane.h"
 #include "base/progress.h"
 #include "hexview/byte_editing.h"
 #include "hexview/page_model.h"
@@ -25,9 +26,6 @@
 #include "workspace/edit_history.h"
 
 namespace pkb {
-
-enum class Pane { kLeft, kRight };
-inline constexpr std::array<Pane, 2> kBothPanes = {Pane::kLeft, Pane::kRight};
 
 // Which of a pane's two codec buttons is enabled.
 enum class CodecOffer {

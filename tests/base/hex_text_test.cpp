@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace pkb {
 namespace {
 
@@ -9,6 +11,11 @@ TEST(HexText, ByteIsTwoUpperCaseDigits) {
   EXPECT_EQ(HexByte(0x00), "00");
   EXPECT_EQ(HexByte(0x0A), "0A");
   EXPECT_EQ(HexByte(0xFF), "FF");
+}
+
+TEST(HexText, BytesAreTwoDigitsEachWithoutSeparators) {
+  EXPECT_EQ(HexBytes(std::vector<std::uint8_t>{0x41, 0x0A, 0xFF, 0x00}), "410AFF00");
+  EXPECT_EQ(HexBytes({}), "");
 }
 
 TEST(HexText, OffsetHasSixDigitsBelow16MiBAndMoreFromThere) {

@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "support/bytes.h"
 #include "support/codec_reference.h"
 
 namespace pkb::testing {
-
-inline ByteBuffer ToBuffer(const Bytes& bytes) { return ByteBuffer(bytes.data(), std::ssize(bytes)); }
-
-inline Bytes ToBytes(const ByteBuffer& buffer) { return Bytes(buffer.data(), buffer.data() + buffer.size()); }
 
 inline Bytes Repeated(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
 

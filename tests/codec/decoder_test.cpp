@@ -12,11 +12,11 @@ namespace {
 const Bytes kTrailer = {0xAA, 0xBB, 0xCC, 0xDD};
 
 Bytes Decode(const Bytes& packed) {
-  ByteBuffer pane = ToBuffer(packed);
+  ByteBuffer pane = BufferOf(packed);
   std::string name = "PARK.SV4";
   ByteBuffer work;
   DecodePane(pane, name, work);
-  return ToBytes(pane);
+  return BytesOf(pane);
 }
 
 Bytes ReferenceDecode(const Bytes& packed) { return pkb::testing::ReferenceDecode(packed.data(), packed.size()); }
@@ -72,7 +72,8 @@ TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
     const std::uint64_t breaks = 1 + random() % 30;  // in 100 packets
     while (packed.size() < size) {
       if (random() % 100 >= breaks) {
-        packed.insert(packed.end(), {static_cast<std::uint8_t>(random() % 5 == 0 ? 0x00 : 0xF2 + random() % 14), byte()});
+        packed.insert(packed.end(),
+                      {static_cast<std::uint8_t>(random() % 5 == 0 ? 0x00 : 0xF2 + random() % 14), byte()});
         continue;
       }
       switch (random() % 5) {
@@ -97,14 +98,14 @@ TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
 
 TEST(DecodePane, RenamesEvenAnEmptyPane) {
   for (const Bytes& packed : {Bytes{}, Bytes{1, 2, 3, 4}}) {
-    ByteBuffer pane = ToBuffer(packed);
+    ByteBuffer pane = BufferOf(packed);
     std::string name;
     ByteBuffer work;
     DecodePane(pane, name, work);
     EXPECT_TRUE(pane.empty());
     EXPECT_EQ(name, "DECODED");
   }
-  ByteBuffer pane = ToBuffer({0x00, 0x41, 0, 0, 0, 0});
+  ByteBuffer pane = BufferOf({0x00, 0x41, 0, 0, 0, 0});
   std::string name = "C:\\GAMES\\PARK.SV4ENCODED";
   ByteBuffer work;
   DecodePane(pane, name, work);
@@ -115,7 +116,7 @@ TEST(DecodePane, ReportsProgressEvery51PacketsAtTheReadOffsetThenZero) {
   Bytes packed;
   for (int packet = 0; packet < 102; ++packet) packed.insert(packed.end(), {0xFF, 0x01});
   packed.insert(packed.end(), kTrailer.begin(), kTrailer.end());
-  ByteBuffer pane = ToBuffer(packed);
+  ByteBuffer pane = BufferOf(packed);
   std::string name = "PARK.SV4";
   ByteBuffer work;
   std::vector<int> seen;
@@ -125,13 +126,13 @@ TEST(DecodePane, ReportsProgressEvery51PacketsAtTheReadOffsetThenZero) {
 }
 
 TEST(DecodePane, BuildsTheImageInTheWorkMemoryAndKeepsThePaneMemoryForNextTime) {
-  ByteBuffer pane = ToBuffer(Concat({{0x80, 0x07}, kTrailer}));
+  ByteBuffer pane = BufferOf(Concat({{0x80, 0x07}, kTrailer}));
   const std::uint8_t* packed_memory = pane.data();
   ByteBuffer work;
   const std::uint8_t* work_memory = work.ResizeForOverwrite(1000);
   std::string name = "PARK.SV4";
   DecodePane(pane, name, work);
-  EXPECT_EQ(ToBytes(pane), Repeated(0x07, 129));
+  EXPECT_EQ(BytesOf(pane), Repeated(0x07, 129));
   EXPECT_EQ(pane.data(), work_memory);
   EXPECT_EQ(work.size(), 0);
   EXPECT_EQ(work.data(), packed_memory);
@@ -163,7 +164,7 @@ TEST(DecodeInto, AllocatesALongRunImageOnceAtItsSize) {
   packed.insert(packed.end(), kTrailer.begin(), kTrailer.end());
   ByteBuffer image;
   DecodeInto(packed.data(), static_cast<std::int64_t>(packed.size()), image);
-  EXPECT_EQ(ToBytes(image), ReferenceDecode(packed));
+  EXPECT_EQ(BytesOf(image), ReferenceDecode(packed));
   EXPECT_EQ(image.size(), 129 * (1 << 16) + 3);
   EXPECT_LE(image.capacity(), image.size() + 256);
 }

@@ -12,10 +12,10 @@ namespace {
 constexpr std::uint8_t X = 0x58;
 
 Bytes Encode(const Bytes& image, std::string name = "PARK.SV4DECODED") {
-  ByteBuffer pane = ToBuffer(image);
+  ByteBuffer pane = BufferOf(image);
   ByteBuffer work;
   EncodePane(pane, name, work);
-  return ToBytes(pane);
+  return BytesOf(pane);
 }
 
 Bytes PacketsOf(const Bytes& packed) { return Bytes(packed.begin(), packed.end() - 4); }
@@ -76,11 +76,11 @@ TEST(EncodePane, AppendsTheTrailerOfTheKindAndRenames) {
       {{}, "", {0x7C, 0xA6, 0x01, 0x00}, ""},
   };
   for (const auto& c : cases) {
-    ByteBuffer pane = ToBuffer(c.image);
+    ByteBuffer pane = BufferOf(c.image);
     std::string name = c.name;
     ByteBuffer work;
     EncodePane(pane, name, work);
-    EXPECT_EQ(ToBytes(pane), c.packed) << c.name;
+    EXPECT_EQ(BytesOf(pane), c.packed) << c.name;
     EXPECT_EQ(name, c.renamed);
   }
 }
@@ -90,7 +90,7 @@ TEST(EncodePane, TrailersOfTrackDesignAndSavedGameDifferByTwiceTheAdjustment) {
   const Bytes track_design = Encode(image, "X.TD4DECODED");
   const Bytes saved_game = Encode(image, "X.SV4DECODED");
   EXPECT_EQ(PacketsOf(track_design), PacketsOf(saved_game));
-  const auto trailer = [](const Bytes& packed) { return *StoredTrailer(ToBuffer(packed)); };
+  const auto trailer = [](const Bytes& packed) { return *StoredTrailer(BufferOf(packed)); };
   EXPECT_EQ(trailer(saved_game) - trailer(track_design), 2 * 0x1A67Cu);
 }
 
@@ -101,11 +101,11 @@ TEST(EncodePane, GivesWhatTheByteByByteTableGivesAndDecodesBack) {
     const bool track_design = random() % 2 == 0;
     const Bytes packed = Encode(image, track_design ? "R.TD4DECODED" : "P.SV4DECODED");
     ASSERT_EQ(packed, ReferenceEncode(image.data(), image.size(), track_design)) << ::testing::PrintToString(image);
-    ByteBuffer pane = ToBuffer(packed);
+    ByteBuffer pane = BufferOf(packed);
     std::string name;
     ByteBuffer work;
     DecodePane(pane, name, work);
-    ASSERT_EQ(ToBytes(pane), image);
+    ASSERT_EQ(BytesOf(pane), image);
   }
 }
 
@@ -121,7 +121,7 @@ TEST(EncodePane, SingleBytesBetweenPairsGrowTheImageByAThird) {
 
 TEST(EncodePane, ReportsProgressEvery51ImageBytesThenZero) {
   const Bytes image = Concat({Distinct(60), Repeated(1, 90), Distinct(50)});
-  ByteBuffer pane = ToBuffer(image);
+  ByteBuffer pane = BufferOf(image);
   std::string name = "PARK.SV4DECODED";
   ByteBuffer work;
   std::vector<int> seen;

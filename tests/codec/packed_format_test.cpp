@@ -7,7 +7,7 @@ namespace pkb {
 namespace {
 
 using testing::Bytes;
-using testing::ToBuffer;
+using testing::BufferOf;
 
 struct ChecksumCase {
   Bytes bytes;
@@ -67,10 +67,10 @@ TEST(Trailer, TellsTheKindWhoseRuleItFollows) {
 }
 
 TEST(Trailer, IsReadLeastSignificantByteFirst) {
-  EXPECT_EQ(StoredTrailer(ToBuffer({0x44, 0x9C, 0x16, 0x47, 0x01})), 0x0147169Cu);
-  EXPECT_EQ(StoredTrailer(ToBuffer({0x7C, 0xA6, 0x01, 0x00})), 0x0001A67Cu);
-  EXPECT_EQ(StoredTrailer(ToBuffer({0x7C, 0xA6, 0x01})), std::nullopt);
-  EXPECT_EQ(StoredTrailer(ToBuffer({})), std::nullopt);
+  EXPECT_EQ(StoredTrailer(BufferOf({0x44, 0x9C, 0x16, 0x47, 0x01})), 0x0147169Cu);
+  EXPECT_EQ(StoredTrailer(BufferOf({0x7C, 0xA6, 0x01, 0x00})), 0x0001A67Cu);
+  EXPECT_EQ(StoredTrailer(BufferOf({0x7C, 0xA6, 0x01})), std::nullopt);
+  EXPECT_EQ(StoredTrailer(BufferOf({})), std::nullopt);
 }
 
 struct RenameCase {

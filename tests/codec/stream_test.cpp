@@ -37,13 +37,13 @@ struct Written {
 Bytes WholeDecode(const Bytes& packed) {
   ByteBuffer image;
   DecodeInto(packed.data(), std::ssize(packed), image);
-  return ToBytes(image);
+  return BytesOf(image);
 }
 
 Bytes WholeEncode(const Bytes& image, PackedKind kind) {
   ByteBuffer packed;
   EncodeInto(image.data(), std::ssize(image), kind, packed);
-  return ToBytes(packed);
+  return BytesOf(packed);
 }
 
 // Packets of every kind, cut off anywhere: literals past the end and repeats
@@ -179,7 +179,7 @@ TEST(ReadStreamTrailer, SumsAllButTheLastFourBytesAndReadsThem) {
     const StreamTrailer trailer =
         ReadStreamTrailer(PieceReader(packed, random, 100), {{}, 0, 1 + std::int64_t(random() % 50)});
     ASSERT_EQ(trailer.size, std::ssize(packed));
-    ASSERT_EQ(trailer.trailer, StoredTrailer(ToBuffer(packed)));
+    ASSERT_EQ(trailer.trailer, StoredTrailer(BufferOf(packed)));
     if (packed.size() >= 4) {
       ASSERT_EQ(trailer.checksum, ReferenceChecksum(packed.data(), packed.size() - 4));
     }

@@ -4,16 +4,16 @@
 
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
-ByteBuffer Pane(const std::vector<std::uint8_t>& bytes) {
-  return ByteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-}
+using testing::BufferOf;
 
 TEST(CellTooltip, BothPanesAsHexDecimalSignedCharacterAndTheLittleEndianWordsThatFit) {
-  const ByteBuffer left = Pane({0x00, 0x41, 0x42, 0x43, 0x44});
-  const ByteBuffer right = Pane({0x00, 0xFE, 0x0A, 0x80});
+  const ByteBuffer left = BufferOf({0x00, 0x41, 0x42, 0x43, 0x44});
+  const ByteBuffer right = BufferOf({0x00, 0xFE, 0x0A, 0x80});
   const std::pair<std::int64_t, const char*> cases[] = {
       {1,
        "Offset 000001 (1)\n"
@@ -33,7 +33,8 @@ TEST(CellTooltip, BothPanesAsHexDecimalSignedCharacterAndTheLittleEndianWordsTha
 TEST(NameBoxTooltip, ThePathBrokenAfterASlashWhereALineWouldBeLongThenWhatTheFileIsAndTheEditedMark) {
   EXPECT_EQ(NameBoxTooltipText("/tmp/PARK.SV4", "saved game, checksum OK", false),
             "/tmp/PARK.SV4\nsaved game, checksum OK");
-  EXPECT_EQ(NameBoxTooltipText("/tmp/PARK.SV4DECODED", "3 bytes", true), "/tmp/PARK.SV4DECODED\n3 bytes\nedited, not saved");
+  EXPECT_EQ(NameBoxTooltipText("/tmp/PARK.SV4DECODED", "3 bytes", true),
+            "/tmp/PARK.SV4DECODED\n3 bytes\nedited, not saved");
   EXPECT_EQ(NameBoxTooltipText("", "0 bytes", true), "") << "no file, no tooltip";
   // 48 characters to a line at most, where a slash allows it.
   EXPECT_EQ(NameBoxTooltipText("/home/someone/games/theme park/saved games/2026/march/PARK.SV4", "12 bytes", false),

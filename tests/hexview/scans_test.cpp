@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/skip_cases.h"
+
 namespace pkb {
 namespace {
 
@@ -87,7 +89,7 @@ TEST(Scans, BlockScansAgreeWithAByteLoopOnRandomPanes) {
     const std::int64_t left_size = random() % 20000, right_size = random() % 20000;
     ByteBuffer left = Zeros(left_size), right = Zeros(right_size);
     const int differences = static_cast<int>(random() % 4);
-    for (int d = 0; d < differences && left_size > 0; ++d) left.data()[random() % left_size] ^= 1 + random() % 255;
+    for (int d = 0; d < differences && left_size > 0; ++d) left.data()[random() % left_size] ^= static_cast<std::uint8_t>(1 + random() % 255);
     for (int probe = 0; probe < 10; ++probe) {
       const std::int64_t offset = random() % 21000;
       ASSERT_EQ(ScanDown(left, right, offset), ReferenceScanDown(left, right, offset)) << trial << " " << offset;
@@ -129,17 +131,10 @@ std::vector<std::uint8_t> LeftPane(std::int64_t size, std::int64_t non_zero_at) 
 }
 
 TEST(Scans, SkipOverZerosLandsOnTheRowOfTheFirstNonZeroByte) {
-  struct Case {
-    std::int64_t size, non_zero_at, view_offset, expected;
-  } const cases[] = {
-      {2000, 1000, 0, 992},     {2000, 1007, 0, 992}, {2000, 256, 0, 256}, {2000, 255, 0, 2000},
-      {4096, -1, 0, 4096},      {4100, -1, 0, 4096},  {0, -1, 0, 0},       {2008, 100, 1900, 2000},
-      {2000, 1000, 0x2C5, 992},  // page base 0x2C0: starts at 0x3C0 = 960
-  };
-  for (const Case& c : cases) {
+  for (const testing::SkipCase& c : testing::kSkipCases) {
     const auto bytes = LeftPane(c.size, c.non_zero_at);
     ByteBuffer left(bytes.data(), c.size);
-    EXPECT_EQ(SkipOverZeros(left, c.view_offset), c.expected) << c.size << " " << c.non_zero_at;
+    EXPECT_EQ(SkipOverZeros(left, c.offset), c.landing) << c.name;
   }
 }
 

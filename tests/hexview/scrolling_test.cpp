@@ -26,6 +26,14 @@ TEST(Scrolling, ThumbOfOffsetGoesThroughA32BitFloatRatio) {
   for (const Case& c : cases) EXPECT_EQ(ThumbOfOffset(c.offset, c.max), c.expected) << c.offset << " " << c.max;
 }
 
+TEST(Scrolling, TheThumbAfterAMatchDividesItByTheLargerPane) {
+  EXPECT_EQ(SearchThumb(298, 1000, 500), 298);
+  EXPECT_EQ(SearchThumb(1, 500, 3), 2);
+  EXPECT_EQ(SearchThumb(2, 0, 3), 666);
+  // 999.99999 becomes 1000 as a 32-bit float before its whole part is taken.
+  EXPECT_EQ(SearchThumb(99'999'999, 100'000'000, 0), 1000);
+}
+
 TEST(Scrolling, OffsetOfThumbTruncatesAfterA32BitFloatRatio) {
   struct Case {
     int thumb;

@@ -3,23 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <vector>
+
+#include "support/stream_reader.h"
 
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-StreamReader ReaderOf(const Bytes& bytes, std::int64_t most) {
-  return [&bytes, most, at = std::size_t{0}](std::uint8_t* into, std::int64_t count) mutable {
-    const std::size_t n = std::min({bytes.size() - at, static_cast<std::size_t>(count), static_cast<std::size_t>(most)});
-    if (n > 0) std::memcpy(into, bytes.data() + at, n);  // an empty vector may have no data
-    at += n;
-    return static_cast<std::int64_t>(n);
-  };
-}
+using testing::Bytes;
+using testing::ReaderOf;
 
 // Against the whole-buffer scan, with small blocks and short reads that put
 // run ends on every block end; long equal stretches go by whole chunks.

@@ -145,7 +145,7 @@ TEST(MapElement, AcceptedSetsOfEachField) {
     const auto byte5 = static_cast<std::uint8_t>(edge >> 4), byte6 = static_cast<std::uint8_t>(edge & 0x0F);
     EXPECT_FALSE(Passes({0x14, 0, 0, 0, 0, byte5, byte6, 0})) << edge;
   }
-  for (const std::uint8_t kind : {0x04, 0x08, 0x0C, 0x14, 0x18}) {
+  for (const std::uint8_t kind : std::initializer_list<std::uint8_t>{0x04, 0x08, 0x0C, 0x14, 0x18}) {
     EXPECT_TRUE(Passes({kind, 0x8F, 0, 0, 0, 0, 0, 0})) << static_cast<int>(kind);
     EXPECT_FALSE(Passes({kind, 0x10, 0, 0, 0, 0, 0, 0})) << static_cast<int>(kind);
   }

@@ -5,15 +5,16 @@
 #include <random>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::BufferOf;
+using testing::Bytes;
 
-ByteBuffer Pane(const Bytes& bytes) { return ByteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); }
-
-constexpr MatchPane kL = MatchPane::kLeft;
-constexpr MatchPane kR = MatchPane::kRight;
+constexpr Pane kL = Pane::kLeft;
+constexpr Pane kR = Pane::kRight;
 
 struct StepCase {
   const char* what;
@@ -41,7 +42,7 @@ const StepCase kCases[] = {
 
 TEST(FindStep, NextAndPreviousOverBothPanes) {
   for (const StepCase& c : kCases) {
-    const ByteBuffer left = Pane(c.left), right = Pane(c.right);
+    const ByteBuffer left = BufferOf(c.left), right = BufferOf(c.right);
     EXPECT_EQ(FindNextMatch(left, right, c.pattern, c.from), c.next) << c.what;
     EXPECT_EQ(FindPreviousMatch(left, right, c.pattern, c.from), c.previous) << c.what;
   }
@@ -66,17 +67,10 @@ TEST(FindStep, AgreesWithAPlainLoopOnRandomPanes) {
     std::optional<PaneMatch> next, previous;
     for (std::int64_t at = from; at < 70 && !next; ++at) next = PlainMatch(left, right, pattern, at);
     for (std::int64_t at = from - 1; at >= 0 && !previous; --at) previous = PlainMatch(left, right, pattern, at);
-    const ByteBuffer l = Pane(left), r = Pane(right);
+    const ByteBuffer l = BufferOf(left), r = BufferOf(right);
     ASSERT_EQ(FindNextMatch(l, r, pattern, from), next) << round;
     ASSERT_EQ(FindPreviousMatch(l, r, pattern, from), previous) << round;
   }
-}
-
-TEST(FindStep, PaneHoldingTellsWhichPaneHasTheFindCommandsMatch) {
-  const ByteBuffer left = Pane(kLeft);
-  EXPECT_EQ(PaneHolding(left, Bytes{0x41, 0x42}, 3), kL);
-  EXPECT_EQ(PaneHolding(left, Bytes{0x41, 0x42}, 1), kR);
-  EXPECT_EQ(PaneHolding(left, Bytes{0x42, 0x00}, 4), kR);  // would run past the left pane's end
 }
 
 }  // namespace

@@ -5,42 +5,46 @@
 #include <random>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::BufferOf;
+using testing::Bytes;
 
-ByteBuffer Pane(const Bytes& bytes) { return ByteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); }
+constexpr Pane kL = Pane::kLeft;
+constexpr Pane kR = Pane::kRight;
 
-std::optional<std::int64_t> Find(const Bytes& left, const Bytes& right, const Bytes& pattern, std::int64_t start) {
-  ByteBuffer l = Pane(left), r = Pane(right);
+std::optional<PaneMatch> Find(const Bytes& left, const Bytes& right, const Bytes& pattern, std::int64_t start) {
+  ByteBuffer l = BufferOf(left), r = BufferOf(right);
   return FindInPanes(l, r, pattern, start);
 }
 
 TEST(Find, TheLeftPaneIsTriedFirstAtEachOffset) {
   const Bytes left{0x41, 0x42, 0x43}, right{0x00, 0x41, 0x42};
-  EXPECT_EQ(Find(left, right, {0x41, 0x42}, 0), 0);
-  EXPECT_EQ(Find(left, right, {0x00, 0x41}, 0), 0);
-  EXPECT_EQ(Find(left, right, {0x42}, 0), 1);
-  EXPECT_EQ(Find(left, right, {0x41, 0x42}, 1), 1);  // only the right pane holds it from 1 on
+  EXPECT_EQ(Find(left, right, {0x41, 0x42}, 0), (PaneMatch{0, kL}));
+  EXPECT_EQ(Find(left, right, {0x00, 0x41}, 0), (PaneMatch{0, kR}));
+  EXPECT_EQ(Find(left, right, {0x42}, 0), (PaneMatch{1, kL}));
+  EXPECT_EQ(Find(left, right, {0x41, 0x42}, 1), (PaneMatch{1, kR}));  // only the right pane holds it from 1 on
 }
 
 TEST(Find, AWindowMustLieWhollyInsideItsPane) {
   const Bytes left{0x41, 0x42, 0x43};
   EXPECT_EQ(Find(left, {}, {0x43, 0x43}, 0), std::nullopt);
   EXPECT_EQ(Find(left, {}, {0x43, 0x44}, 0), std::nullopt);
-  EXPECT_EQ(Find(left, {0, 0, 0, 0, 0x43, 0x43}, {0x43, 0x43}, 0), 4);
+  EXPECT_EQ(Find(left, {0, 0, 0, 0, 0x43, 0x43}, {0x43, 0x43}, 0), (PaneMatch{4, kR}));
 }
 
 TEST(Find, APaneShorterThanTheStartTakesNoPart) {
   const Bytes left{7, 7, 7}, right{0, 0, 0, 0, 0, 0, 0, 7, 7};
-  EXPECT_EQ(Find(left, right, {7, 7}, 0), 0);
-  EXPECT_EQ(Find(left, right, {7, 7}, 3), 7);
+  EXPECT_EQ(Find(left, right, {7, 7}, 0), (PaneMatch{0, kL}));
+  EXPECT_EQ(Find(left, right, {7, 7}, 3), (PaneMatch{7, kR}));
 }
 
 TEST(Find, NothingIsSearchedForAnEmptyPatternOrAStartPastBothPanes) {
   for (const std::int64_t start : {0, 3, 10}) {
-    ByteBuffer left = Pane({1, 2, 3}), right;
+    ByteBuffer left = BufferOf({1, 2, 3}), right;
     left.Seek(2);
     int reports = 0;
     const Bytes pattern = start == 0 ? Bytes{} : Bytes{1};
@@ -51,7 +55,7 @@ TEST(Find, NothingIsSearchedForAnEmptyPatternOrAStartPastBothPanes) {
 }
 
 struct Outcome {
-  std::optional<std::int64_t> match;
+  std::optional<PaneMatch> match;
   std::vector<int> progress;
   std::int64_t left_position, right_position;
 
@@ -59,8 +63,8 @@ struct Outcome {
 };
 
 void PrintTo(const Outcome& o, std::ostream* out) {
-  *out << "match " << (o.match ? std::to_string(*o.match) : "none") << ", positions " << o.left_position << " "
-       << o.right_position << ", progress";
+  *out << "match " << (o.match ? std::to_string(o.match->offset) + (o.match->pane == kL ? " left" : " right") : "none")
+       << ", positions " << o.left_position << " " << o.right_position << ", progress";
   for (const int p : o.progress) *out << " " << p;
 }
 
@@ -84,8 +88,8 @@ Outcome ReferenceFind(ByteBuffer left, ByteBuffer right, const Bytes& pattern, s
   };
   std::int64_t pos = start, steps = 0;
   while (!outcome.match && (pos < left_size || pos < right_size)) {
-    if (pos < left_size && read_window(left, pos)) outcome.match = pos;
-    if (!outcome.match && pos < right_size && read_window(right, pos)) outcome.match = pos;
+    if (pos < left_size && read_window(left, pos)) outcome.match = PaneMatch{pos, kL};
+    if (!outcome.match && pos < right_size && read_window(right, pos)) outcome.match = PaneMatch{pos, kR};
     ++pos;
     if (++steps > 50) {
       if (left_size != 0) Show(outcome.progress, left.position() * 100 / left_size);
@@ -114,9 +118,9 @@ Bytes RandomBytes(std::mt19937& random, std::int64_t size, unsigned alphabet) {
 TEST(Find, AgreesWithThePlainLoopOnMatchProgressAndReadPositions) {
   std::mt19937 random(4242);
   for (int trial = 0; trial < 3000; ++trial) {
-    const unsigned alphabet = 2 + random() % 6;
-    ByteBuffer left = Pane(RandomBytes(random, random() % 3000, alphabet));
-    ByteBuffer right = Pane(RandomBytes(random, random() % 3000, alphabet));
+    const auto alphabet = static_cast<unsigned>(2 + random() % 6);
+    ByteBuffer left = BufferOf(RandomBytes(random, random() % 3000, alphabet));
+    ByteBuffer right = BufferOf(RandomBytes(random, random() % 3000, alphabet));
     left.Seek(random() % 4000);  // left there by an earlier command, maybe past the end
     right.Seek(random() % 4000);
     const Bytes pattern = RandomBytes(random, 1 + random() % 7, alphabet);
@@ -133,9 +137,9 @@ TEST(Find, ProgressFollowsTheLeftPaneAcrossChunksOfALongSearch) {
   Bytes left_bytes = RandomBytes(random, 1'500'000, 200), right_bytes = RandomBytes(random, 3'000'000, 200);
   const Bytes pattern{0xFA, 0xFB, 0xFC, 0xFD};
   right_bytes.insert(right_bytes.begin() + 2'700'000, pattern.begin(), pattern.end());
-  ByteBuffer left = Pane(left_bytes), right = Pane(right_bytes);
+  ByteBuffer left = BufferOf(left_bytes), right = BufferOf(right_bytes);
   const Outcome fast = FastFind(left, right, pattern, 1000);
-  EXPECT_EQ(fast.match, 2'700'000);
+  EXPECT_EQ(fast.match, (PaneMatch{2'700'000, kR}));
   EXPECT_EQ(fast, ReferenceFind(left, right, pattern, 1000));
   EXPECT_EQ(fast.progress.back(), 100);
 }
@@ -143,14 +147,6 @@ TEST(Find, ProgressFollowsTheLeftPaneAcrossChunksOfALongSearch) {
 TEST(Find, TheMatchIsReportedWithSixOrMoreDigits) {
   EXPECT_EQ(SearchFoundMessage(298), "Search string found staring at 00012A");
   EXPECT_EQ(SearchFoundMessage(0x1000000), "Search string found staring at 1000000");
-}
-
-TEST(Find, TheThumbAfterAMatchDividesItByTheLargerPane) {
-  EXPECT_EQ(SearchThumb(298, 1000, 500), 298);
-  EXPECT_EQ(SearchThumb(1, 500, 3), 2);
-  EXPECT_EQ(SearchThumb(2, 0, 3), 666);
-  // 999.99999 becomes 1000 as a 32-bit float before its whole part is taken.
-  EXPECT_EQ(SearchThumb(99'999'999, 100'000'000, 0), 1000);
 }
 
 }  // namespace

@@ -3,27 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <vector>
 
 #include "search/find.h"
+#include "support/stream_reader.h"
 
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The bytes as a stream that hands out at most `most` bytes a read, so that
-// short reads fall everywhere.
-StreamReader ReaderOf(const Bytes& bytes, std::int64_t most) {
-  return [&bytes, most, at = std::size_t{0}](std::uint8_t* into, std::int64_t count) mutable {
-    const std::size_t n = std::min({bytes.size() - at, static_cast<std::size_t>(count), static_cast<std::size_t>(most)});
-    if (n > 0) std::memcpy(into, bytes.data() + at, n);  // an empty vector may have no data
-    at += n;
-    return static_cast<std::int64_t>(n);
-  };
-}
+using testing::Bytes;
+using testing::ReaderOf;
 
 std::vector<std::int64_t> AllMatches(StreamMatches matches) {
   std::vector<std::int64_t> offsets;
@@ -43,7 +33,8 @@ TEST(StreamMatches, FindWhatTheWholeBufferSearchFinds) {
     const std::int64_t from = random() % 20;
     const ByteBuffer whole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     std::vector<std::int64_t> expected;
-    for (auto match = FirstMatchInPane(whole, pattern, from); match; match = FirstMatchInPane(whole, pattern, *match + 1))
+    for (auto match = FirstMatchInPane(whole, pattern, from); match;
+         match = FirstMatchInPane(whole, pattern, *match + 1))
       expected.push_back(*match);
     const StreamReader read = ReaderOf(bytes, 1 + random() % 7);
     EXPECT_EQ(AllMatches(StreamMatches(read, pattern, from, 1 + random() % 9)), expected) << "round " << round;

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "support/bytes.h"
 
 namespace pkb::testing {
-
-using Bytes = std::vector<std::uint8_t>;
 
 inline std::uint32_t ReferenceChecksum(const std::uint8_t* bytes, std::size_t count) {
   std::uint32_t checksum = 0;

@@ -83,9 +83,9 @@ TEST_P(CommitAtTheSelectedCell, WritesTheTypedByteIntoTheGridsPane) {
 INSTANTIATE_TEST_SUITE_P(Panes, CommitAtTheSelectedCell,
                          ::testing::Values(SelectedCellCase{Pane::kLeft, 0x40}, SelectedCellCase{Pane::kLeft, 0x45},
                                            SelectedCellCase{Pane::kRight, 0x40}, SelectedCellCase{Pane::kRight, 0x45}),
-                         [](const auto& info) {
-                           return std::string(info.param.pane == Pane::kLeft ? "Left" : "Right") + "AtOffset" +
-                                  HexByte(static_cast<std::uint8_t>(info.param.offset));
+                         [](const auto& row) {
+                           return std::string(row.param.pane == Pane::kLeft ? "Left" : "Right") + "AtOffset" +
+                                  HexByte(static_cast<std::uint8_t>(row.param.offset));
                          });
 
 TEST_F(GridTyping, OneTypedDigitShowsABlankAndCommitsNothing) {
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"CapitalLetters", {{Qt::Key_A, "A", Qt::ShiftModifier}, {Qt::Key_B, "b"}}, "AB", 0xAB},
                       FilterCase{
                           "AThirdDigitIsNotTaken", {{Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_3, "3"}}, "12", 0x12}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(GridTyping, EscapeACtrlKeyOrAnAltKeyWithTheEditorClosedTypesNothing) {
   SetPanes(Filled(0x100, 0x11), Filled(0x100, 0x11));

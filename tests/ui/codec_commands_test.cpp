@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RoundTripCase{Pane::kLeft, "PARK.SV4", {0x9C, 0x16, 0x47, 0x01}, "PARK.SV4DECODED", "PARK.SV4ENCODED"},
         RoundTripCase{Pane::kRight, "RIDE.TD4", {0xA4, 0xC9, 0x43, 0x01}, "RIDE.TD4DECODED", "RIDE.TD4ENCODED"}),
-    [](const auto& info) { return info.param.pane == Pane::kLeft ? "SavedGameLeft" : "TrackDesignRight"; });
+    [](const auto& row) { return row.param.pane == Pane::kLeft ? "SavedGameLeft" : "TrackDesignRight"; });
 
 TEST_F(WindowTest, DecodeMovesTheProgressBarUnderTheBusyCursorAndEndsAtZero) {
   // 204 one-byte literals: the bar moves after every 51st packet.

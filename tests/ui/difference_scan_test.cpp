@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "base/hex_text.h"
+#include "support/skip_cases.h"
 #include "view_support.h"
 
 namespace pkb::ui::testing {
@@ -46,15 +47,7 @@ TEST_F(DifferenceScan, ScanDownStartsBelowThePageBase) {
   EXPECT_EQ(Model().ViewOffset(), 0x140);
 }
 
-struct SkipCase {
-  const char* name;
-  std::int64_t size;
-  std::int64_t non_zero_at;  // -1: all zero
-  std::int64_t offset;
-  std::int64_t landing;
-  GridCell shown;  // a cell of row 0 and the text it shows there
-  const char* shown_text;
-};
+using pkb::testing::SkipCase;
 
 class SkipOverZeros : public DifferenceScan, public ::testing::WithParamInterface<SkipCase> {};
 
@@ -71,16 +64,8 @@ TEST_P(SkipOverZeros, LandsOnTheRowOfTheFirstNonZeroByteBelowThePage) {
   EXPECT_EQ(form.ProgressBar1->value(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SkipOverZeros,
-                         ::testing::Values(SkipCase{"NonZeroInsideARow", 2000, 1000, 0, 992, {8, 0}, "05"},
-                                           SkipCase{"NonZeroLastOfItsRow", 2000, 1007, 0, 992, {15, 0}, "05"},
-                                           SkipCase{"AllZeroGoesPastTheEnd", 4096, -1, 0, 4096, {0, 0}, ""},
-                                           SkipCase{"AllZeroEndsInAPartialRow", 4100, -1, 0, 4096, {3, 0}, "00"},
-                                           SkipCase{"EmptyPane", 0, -1, 0, 0, {0, 0}, ""},
-                                           SkipCase{"PageAlreadyAtTheEnd", 2000, 1000, 1900, 2000, {0, 0}, ""},
-                                           SkipCase{
-                                               "NonZeroRightBelowThePage", 2000, 0x150, 0x50, 0x150, {0, 0}, "05"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SkipOverZeros, ::testing::ValuesIn(pkb::testing::kSkipCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DifferenceScan, SkipMovesTheProgressBarEvery51ReadsAndSetsItBackTo0) {
   ByteBuffer left = Filled(2000, 0x00);

@@ -8,10 +8,13 @@
 #include <QScrollBar>
 
 #include "search/search_dialog.h"
+#include "support/bytes.h"
 #include "ui_support.h"
 
 namespace pkb::ui::testing {
 namespace {
+
+using pkb::testing::BufferOf;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -19,8 +22,6 @@ enum class Mode { kHex, kText };
 
 constexpr int kBarBefore = 37;
 constexpr int kThumbBefore = 500;
-
-ByteBuffer BufferOf(const Bytes& bytes) { return ByteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); }
 
 // `size` zero bytes with `pattern` written at each of `at`.
 Bytes ZerosWith(std::size_t size, const Bytes& pattern, std::initializer_list<std::size_t> at) {

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Names, CodecOfferOnOpen,
                                            OfferCase{"PARK.SV4DECODED", {true, false, true}},
                                            OfferCase{"PARK.SV4ENCODED", {true, true, false}},
                                            OfferCase{"PARK", {true, true, false}}),
-                         [](const auto& info) {
-                           std::string name = info.param.file;
+                         [](const auto& row) {
+                           std::string name = row.param.file;
                            std::replace(name.begin(), name.end(), '.', '_');
                            return name;
                          });

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftOverCase{"JumpDownStopsAtTheBottom", 1000, 500, 0, kJumpDown, {752, 1000}},
                       LeftOverCase{"JumpUpFromTheBottom", 1000, 500, 752, kJumpUp, {0, 0}},
                       LeftOverCase{"JumpDownBy2048", 1000, 8192, 16, kJumpDown, {2064, 260}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ScrollBarEvents, NothingMovesWhenBothPanesAreEmpty) {
   for (const Event& event : {kUpArrow, kDownArrow, kUpKey, kDownKey, kPageUpKey, kPageDownKey, kHomeKey, kEndKey,

@@ -12,10 +12,14 @@
 #include <QTest>
 #include <QWindow>
 
+#include "support/pattern_cases.h"
 #include "ui_support.h"
 
 namespace pkb::ui::testing {
 namespace {
+
+using pkb::testing::kPatternCases;
+using pkb::testing::PatternCase;
 
 class SearchDialog : public WindowTest {
  protected:
@@ -136,46 +140,17 @@ TEST_F(SearchDialog, HasItsControlsPlacesTextsAndFocusOrder) {
                                                                     "HexRadioBtn", "ASCIIRadioBtn"}));
 }
 
-enum class Mode { kHex, kText };
-
-struct ConversionCase {
-  Mode mode;
-  const char* typed;         // \t arrives pasted
-  const char* pattern_text;  // nullptr: invalid, the dialog stays open
-};
-
-const ConversionCase kConversions[] = {
-    {Mode::kHex, "41 42 43", "414243"},
-    {Mode::kHex, "414243", "414243"},
-    {Mode::kHex, "4142 43", "414243"},
-    {Mode::kHex, "41\t42\t43", "414243"},
-    {Mode::kHex, " \t 41 42\t  ", "4142"},
-    {Mode::kHex, "a0 ff", "A0FF"},
-    {Mode::kHex, "A0FF", "A0FF"},
-    {Mode::kHex, "", ""},
-    {Mode::kHex, "  \t ", ""},
-    {Mode::kHex, "4 1", nullptr},
-    {Mode::kHex, "414", nullptr},
-    {Mode::kHex, "41,42", nullptr},
-    {Mode::kHex, "0x41", nullptr},
-    {Mode::kHex, "4G", nullptr},
-    {Mode::kHex, "-1", nullptr},
-    {Mode::kText, "AB", "4142"},
-    {Mode::kText, "a b", "612062"},
-    {Mode::kText, "0A", "3041"},
-    {Mode::kText, "a\tb", "610962"},
-    {Mode::kText, "", ""},
-};
-
 TEST_F(SearchDialog, TypedInputBecomesThePatternTextOrKeepsTheDialogOpen) {
-  for (const ConversionCase& c : kConversions) {
+  for (const PatternCase& c : kPatternCases) {
+    // A one-line edit holds no line break.
+    if (std::string_view(c.typed).find_first_of("\r\n") != std::string_view::npos) continue;
     SCOPED_TRACE(c.typed);
     const QString typed = QString::fromLatin1(c.typed);
     bool stayed_open = false;
     bool error_shown = false;
     int open_result = -1;
     const int result = FindAnswering([&] {
-      ClickOn(c.mode == Mode::kHex ? dialog.HexRadioBtn : dialog.ASCIIRadioBtn);
+      ClickOn(c.mode == PatternMode::kHex ? dialog.HexRadioBtn : dialog.ASCIIRadioBtn);
       ClickOn(dialog.SearchStringEdit);
       dialog.SearchStringEdit->clear();
       Type(typed);
@@ -186,7 +161,7 @@ TEST_F(SearchDialog, TypedInputBecomesThePatternTextOrKeepsTheDialogOpen) {
       if (stayed_open) Key(Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.SearchStringEdit->text(), typed) << "the typed text is left as it was";
-    if (c.pattern_text == nullptr) {
+    if (c.hex == nullptr) {
       EXPECT_TRUE(stayed_open);
       EXPECT_TRUE(error_shown);
       EXPECT_EQ(open_result, 0);
@@ -194,7 +169,7 @@ TEST_F(SearchDialog, TypedInputBecomesThePatternTextOrKeepsTheDialogOpen) {
     } else {
       EXPECT_FALSE(stayed_open);
       EXPECT_EQ(result, kModalResultOk);
-      EXPECT_EQ(dialog.Edit2->text().toStdString(), c.pattern_text);
+      EXPECT_EQ(dialog.Edit2->text().toStdString(), c.hex);
       EXPECT_TRUE(dialog.Edit2->isHidden());
     }
   }

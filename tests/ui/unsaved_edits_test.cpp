@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"ClearSave", "ClearLeftItem", SaveChoice::kSave, true, true},
                       QuestionCase{"ClearDiscard", "ClearLeftItem", SaveChoice::kDiscard, false, true},
                       QuestionCase{"ClearCancel", "ClearLeftItem", SaveChoice::kCancel, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(UnsavedEdits, CleanPanesAreNotAskedAboutAndEachEditedPaneIsAskedInTurn) {
   OpenBytes(Pane::kLeft, "A.SV4", Bytes(16, 1));

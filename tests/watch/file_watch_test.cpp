@@ -7,16 +7,17 @@
 #include <fstream>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/packed_samples.h"
 #include "support/temp_folder.h"
 
 namespace pkb {
 namespace {
 
+using testing::BufferOf;
+
 using Bytes = std::vector<std::uint8_t>;
 using Kind = WatchEvent::Kind;
-
-ByteBuffer BufferOf(const Bytes& bytes) { return ByteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); }
 
 constexpr std::int64_t kSettle = FileWatch::kSettleMilliseconds;
 

@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/packed_samples.h"
 
 namespace pkb {
 namespace {
 
+using testing::BufferOf;
+
 using Bytes = std::vector<std::uint8_t>;
 using Numbers = std::vector<std::int64_t>;
 using Notes = std::vector<std::string>;
-
-ByteBuffer BufferOf(const Bytes& bytes) { return ByteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); }
 
 const SnapshotClock::time_point kNoon{std::chrono::hours(12)};
 

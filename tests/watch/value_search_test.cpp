@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
+using testing::BufferOf;
+
 using Bytes = std::vector<std::uint8_t>;
 using Offsets = std::vector<std::int64_t>;
-
-ByteBuffer BufferOf(const Bytes& bytes) { return ByteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); }
 
 constexpr ValueType kU8{1, false}, kS8{1, true}, kU16{2, false}, kS16{2, true}, kU32{4, false}, kS32{4, true};
 

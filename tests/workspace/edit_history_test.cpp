@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/temp_folder.h"
 #include "workspace/workspace.h"
 
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::BufferOf;
+using testing::BytesOf;
 
-ByteBuffer BufferOf(const Bytes& bytes) { return {bytes.data(), static_cast<std::int64_t>(bytes.size())}; }
-Bytes BytesOf(const ByteBuffer& buffer) { return {buffer.data(), buffer.data() + buffer.size()}; }
+using Bytes = std::vector<std::uint8_t>;
 
 // Types `text` into `cell` of the page shown and presses Enter.
 void CommitAt(Workspace& workspace, Pane pane, GridCell cell, const char* text) {

@@ -3,14 +3,15 @@
 #include <vector>
 
 #include "mapcheck/map_record.h"
+#include "support/bytes.h"
 #include "workspace/workspace.h"
 
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::BytesOf;
 
-Bytes BytesOf(const ByteBuffer& buffer) { return {buffer.data(), buffer.data() + buffer.size()}; }
+using Bytes = std::vector<std::uint8_t>;
 
 // A fence/wall at offset 16 whose West code (58) is rejected.
 Bytes FenceFile() {

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/temp_folder.h"
 
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::BufferOf;
+using testing::BytesOf;
 
-ByteBuffer BufferOf(const Bytes& bytes) { return {bytes.data(), static_cast<std::int64_t>(bytes.size())}; }
-Bytes BytesOf(const ByteBuffer& buffer) { return {buffer.data(), buffer.data() + buffer.size()}; }
+using Bytes = std::vector<std::uint8_t>;
 
 // A pane as the window shows it, besides its bytes.
 struct PaneView {
