@@ -143,6 +143,8 @@ void TMainForm::RunCodecCommand(Pane pane, CodecCommand command) {
   ViewChange change;
   {
     const BusyCursor busy;
+    // The left Decode alone draws the whole window before the work, as it
+    // always has; the right one and both Encodes do not.
     if (command == CodecCommand::kDecode && pane == Pane::kLeft) repaint();
     const auto progress = [this](int percent) { SetProgress(percent); };
     change = command == CodecCommand::kDecode ? workspace_.Decode(pane, progress) : workspace_.Encode(pane, progress);

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTest>
 
 #include "base/hex_text.h"
 #include "support/address_space.h"
@@ -99,6 +100,43 @@ TEST_F(WindowTest, DecodeMovesTheProgressBarUnderTheBusyCursorAndEndsAtZero) {
   EXPECT_TRUE(busy);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the normal cursor is back";
   EXPECT_EQ(Model().Stream(Pane::kRight).size(), 204);
+}
+
+// Counts the paint events of the main window itself (not of its controls).
+class WindowPaints : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// Only the left Decode draws the whole window again before its work starts;
+// the right Decode and both Encodes leave it to the event loop.
+TEST_F(WindowTest, OnlyTheLeftDecodeDrawsTheWindowBeforeItsWork) {
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const struct {
+    Pane pane;
+    const char* file;
+    const char* button;
+    bool drawn;
+  } cases[] = {{Pane::kLeft, "L.SV4", "DecodeLeftBtn", true},
+               {Pane::kRight, "R.SV4", "DecodeRightBtn", false},
+               {Pane::kLeft, "L.SV4DECODED", "EncodeLeftBtn", false},
+               {Pane::kRight, "R.SV4DECODED", "EncodeRightBtn", false}};
+  for (const auto& c : cases) {
+    OpenBytes(c.pane, c.file, Packed({0, 0, 0, 0}));
+    QApplication::processEvents();  // the paints the Open asked for are done
+    WindowPaints paints;
+    form.installEventFilter(&paints);
+    Click(c.button);
+    form.removeEventFilter(&paints);
+    EXPECT_EQ(paints.count > 0, c.drawn) << c.button;
+  }
 }
 
 TEST_F(WindowTest, DecodeOfAnEmptyNamelessPaneNamesItDecoded) {
