@@ -102,18 +102,6 @@ TEST_F(WindowTest, DecodeMovesTheProgressBarUnderTheBusyCursorAndEndsAtZero) {
   EXPECT_EQ(Model().Stream(Pane::kRight).size(), 204);
 }
 
-// Counts the paint events of the main window itself (not of its controls).
-class WindowPaints : public QObject {
- public:
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
-
 // Only the left Decode draws the whole window again before its work starts;
 // the right Decode and both Encodes leave it to the event loop.
 TEST_F(WindowTest, OnlyTheLeftDecodeDrawsTheWindowBeforeItsWork) {
@@ -131,7 +119,7 @@ TEST_F(WindowTest, OnlyTheLeftDecodeDrawsTheWindowBeforeItsWork) {
   for (const auto& c : cases) {
     OpenBytes(c.pane, c.file, Packed({0, 0, 0, 0}));
     QApplication::processEvents();  // the paints the Open asked for are done
-    WindowPaints paints;
+    EventCounter paints(QEvent::Paint);  // of the main window itself, not of its controls
     form.installEventFilter(&paints);
     Click(c.button);
     form.removeEventFilter(&paints);

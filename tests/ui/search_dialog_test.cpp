@@ -200,20 +200,8 @@ TEST_F(SearchDialog, OpensCentredWithOkFocusedAndEnterAcceptsTheEmptyText) {
   EXPECT_EQ(dialog.Edit2->text(), "");
 }
 
-// Counts the times a control is hidden.
-class HideCounter : public QObject {
- public:
-  int hidden = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Hide) ++hidden;
-    return false;
-  }
-};
-
 TEST_F(SearchDialog, ErrorLineStaysUntilValidOkOrTheFocusEntersTheEdit) {
-  HideCounter hides;
+  EventCounter hides(QEvent::Hide);
   dialog.Edit2->installEventFilter(&hides);
   std::vector<bool> shown;  // the error line after each step
   const auto note = [&] { shown.push_back(dialog.Edit2->isVisible()); };
@@ -222,10 +210,10 @@ TEST_F(SearchDialog, ErrorLineStaysUntilValidOkOrTheFocusEntersTheEdit) {
     Type(QStringLiteral("414"));
     Key(Qt::Key_Return);
     note();  // shown
-    const int hidden_before = hides.hidden;
+    const int hidden_before = hides.count;
     Key(Qt::Key_Return);  // re-checked with the focus still in the edit
     note();
-    EXPECT_EQ(hides.hidden, hidden_before) << "not hidden in between";
+    EXPECT_EQ(hides.count, hidden_before) << "not hidden in between";
     ClickOn(dialog.OKBtn);  // the focus moves to OK
     note();
     Key(Qt::Key_Tab);  // to Cancel

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <deque>
 #include <functional>
@@ -22,6 +23,22 @@ namespace pkb::ui::testing {
 
 // Answers the dialogs from scripts, in order, and records what was shown.
 // A dialog with no answer left fails the test and counts as cancelled.
+// Counts the events of one type that reach the objects it is installed on.
+class EventCounter : public QObject {
+ public:
+  explicit EventCounter(QEvent::Type type) : type_(type) {}
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+};
+
 class ScriptedModal : public ModalInteraction {
  public:
   std::deque<std::optional<std::string>> open_answers;
