@@ -140,6 +140,42 @@ template <SimdPath kPath>
   return {packets, _mm_extract_epi16(ends, 7) >> 8};
 }
 
+// The packets at in[0], in[2], ... in[30] while each is two input bytes long
+// (a literal of one byte, control 00, or any repeat, 80 to FF): how many and
+// the image bytes they give, found without following them one by one. Such a
+// packet's image length is 1 - c as a byte: 1 for 00, 2 for FF, 129 for 80.
+struct Pairs {
+  std::int64_t packets;      // 0 to 16
+  std::int64_t image_bytes;  // what they give
+};
+
+inline Pairs CountPairs(const std::uint8_t* in) {
+  const __m128i low = Load(in);
+  const __m128i high = Load(in + kShortPacket);
+  const __m128i one = _mm_set1_epi8(1);
+  // Two bytes long exactly when c, read as a signed byte, is 0 or below.
+  const std::uint64_t pairs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(one, low))) |
+                              static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(one, high))) << kShortPacket;
+  constexpr std::uint64_t kEvenBits = 0x55555555;
+  constexpr std::uint64_t kPastGroup = std::uint64_t{1} << kGroupReads;
+  const auto packets = static_cast<std::int64_t>(std::countr_zero((~pairs & kEvenBits) | kPastGroup)) / 2;
+  // The first 2 * packets bytes are kept: a window into 32 set bytes then 32 clear ones.
+  alignas(16) static constexpr std::array<std::uint8_t, 2 * kGroupReads> kKept = [] {
+    std::array<std::uint8_t, 2 * kGroupReads> kept{};
+    for (std::int64_t i = 0; i < kGroupReads; ++i) kept[static_cast<std::size_t>(i)] = 0xFF;
+    return kept;
+  }();
+  const std::uint8_t* kept = kKept.data() + kGroupReads - 2 * packets;
+  const __m128i even = _mm_set1_epi16(0x00FF);
+  const __m128i lengths_low = _mm_and_si128(_mm_and_si128(_mm_sub_epi8(one, low), even), Load(kept));
+  const __m128i lengths_high =
+      _mm_and_si128(_mm_and_si128(_mm_sub_epi8(one, high), even), Load(kept + kShortPacket));
+  const __m128i sums = _mm_add_epi64(_mm_sad_epu8(lengths_low, _mm_setzero_si128()),
+                                     _mm_sad_epu8(lengths_high, _mm_setzero_si128()));
+  const std::int64_t image_bytes = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+  return {packets, image_bytes};
+}
+
 }  // namespace simd
 #endif
 
@@ -275,6 +311,45 @@ inline void DecodeOnePacket(const std::uint8_t* in, std::int64_t size, std::uint
     cursor.read = first + 1;
     cursor.written += length;
   }
+}
+
+// The image size the packets of `in[0, size)` make by DecodePackets' rules:
+// every packet that starts below size - 4 counts whole, a literal cut short
+// by the end included. Only the control bytes are read. Each step depends on
+// the one before, so on x86 the two-byte packets that short runs are made of
+// are counted 16 at a time, and no step branches on the packet's kind.
+template <SimdPath kPath>
+std::int64_t DecodedSizeOn(const std::uint8_t* in, std::int64_t size) {
+  const std::int64_t packets_end = size - kTrailerSize;
+  std::int64_t read = 0;
+  std::int64_t written = 0;
+  const auto count_one = [in, &read, &written] {
+    const std::uint8_t control = in[read];
+    written += kPacketLengths[control];
+    const std::int64_t literal_mask = -std::int64_t{packets::IsLiteral(control)};
+    read += 2 + (control & literal_mask);
+  };
+#if PKBRLE_HAVE_X86_PATHS
+  if constexpr (kPath != SimdPath::kPortable) {
+    // Runs of longer literals, where the branch is learnt, skip the group.
+    while (read + simd::kGroupReads < packets_end) {
+      if (static_cast<std::int8_t>(in[read]) <= 0) {
+        const simd::Pairs pairs = simd::CountPairs(in + read);
+        read += 2 * pairs.packets;
+        written += pairs.image_bytes;
+      }
+      // The packet after them, whatever it is, still starts below packets_end.
+      count_one();
+    }
+  }
+#endif
+  while (read < packets_end) count_one();
+  return written;
+}
+
+inline std::int64_t DecodedSize(const std::uint8_t* in, std::int64_t size) {
+  return ActiveSimdPath() == SimdPath::kPortable ? DecodedSizeOn<SimdPath::kPortable>(in, size)
+                                                 : DecodedSizeOn<SimdPath::kSse2>(in, size);
 }
 
 // Decodes the packets of `in[0, size)` from `cursor`. When `input_ends`, the

@@ -18,20 +18,6 @@ using decode_core::kMaxPacketWrite;
 using decode_core::kShortPacket;
 constexpr std::int64_t kPacketRoom = kMaxPacketWrite + kShortPacket;
 
-// The image size the packets make by DecodePackets' rules: every packet that
-// starts below size - 4 counts whole, a literal cut short by the end included.
-// Only the control bytes are read.
-std::int64_t DecodedSize(const std::uint8_t* packed, std::int64_t size) {
-  std::int64_t read = 0;
-  std::int64_t written = 0;
-  while (read < size - kTrailerSize) {
-    const std::uint8_t control = packed[read];
-    written += decode_core::kPacketLengths[control];
-    read += packets::IsLiteral(control) ? std::int64_t{2} + control : 2;
-  }
-  return written;
-}
-
 // The image in `work`, sized once for the whole image.
 class GrowingImage {
  public:
@@ -58,7 +44,7 @@ class GrowingImage {
 
 void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image, const ProgressFn& progress) {
   ProgressCounter counter(progress);
-  GrowingImage growing(image, DecodedSize(packed, size));
+  GrowingImage growing(image, decode_core::DecodedSize(packed, size));
   decode_core::Cursor cursor;
   // Without a receiver for progress, the loop does not count.
   if (progress)

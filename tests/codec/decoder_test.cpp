@@ -3,6 +3,7 @@
 #include <random>
 
 #include "codec/codec.h"
+#include "codec/decode_core.h"
 #include "codec_test_support.h"
 #include "support/codec_reference.h"
 
@@ -20,6 +21,17 @@ Bytes Decode(const Bytes& packed) {
 }
 
 Bytes ReferenceDecode(const Bytes& packed) { return pkb::testing::ReferenceDecode(packed.data(), packed.size()); }
+
+// The pane's decode and the counting pass that sizes its image (which takes
+// runs of two-byte packets in groups) both agree with the byte-by-byte loop.
+::testing::AssertionResult DecodesAsTheReference(const Bytes& packed) {
+  const Bytes image = ReferenceDecode(packed);
+  if (Decode(packed) != image) return ::testing::AssertionFailure() << "image of " << ::testing::PrintToString(packed);
+  const std::int64_t size = decode_core::DecodedSize(packed.data(), static_cast<std::int64_t>(packed.size()));
+  if (size != static_cast<std::int64_t>(image.size()))
+    return ::testing::AssertionFailure() << "counted " << size << " bytes of " << ::testing::PrintToString(packed);
+  return ::testing::AssertionSuccess();
+}
 
 struct DecodeCase {
   const char* what;
@@ -56,7 +68,7 @@ TEST(DecodePane, MatchesTheByteByByteLoopOnArbitraryBytes) {
     // Mostly short packets, so neighbouring packets meet inside a word.
     for (std::uint8_t& byte : packed)
       byte = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : random() % 20 + 0xF0);
-    ASSERT_EQ(Decode(packed), ReferenceDecode(packed)) << ::testing::PrintToString(packed);
+    ASSERT_TRUE(DecodesAsTheReference(packed));
   }
 }
 
@@ -92,7 +104,7 @@ TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
           packed.insert(packed.end(), {static_cast<std::uint8_t>(0x80 + random() % 0x71), byte()});
       }
     }
-    ASSERT_EQ(Decode(packed), ReferenceDecode(packed)) << ::testing::PrintToString(packed);
+    ASSERT_TRUE(DecodesAsTheReference(packed));
   }
 }
 
