@@ -216,7 +216,8 @@ class TMainForm : public QMainWindow {
   void ShowPane(Pane pane);
   void SetProgress(int percent);
   void SetScrollThumb(int position);
-  // Redraws what a command says; the thumb it leaves, or the one shown.
+  // Redraws what a command says, and compares the bytes it changed again for
+  // the difference marks; the thumb it leaves, or the one shown.
   int ShowChange(const ViewChange& change);
   // Scrolling and editing: one implementation for both grids (main_form_view.cpp).
   [[nodiscard]] StringGrid* GridOf(Pane pane) const;
@@ -233,7 +234,6 @@ class TMainForm : public QMainWindow {
   // After bytes from `first` to `last` changed (a commit, an undo or redo).
   void UpdateMarks(std::int64_t first, std::int64_t last);
   void StepPage(PageStep step);
-  void ShowUndone(const ViewChange& change);
   [[nodiscard]] QString CellTooltip(int column, int row) const;
   // The pane whose grid or name box is at `at` (client coordinates), if any.
   [[nodiscard]] std::optional<Pane> DropPaneAt(QPoint at) const;

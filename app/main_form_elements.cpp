@@ -44,7 +44,6 @@ void TMainForm::SelectElementByte(Pane pane, std::int64_t offset) {
 void TMainForm::WriteMapElement(Pane pane, std::int64_t offset, const std::array<std::uint8_t, 8>& bytes) {
   ShowChange(workspace_.ReplaceBytes(pane, offset, bytes));
   SelectElementByte(pane, offset);
-  UpdateMarks(offset, offset + kMapElementBytes - 1);
 }
 
 void TMainForm::FollowMapElements() {

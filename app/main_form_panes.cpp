@@ -13,8 +13,8 @@
 
 #include "app/main_form.h"
 #include "hexview/cell_tooltip.h"
-#include "workspace/pane_texts.h"
 #include "widgets/modal_interaction.h"
+#include "workspace/pane_texts.h"
 
 namespace pkb::ui {
 
@@ -76,6 +76,7 @@ void TMainForm::SetScrollThumb(int position) {
 
 int TMainForm::ShowChange(const ViewChange& change) {
   if (change.refresh_page) RefreshPage(workspace_.ViewOffset());
+  if (change.changed) UpdateMarks(change.changed->first, change.changed->last());
   if (!change.thumb) return HexViewScrollBar->value();
   SetScrollThumb(*change.thumb);
   return *change.thumb;

@@ -27,15 +27,8 @@ void TMainForm::SkipBtnClick() {
   ShowChange(workspace_.SkipOverZeros([this](int percent) { SetProgress(percent); }));
 }
 
-void TMainForm::UndoItemClick() { ShowUndone(workspace_.Undo()); }
-void TMainForm::RedoItemClick() { ShowUndone(workspace_.Redo()); }
-
-void TMainForm::ShowUndone(const ViewChange& change) {
-  ShowChange(change);
-  // The page shows the byte that changed back.
-  const std::int64_t base = PageBase(workspace_.ViewOffset());
-  UpdateMarks(base, base + kPageBytes - 1);
-}
+void TMainForm::UndoItemClick() { ShowChange(workspace_.Undo()); }
+void TMainForm::RedoItemClick() { ShowChange(workspace_.Redo()); }
 
 StringGrid* TMainForm::GridOf(Pane pane) const { return pane == Pane::kLeft ? LeftStringGrid : RightStringGrid; }
 
@@ -50,9 +43,7 @@ void TMainForm::StringGridKeyPress(Pane pane, QChar& key) {
   const FilteredKey filtered = FilterCellKey(key.unicode());
   if (filtered.action == KeyAction::kCommit) {
     const GridCell cell = workspace_.SelectedCell();
-    workspace_.Commit(pane, GridOf(pane)->Cell(cell.column, cell.row));
-    const std::int64_t address = CellAddress(workspace_.ViewOffset(), cell);
-    UpdateMarks(address, address);
+    ShowChange(workspace_.Commit(pane, GridOf(pane)->Cell(cell.column, cell.row)));
   }
   key = QChar(static_cast<char16_t>(filtered.character));
 }

@@ -1,7 +1,6 @@
 #include "hexview/byte_editing.h"
 
 #include "base/hex_text.h"
-#include "hexview/page_model.h"
 
 namespace pkb {
 
@@ -39,12 +38,31 @@ std::optional<std::uint8_t> CellTextByte(std::string_view text) {
   return static_cast<std::uint8_t>(value & 0xFF);
 }
 
-CommitResult CommitCellText(ByteBuffer& pane, std::string_view cell_text, std::int64_t view_offset, GridCell selected) {
+void ApplyEdit(ByteBuffer& pane, const ByteEdit& edit) {
+  pane.Seek(edit.address);
+  pane.WriteByte(edit.new_byte);
+}
+
+void RevertEdit(ByteBuffer& pane, const ByteEdit& edit) {
+  if (edit.grown_from) {
+    pane.Resize(*edit.grown_from);
+    pane.Seek(*edit.grown_from);
+    return;
+  }
+  pane.Seek(edit.address);
+  pane.WriteByte(edit.old_byte);
+}
+
+std::optional<ByteEdit> CommitCellText(ByteBuffer& pane, std::string_view cell_text, std::int64_t address) {
   const auto byte = CellTextByte(cell_text);
-  if (!byte) return CommitResult::kNothingWritten;
-  pane.Seek(CellAddress(view_offset, selected));
-  pane.WriteByte(*byte);
-  return CommitResult::kWritten;
+  if (!byte) return std::nullopt;
+  ByteEdit edit{.address = address, .old_byte = 0, .new_byte = *byte, .grown_from = {}};
+  if (address < pane.size())
+    edit.old_byte = pane.data()[address];
+  else
+    edit.grown_from = pane.size();
+  ApplyEdit(pane, edit);
+  return edit;
 }
 
 }  // namespace pkb

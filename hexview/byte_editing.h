@@ -1,5 +1,6 @@
-// Typing into a data grid: the key filter every typed character passes, and
-// the commit that writes a cell's text into its pane on Enter.
+// Typing into a data grid: the key filter every typed character passes, the
+// commit that writes a cell's text into its pane on Enter, and the byte edit
+// it makes, which undo takes back and redo makes again.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <string_view>
 
 #include "base/byte_buffer.h"
-#include "hexview/page_model.h"
 
 namespace pkb {
 
@@ -34,13 +34,28 @@ struct FilteredKey {
 // give nothing.
 [[nodiscard]] std::optional<std::uint8_t> CellTextByte(std::string_view text);
 
-enum class CommitResult { kNothingWritten, kWritten };
+// One committed byte: where, what it replaced, what it wrote. A commit past
+// the end grows the pane; then `grown_from` holds the size before it.
+struct ByteEdit {
+  std::int64_t address = 0;
+  std::uint8_t old_byte = 0;
+  std::uint8_t new_byte = 0;
+  std::optional<std::int64_t> grown_from;
 
-// Enter in a data grid: writes the byte of `cell_text` into `pane` at the
-// address the selected cell shows on the page of `view_offset` (page base +
-// 16 * row + column). Past the end the pane grows so that the byte is its
-// last, the gap filled with zeros. The pane's position ends just past the
-// byte. Nothing is redrawn: the cell keeps its typed text.
-CommitResult CommitCellText(ByteBuffer& pane, std::string_view cell_text, std::int64_t view_offset, GridCell selected);
+  friend bool operator==(const ByteEdit&, const ByteEdit&) = default;
+};
+
+// Writes `edit`'s new byte at its address. Past the end the pane grows so that
+// the byte is its last, the gap filled with zeros. The pane's position ends
+// just past the byte.
+void ApplyEdit(ByteBuffer& pane, const ByteEdit& edit);
+// Takes `edit` back exactly: the old byte, or the old size for a grown pane.
+void RevertEdit(ByteBuffer& pane, const ByteEdit& edit);
+
+// Enter in a data grid: the byte of `cell_text` written into `pane` at
+// `address` (the selected cell's on the page shown), and the edit that did
+// it; nothing when the text is no byte. Nothing is redrawn: the cell keeps
+// its typed text.
+std::optional<ByteEdit> CommitCellText(ByteBuffer& pane, std::string_view cell_text, std::int64_t address);
 
 }  // namespace pkb

@@ -106,14 +106,7 @@ class PageWorkspace {
   val SkipOverZeros() { return Run([&] { return workspace_.SkipOverZeros(Progress()); }, false); }
   void SelectCell(int column, int row) { workspace_.SelectCell({column, row}); }
   val Commit(int pane, const std::string& text) {
-    return Run(
-        [&] {
-          workspace_.Commit(PaneOf(pane), text);
-          const std::int64_t address = CellAddress(workspace_.ViewOffset(), workspace_.SelectedCell());
-          UpdateMarks(address, address);
-          return ViewChange{};
-        },
-        false);
+    return Run([&] { return workspace_.Commit(PaneOf(pane), text); }, false);
   }
   val Undo() { return Undone(true); }
   val Redo() { return Undone(false); }
@@ -252,7 +245,6 @@ class PageWorkspace {
           if (!bytes || *bytes == edited_element_->bytes) return ViewChange{};
           const std::int64_t offset = edited_element_->offset;
           ViewChange change = workspace_.ReplaceBytes(element_pane_, offset, *bytes);
-          UpdateMarks(offset, offset + kMapElementBytes - 1);
           const ViewChange shown = SelectByte(offset);
           change.refresh_page = change.refresh_page || shown.refresh_page;
           if (shown.thumb) change.thumb = shown.thumb;
@@ -327,6 +319,8 @@ class PageWorkspace {
       answer.set("refresh", change.refresh_page);
       if (change.thumb) thumb_ = *change.thumb;
       if (change.refresh_page) ShowMatch(answer);
+      // The bytes an edit, undo or redo changed are compared again for the marks.
+      if (change.changed) UpdateMarks(change.changed->first, change.changed->last());
     } catch (const std::exception&) {
       answer.set("error", ErrorBoxText(std::current_exception()));
     }
@@ -347,14 +341,7 @@ class PageWorkspace {
   }
 
   val Undone(bool undo) {
-    return Run(
-        [&] {
-          const ViewChange change = undo ? workspace_.Undo() : workspace_.Redo();
-          const std::int64_t base = PageBase(workspace_.ViewOffset());
-          UpdateMarks(base, base + kPageBytes - 1);
-          return change;
-        },
-        false);
+    return Run([&] { return undo ? workspace_.Undo() : workspace_.Redo(); }, false);
   }
 
   // The match Find, Find Next or Find Previous moved to stays framed until the page moves again.

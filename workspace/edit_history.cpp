@@ -4,21 +4,6 @@
 
 namespace pkb {
 
-void ApplyEdit(ByteBuffer& pane, const ByteEdit& edit) {
-  pane.Seek(edit.address);
-  pane.WriteByte(edit.new_byte);
-}
-
-void RevertEdit(ByteBuffer& pane, const ByteEdit& edit) {
-  if (edit.grown_from) {
-    pane.Resize(*edit.grown_from);
-    pane.Seek(*edit.grown_from);
-    return;
-  }
-  pane.Seek(edit.address);
-  pane.WriteByte(edit.old_byte);
-}
-
 void EditHistory::Record(const ByteEdit& edit, std::uint64_t stamp) {
   // Saved state beyond this point can no longer be reached by undo or redo.
   if (saved_depth_ != kUnreachable && saved_depth_ > undo_.size()) saved_depth_ = kUnreachable;

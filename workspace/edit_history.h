@@ -4,28 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-#include "base/byte_buffer.h"
+#include "hexview/byte_editing.h"
 
 namespace pkb {
-
-// One committed byte: where, what it replaced, what it wrote. A commit past
-// the end grows the pane; then `grown_from` holds the size before it.
-struct ByteEdit {
-  std::int64_t address = 0;
-  std::uint8_t old_byte = 0;
-  std::uint8_t new_byte = 0;
-  std::optional<std::int64_t> grown_from;
-
-  friend bool operator==(const ByteEdit&, const ByteEdit&) = default;
-};
-
-// Writes `edit`'s new byte, growing the pane as the commit did.
-void ApplyEdit(ByteBuffer& pane, const ByteEdit& edit);
-// Takes `edit` back exactly: the old byte, or the old size for a grown pane.
-void RevertEdit(ByteBuffer& pane, const ByteEdit& edit);
 
 class EditHistory {
  public:

@@ -16,7 +16,21 @@ namespace {
 
 constexpr Pane Other(Pane pane) { return pane == Pane::kLeft ? Pane::kRight : Pane::kLeft; }
 
-ViewChange PageRefresh() { return {.refresh_page = true, .thumb = std::nullopt}; }
+ViewChange PageRefresh() { return {.refresh_page = true, .thumb = std::nullopt, .changed = std::nullopt}; }
+
+// The bytes `edit` wrote or takes back: a grown pane's gap counts, as it came or goes with the byte.
+ChangedBytes BytesOfEdit(Pane pane, const ByteEdit& edit) {
+  const std::int64_t first = edit.grown_from.value_or(edit.address);
+  return {.pane = pane, .first = first, .count = edit.address + 1 - first, .resized = edit.grown_from.has_value()};
+}
+
+ChangedBytes Joined(const ChangedBytes& a, const ChangedBytes& b) {
+  const std::int64_t first = std::min(a.first, b.first);
+  return {.pane = a.pane,
+          .first = first,
+          .count = std::max(a.last(), b.last()) + 1 - first,
+          .resized = a.resized || b.resized};
+}
 
 }  // namespace
 
@@ -131,20 +145,13 @@ ViewChange Workspace::SkipOverZeros(const ProgressFn& progress) {
   return MoveTo(pkb::SkipOverZeros(Doc(Pane::kLeft).stream, view_offset_, progress));
 }
 
-CommitResult Workspace::Commit(Pane pane, std::string_view cell_text) {
+ViewChange Workspace::Commit(Pane pane, std::string_view cell_text) {
   PaneDocument& document = Doc(pane);
-  const auto byte = CellTextByte(cell_text);
-  if (!byte) return CommitResult::kNothingWritten;
-  ByteEdit edit{.address = CellAddress(view_offset_, selected_), .old_byte = 0, .new_byte = *byte, .grown_from = {}};
-  const std::int64_t size = document.stream.size();
-  if (edit.address < size)
-    edit.old_byte = document.stream.data()[edit.address];
-  else
-    edit.grown_from = size;
-  const CommitResult result = CommitCellText(document.stream, cell_text, view_offset_, selected_);
+  const std::optional<ByteEdit> edit = CommitCellText(document.stream, cell_text, CellAddress(view_offset_, selected_));
+  if (!edit) return {};
   // A commit that changes no byte leaves nothing to undo.
-  if (edit.grown_from || edit.old_byte != edit.new_byte) document.history.Record(edit, next_stamp_++);
-  return result;
+  if (edit->grown_from || edit->old_byte != edit->new_byte) document.history.Record(*edit, next_stamp_++);
+  return {.refresh_page = false, .thumb = std::nullopt, .changed = BytesOfEdit(pane, *edit)};
 }
 
 ViewChange Workspace::ReplaceBytes(Pane pane, std::int64_t address, std::span<const std::uint8_t> bytes) {
@@ -159,7 +166,9 @@ ViewChange Workspace::ReplaceBytes(Pane pane, std::int64_t address, std::span<co
     ApplyEdit(document.stream, edit);
     document.history.Record(edit, stamp);
   }
-  return ShowEditedByte(address);
+  const ChangedBytes changed{
+      .pane = pane, .first = address, .count = static_cast<std::int64_t>(bytes.size()), .resized = false};
+  return ShowEditedByte(address, changed);
 }
 
 ViewChange Workspace::Undo() {
@@ -172,12 +181,15 @@ ViewChange Workspace::Undo() {
   EditHistory& history = Doc(pane).history;
   // The bytes of one edit share its stamp and go back together, the last written first.
   const std::uint64_t stamp = history.UndoStamp();
-  ByteEdit edit;
+  ByteEdit edit = history.TakeUndo();
+  RevertEdit(Doc(pane).stream, edit);
+  ChangedBytes changed = BytesOfEdit(pane, edit);
   while (history.CanUndo() && history.UndoStamp() == stamp) {
     edit = history.TakeUndo();
     RevertEdit(Doc(pane).stream, edit);
+    changed = Joined(changed, BytesOfEdit(pane, edit));
   }
-  return ShowEditedByte(edit.address);
+  return ShowEditedByte(edit.address, changed);
 }
 
 ViewChange Workspace::Redo() {
@@ -190,25 +202,28 @@ ViewChange Workspace::Redo() {
   const Pane pane = oldest(Pane::kLeft) < oldest(Pane::kRight) ? Pane::kLeft : Pane::kRight;
   EditHistory& history = Doc(pane).history;
   const std::uint64_t stamp = history.RedoStamp();
-  std::optional<std::int64_t> first;
+  const ByteEdit first = history.TakeRedo();
+  ApplyEdit(Doc(pane).stream, first);
+  ChangedBytes changed = BytesOfEdit(pane, first);
   while (history.CanRedo() && history.RedoStamp() == stamp) {
     const ByteEdit edit = history.TakeRedo();
     ApplyEdit(Doc(pane).stream, edit);
-    if (!first) first = edit.address;
+    changed = Joined(changed, BytesOfEdit(pane, edit));
   }
-  return ShowEditedByte(*first);
+  return ShowEditedByte(first.address, changed);
 }
 
 std::int64_t Workspace::MaxOffset() const {
   return MaxViewOffset(Stream(Pane::kLeft).size(), Stream(Pane::kRight).size());
 }
 
-ViewChange Workspace::ShowEditedByte(std::int64_t address) {
+ViewChange Workspace::ShowEditedByte(std::int64_t address, const ChangedBytes& changed) {
   const std::int64_t base = PageBase(view_offset_);
-  if (address >= base && address < base + kPageBytes) return PageRefresh();
+  if (address >= base && address < base + kPageBytes)
+    return {.refresh_page = true, .thumb = std::nullopt, .changed = changed};
   // The byte in the first row, or on the last page when a shrunk pane no longer reaches its row.
   view_offset_ = std::min(PageBase(address), MaxOffset());
-  return {.refresh_page = true, .thumb = ThumbOfOffset(view_offset_, MaxOffset())};
+  return {.refresh_page = true, .thumb = ThumbOfOffset(view_offset_, MaxOffset()), .changed = changed};
 }
 
 ViewChange Workspace::Find(std::span<const std::uint8_t> pattern, const MessageFn& found, const ProgressFn& progress) {

@@ -43,10 +43,23 @@ struct PaneDocument {
   EditHistory history;
 };
 
+// The bytes an edit, its undo or its redo changed in one pane: written,
+// taken back, or added or cut off at the end (`resized`).
+struct ChangedBytes {
+  Pane pane = Pane::kLeft;
+  std::int64_t first = 0;
+  std::int64_t count = 0;
+  bool resized = false;
+
+  [[nodiscard]] std::int64_t last() const { return first + count - 1; }
+  friend bool operator==(const ChangedBytes&, const ChangedBytes&) = default;
+};
+
 // What a command leaves for the window to redraw.
 struct ViewChange {
-  bool refresh_page = false;  // RefreshPage(ViewOffset())
-  std::optional<int> thumb;   // the scroll bar's new position
+  bool refresh_page = false;                           // RefreshPage(ViewOffset())
+  std::optional<int> thumb;                            // the scroll bar's new position
+  std::optional<ChangedBytes> changed = std::nullopt;  // the difference marks to compare again
 
   friend bool operator==(const ViewChange&, const ViewChange&) = default;
 };
@@ -104,9 +117,11 @@ class Workspace {
   ViewChange ScanDown();
   ViewChange SkipOverZeros(const ProgressFn& progress = {});
 
-  // Byte editing: one selected cell for both grids; Enter in a grid commits its text.
+  // Byte editing: one selected cell for both grids; Enter in a grid commits
+  // its text into the selected cell's byte. Nothing is redrawn (the cell
+  // keeps its typed text), and a text that is no byte changes nothing.
   void SelectCell(GridCell cell) { selected_ = cell; }
-  CommitResult Commit(Pane pane, std::string_view cell_text);
+  ViewChange Commit(Pane pane, std::string_view cell_text);
   // Writes `bytes` over the pane's bytes from `address` on (all inside the
   // pane) as one edit, which one Undo takes back whole; the page then shows
   // the first byte. Bytes that already hold their value are left out.
@@ -150,7 +165,8 @@ class Workspace {
   PaneDocument& Doc(Pane pane) { return documents_[Index(pane)]; }
   ViewChange RunCodec(Pane pane, Codec codec, const ProgressFn& progress);
   ViewChange ShowOutcome(const ScrollOutcome& outcome);
-  ViewChange ShowEditedByte(std::int64_t address);
+  // The page after an edit, its undo or its redo changed `changed`, showing the byte at `address`.
+  ViewChange ShowEditedByte(std::int64_t address, const ChangedBytes& changed);
   [[nodiscard]] std::int64_t MaxOffset() const;
   ViewChange ShowMatch(const std::optional<PaneMatch>& match, const MessageFn& not_found);
   // Moves the page to `match`, a match of the last pattern, and keeps it as the match shown last.

@@ -37,33 +37,38 @@ ByteBuffer Zeros(std::int64_t size) {
   return ByteBuffer(bytes.data(), size);
 }
 
-TEST(ByteEditing, CommitWritesAtTheSelectedCellOfThePage) {
-  for (const std::int64_t view_offset : {0x40, 0x45}) {  // the same page
-    ByteBuffer pane = Zeros(0x100);
-    EXPECT_EQ(CommitCellText(pane, "3F", view_offset, {5, 2}), CommitResult::kWritten);
-    EXPECT_EQ(pane.data()[0x65], 0x3F);
-    EXPECT_EQ(pane.size(), 0x100);
-    pane.data()[0x65] = 0;
-    EXPECT_EQ(pane, Zeros(0x100)) << "only one byte written";
-  }
+TEST(ByteEditing, CommitWritesOneByteAndSaysWhatItReplaced) {
+  ByteBuffer pane = Zeros(0x100);
+  pane.data()[0x65] = 0x11;
+  EXPECT_EQ(CommitCellText(pane, "3F", 0x65), (ByteEdit{0x65, 0x11, 0x3F, std::nullopt}));
+  EXPECT_EQ(pane.data()[0x65], 0x3F);
+  EXPECT_EQ(pane.size(), 0x100);
+  EXPECT_EQ(pane.position(), 0x66) << "just past the byte";
+  pane.data()[0x65] = 0;
+  EXPECT_EQ(pane, Zeros(0x100)) << "only one byte written";
 }
 
 TEST(ByteEditing, AFailedConversionWritesNothing) {
   ByteBuffer pane = Zeros(16);
-  for (const char* text : {"7 ", "", "  "})
-    EXPECT_EQ(CommitCellText(pane, text, 0, {1, 0}), CommitResult::kNothingWritten);
+  for (const char* text : {"7 ", "", "  "}) EXPECT_EQ(CommitCellText(pane, text, 1), std::nullopt);
   EXPECT_EQ(pane, Zeros(16));
-  EXPECT_EQ(CommitCellText(pane, "", 0, {15, 15}), CommitResult::kNothingWritten);
+  EXPECT_EQ(CommitCellText(pane, "", 0xFF), std::nullopt);
   EXPECT_EQ(pane.size(), 16) << "an empty cell past the end does not grow the pane";
 }
 
-TEST(ByteEditing, ACommitPastTheEndGrowsThePaneWithAZeroGap) {
+TEST(ByteEditing, ACommitPastTheEndGrowsThePaneWithAZeroGapAndRevertCutsItOff) {
   std::vector<std::uint8_t> bytes(100, 0xEE);
   ByteBuffer pane(bytes.data(), 100);
-  EXPECT_EQ(CommitCellText(pane, "AB", 0x60, {5, 0}), CommitResult::kWritten);  // address 101
+  const auto edit = CommitCellText(pane, "AB", 101);
+  EXPECT_EQ(edit, (ByteEdit{101, 0, 0xAB, 100}));
   ASSERT_EQ(pane.size(), 102);
   EXPECT_EQ(pane.data()[99], 0xEE);
   EXPECT_EQ(pane.data()[100], 0x00);
+  EXPECT_EQ(pane.data()[101], 0xAB);
+  RevertEdit(pane, *edit);
+  EXPECT_EQ(pane, ByteBuffer(bytes.data(), 100));
+  ApplyEdit(pane, *edit);
+  EXPECT_EQ(pane.size(), 102);
   EXPECT_EQ(pane.data()[101], 0xAB);
 }
 

@@ -155,7 +155,8 @@ TEST(EditHistory, UndoShowsThePageWithTheChangedByte) {
     workspace.MoveTo(c.edit_page);
     CommitAt(workspace, Pane::kLeft, c.cell, "FF");
     workspace.MoveTo(c.view_before);
-    EXPECT_EQ(workspace.Undo(), (ViewChange{true, c.thumb})) << c.what;
+    const ChangedBytes changed{Pane::kLeft, CellAddress(c.edit_page, c.cell), 1, false};
+    EXPECT_EQ(workspace.Undo(), (ViewChange{true, c.thumb, changed})) << c.what;
     EXPECT_EQ(workspace.ViewOffset(), c.view_after) << c.what;
   }
 }
@@ -167,9 +168,37 @@ TEST(EditHistory, UndoOfAGrowthShowsTheLastPageWhenThePaneNoLongerReachesTheByte
   CommitAt(workspace, Pane::kLeft, {0, 15}, "01");  // 0x3F0: the pane grows to 0x3F1 bytes
   ASSERT_EQ(workspace.Stream(Pane::kLeft).size(), 0x3F1);
   workspace.MoveTo(0);
-  EXPECT_EQ(workspace.Undo(), (ViewChange{true, 1000}));
+  EXPECT_EQ(workspace.Undo(), (ViewChange{true, 1000, ChangedBytes{Pane::kLeft, 0x300, 0xF1, true}}))
+      << "the byte and the zeros before it are gone";
   EXPECT_EQ(workspace.Stream(Pane::kLeft).size(), 0x300);
   EXPECT_EQ(workspace.ViewOffset(), 0x200) << "the last page of 0x300 bytes";
+}
+
+// Every edit says which bytes it changed, so the marks are compared again
+// there and nowhere else: a commit, a commit that grows the pane (the zeros
+// before its byte come with it), a map element written through the table, and
+// the undo and redo of each.
+TEST(EditHistory, EveryEditSaysWhichBytesItChanged) {
+  Workspace workspace;
+  workspace.Load(Pane::kRight, BufferOf(Bytes(0x40, 0)), "B.SV4");
+  const ChangedBytes cell{Pane::kRight, 0x25, 1, false};
+  const ChangedBytes grown{Pane::kRight, 0x40, 0x13, true};
+  const ChangedBytes element{Pane::kRight, 0x08, 8, false};
+  const std::uint8_t bytes[8] = {1, 0, 0, 4, 0, 0, 0, 8};  // three of them differ
+  workspace.SelectCell({5, 2});
+  EXPECT_EQ(workspace.Commit(Pane::kRight, "7 ").changed, std::nullopt) << "no byte: nothing changed";
+  EXPECT_EQ(workspace.Commit(Pane::kRight, "7E").changed, cell);
+  workspace.SelectCell({2, 5});
+  EXPECT_EQ(workspace.Commit(Pane::kRight, "01").changed, grown);
+  EXPECT_EQ(workspace.ReplaceBytes(Pane::kRight, 0x08, bytes).changed, element);
+  EXPECT_EQ(workspace.Undo().changed, (ChangedBytes{Pane::kRight, 0x08, 8, false}))
+      << "from its first to last changed byte";
+  EXPECT_EQ(workspace.Undo().changed, grown);
+  EXPECT_EQ(workspace.Undo().changed, cell);
+  EXPECT_EQ(workspace.Undo().changed, std::nullopt) << "nothing left to undo";
+  EXPECT_EQ(workspace.Redo().changed, cell);
+  EXPECT_EQ(workspace.Redo().changed, grown);
+  EXPECT_EQ(workspace.Redo().changed, (ChangedBytes{Pane::kRight, 0x08, 8, false}));
 }
 
 }  // namespace
