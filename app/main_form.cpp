@@ -65,10 +65,20 @@ QLineEdit* NameBox(QWidget* client, const char* name, const QRect& place) {
   return box;
 }
 
-QAction* MenuItem(QMenu* menu, const char* name, const char* caption, const char* hint) {
+// What a menu item may have besides its name and caption.
+struct ItemExtras {
+  const char* hint = nullptr;  // the window has no status line
+  QList<QKeySequence> shortcuts = {};
+  bool enabled = true;
+};
+
+// Every item of the menu bar is made here, at the end of its menu.
+QAction* MenuItem(QMenu* menu, const char* name, const char* caption, const ItemExtras& extras = {}) {
   QAction* item = menu->addAction(QString::fromLatin1(caption));
   item->setObjectName(QString::fromLatin1(name));
-  if (hint != nullptr) item->setStatusTip(QString::fromLatin1(hint));  // the window has no status line
+  if (extras.hint != nullptr) item->setStatusTip(QString::fromLatin1(extras.hint));
+  item->setShortcuts(extras.shortcuts);
+  item->setEnabled(extras.enabled);
   return item;
 }
 
@@ -136,8 +146,6 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   GoToDlg = std::make_unique<TGoToDlg>();
   CreateMenu();
   BindHandlers();
-  BindTools();  // after the menu: its items go last in Tools
-  BindMapElements();
   watch_tools_ = new WatchTools(*this);
   SetFocusOrder();
   LetClicksThroughTooltips(*this);
@@ -222,34 +230,45 @@ void TMainForm::CreateMenu() {
   menuBar()->setObjectName(QStringLiteral("MainMenu"));
   FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
   FileMenu->setObjectName(QStringLiteral("FileMenu"));
-  OpenLeftItem = MenuItem(FileMenu, "OpenLeftItem", "Left &Open...", "Open a file");
-  SaveLeftItem = MenuItem(FileMenu, "SaveLeftItem", "Left &Save...", "Save current file");
-  ClearLeftItem = MenuItem(FileMenu, "ClearLeftItem", "Left &Clear", nullptr);
+  OpenLeftItem = MenuItem(FileMenu, "OpenLeftItem", "Left &Open...", {.hint = "Open a file"});
+  SaveLeftItem = MenuItem(FileMenu, "SaveLeftItem", "Left &Save...", {.hint = "Save current file", .enabled = false});
+  ClearLeftItem = MenuItem(FileMenu, "ClearLeftItem", "Left &Clear");
   N1 = Separator(FileMenu, "N1");
-  OpenRightItem = MenuItem(FileMenu, "OpenRightItem", "Right Open...", nullptr);
-  SaveRightItem = MenuItem(FileMenu, "SaveRightItem", "Right Save...", nullptr);
-  ClearRightItem = MenuItem(FileMenu, "ClearRightItem", "Right Clear", nullptr);
+  OpenRightItem = MenuItem(FileMenu, "OpenRightItem", "Right Open...");
+  SaveRightItem = MenuItem(FileMenu, "SaveRightItem", "Right Save...", {.enabled = false});
+  ClearRightItem = MenuItem(FileMenu, "ClearRightItem", "Right Clear");
+  N3 = Separator(FileMenu, "N3");
+  WatchFileItem = MenuItem(FileMenu, "WatchFileItem", "Watch File...");
+  StopWatchingItem = MenuItem(FileMenu, "StopWatchingItem", "Stop Watching", {.enabled = false});
   N2 = Separator(FileMenu, "N2");
-  ExitItem = MenuItem(FileMenu, "ExitItem", "E&xit", "Exit application");
-  ExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  ExitItem = MenuItem(FileMenu, "ExitItem", "E&xit",
+                      {.hint = "Exit application", .shortcuts = {QKeySequence(Qt::ALT | Qt::Key_X)}});
   EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
   EditMenu->setObjectName(QStringLiteral("EditMenu"));
-  UndoItem = MenuItem(EditMenu, "UndoItem", "Undo", "Take back the last byte edit");
-  UndoItem->setShortcuts(QKeySequence::Undo);
-  RedoItem = MenuItem(EditMenu, "RedoItem", "Redo", "Make the last undone byte edit again");
-  RedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  UndoItem->setEnabled(false);
-  RedoItem->setEnabled(false);
+  UndoItem = MenuItem(EditMenu, "UndoItem", "Undo",
+                      {.hint = "Take back the last byte edit",
+                       .shortcuts = QKeySequence::keyBindings(QKeySequence::Undo),
+                       .enabled = false});
+  RedoItem =
+      MenuItem(EditMenu, "RedoItem", "Redo",
+               {.hint = "Make the last undone byte edit again",
+                .shortcuts = {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                .enabled = false});
   ToolsItem = menuBar()->addMenu(QStringLiteral("&Tools"));
   ToolsItem->setObjectName(QStringLiteral("ToolsItem"));
-  FindItem = MenuItem(ToolsItem, "FindItem", "Find...", nullptr);
+  FindItem = MenuItem(ToolsItem, "FindItem", "Find...");
   CompareMapElementsItem = MenuItem(ToolsItem, "CompareMapElementsItem", "Compare Map Elements...",
-                                    "Which map elements differ between the two saved games");
+                                    {.hint = "Which map elements differ between the two saved games"});
+  GoToItem = MenuItem(ToolsItem, "GoToItem", "Go To Offset...", {.shortcuts = {QKeySequence(Qt::CTRL | Qt::Key_G)}});
+  FindNextItem = MenuItem(ToolsItem, "FindNextItem", "Find Next", {.shortcuts = {QKeySequence(Qt::Key_F3)}});
+  FindPreviousItem =
+      MenuItem(ToolsItem, "FindPreviousItem", "Find Previous", {.shortcuts = {QKeySequence(Qt::SHIFT | Qt::Key_F3)}});
+  MapElementsItem = MenuItem(ToolsItem, "MapElementsItem", "Map Elements...",
+                             {.hint = "The map elements of a pane as named fields, to read and edit"});
+  ValueChangesItem = MenuItem(ToolsItem, "ValueChangesItem", "Value Changes...");
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
-  About1 = MenuItem(Help1, "About1", "&About...", nullptr);
-  SaveLeftItem->setEnabled(false);
-  SaveRightItem->setEnabled(false);
+  About1 = MenuItem(Help1, "About1", "&About...");
 }
 
 void TMainForm::BindHandlers() {
@@ -281,6 +300,18 @@ void TMainForm::BindHandlers() {
   Bind(SkipBtn, &QPushButton::clicked, &TMainForm::SkipBtnClick);
   Bind(UndoItem, &QAction::triggered, &TMainForm::UndoItemClick);
   Bind(RedoItem, &QAction::triggered, &TMainForm::RedoItemClick);
+  Bind(GoToItem, &QAction::triggered, &TMainForm::GoToItemClick);
+  Bind(FindNextItem, &QAction::triggered, &TMainForm::FindNextItemClick);
+  Bind(FindPreviousItem, &QAction::triggered, &TMainForm::FindPreviousItemClick);
+  for (StringGrid* grid : {LeftStringGrid, RightStringGrid}) {
+    grid->SetPageStep([this](PageStep step) { Guarded([this, step] { StepPage(step); }); });
+    grid->SetWheel([this](QWheelEvent& event) { Guarded([this, &event] { HexViewScrollBar->Wheel(event); }); });
+    grid->SetCellTooltip([this](int column, int row) { return CellTooltip(column, row); });
+  }
+  EditLeftFileName->installEventFilter(this);
+  EditRightFileName->installEventFilter(this);
+  HexViewScrollBar->SetMarks(&marks_);
+  Bind(MapElementsItem, &QAction::triggered, &TMainForm::MapElementsItemClick);
 
   const auto draw = [this](StringGrid* grid, auto handler) {
     grid->SetDrawCell([this, handler](int column, int row, const CellRect& rect, QPainter& canvas) {

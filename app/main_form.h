@@ -80,7 +80,7 @@ class TMainForm : public QMainWindow {
   QPushButton* SkipBtn;
   QProgressBar* ProgressBar1;
 
-  // The main menu.
+  // The main menu, all of it made by CreateMenu.
   QMenu* FileMenu;
   QAction* OpenLeftItem;
   QAction* SaveLeftItem;
@@ -89,6 +89,9 @@ class TMainForm : public QMainWindow {
   QAction* OpenRightItem;
   QAction* SaveRightItem;
   QAction* ClearRightItem;
+  QAction* N3;
+  QAction* WatchFileItem;
+  QAction* StopWatchingItem;
   QAction* N2;
   QAction* ExitItem;
   QMenu* EditMenu;
@@ -100,7 +103,8 @@ class TMainForm : public QMainWindow {
   QAction* GoToItem;
   QAction* FindNextItem;
   QAction* FindPreviousItem;
-  QAction* MapElementsItem = nullptr;
+  QAction* MapElementsItem;
+  QAction* ValueChangesItem;
   QMenu* Help1;
   QAction* About1;
 
@@ -153,17 +157,17 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] bool LeftStringGridSelectCell(int column, int row);
   [[nodiscard]] bool RightStringGridSelectCell(int column, int row);
 
-  // The search and the map inspection (main_form_search.cpp).
+  // The search, Go To Offset and the map inspection (main_form_search.cpp).
   void SpeedButton1Click();
   void FindItemClick();
+  void FindNextItemClick();
+  void FindPreviousItemClick();
+  void GoToItemClick();
   void InspectMapBtnClick();
   // Which map elements differ between the panes, in a report whose rows move the page.
   void CompareMapElementsItemClick();
 
-  // Go To Offset, Find Next and Find Previous (main_form_tools.cpp).
-  void GoToItemClick();
-  void FindNextItemClick();
-  void FindPreviousItemClick();
+  // Files from the command line and from drops (main_form_panes.cpp).
   // Opens a named file into a pane as a confirmed Open does: the command
   // line and dropped files. An error shows the error box; the program goes on.
   void OpenFileIntoPane(Pane pane, const std::string& path);
@@ -223,7 +227,7 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] StringGrid* GridOf(Pane pane) const;
   bool SelectCell(int column, int row);
   void StringGridKeyPress(Pane pane, QChar& key);
-  // Tools (main_form_tools.cpp).
+  // The search (main_form_search.cpp).
   void ShowFindStep(const ViewChange& change);
   // Frames the match shown last in the grid of its pane.
   void ShowMatchFrame();
@@ -232,15 +236,14 @@ class TMainForm : public QMainWindow {
   // the marks compared afresh.
   void ShowPaneChanged() { RecomputeMarks(); }
   // After bytes from `first` to `last` changed (a commit, an undo or redo).
+  // With the page keys, the tooltips (main_form_view.cpp).
   void UpdateMarks(std::int64_t first, std::int64_t last);
   void StepPage(PageStep step);
   [[nodiscard]] QString CellTooltip(int column, int row) const;
-  // The pane whose grid or name box is at `at` (client coordinates), if any.
+  // The pane whose grid or name box is at `at` (client coordinates), if any (main_form_panes.cpp).
   [[nodiscard]] std::optional<Pane> DropPaneAt(QPoint at) const;
-  void BindTools();
   // Tools > Map Elements... (main_form_elements.cpp): the window of element
   // records, told when the page, the selected cell or the bytes change.
-  void BindMapElements();
   void MapElementsItemClick();
   void SelectElementByte(Pane pane, std::int64_t offset);
   void WriteMapElement(Pane pane, std::int64_t offset, const std::array<std::uint8_t, 8>& bytes);

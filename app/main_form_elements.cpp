@@ -2,21 +2,11 @@
 // window. It moves the page and writes fields through the main window, so a
 // field edit is one more edit of the pane: Undo, the edited mark, the Save
 // question.
-#include <QAction>
-#include <QMenu>
-
 #include "app/main_form.h"
 #include "app/map_elements_window.h"
 #include "hexview/page_model.h"
 
 namespace pkb::ui {
-
-void TMainForm::BindMapElements() {
-  MapElementsItem = ToolsItem->addAction(QStringLiteral("Map Elements..."));
-  MapElementsItem->setObjectName(QStringLiteral("MapElementsItem"));
-  MapElementsItem->setStatusTip(QStringLiteral("The map elements of a pane as named fields, to read and edit"));
-  Bind(MapElementsItem, &QAction::triggered, &TMainForm::MapElementsItemClick);
-}
 
 void TMainForm::MapElementsItemClick() {
   if (MapElementsWindow == nullptr) {

@@ -166,4 +166,21 @@ void TMainForm::DecodeRightBtnClick() { RunCodecCommand(Pane::kRight, CodecComma
 void TMainForm::EncodeLeftBtnClick() { RunCodecCommand(Pane::kLeft, CodecCommand::kEncode); }
 void TMainForm::EncodeRightBtnClick() { RunCodecCommand(Pane::kRight, CodecCommand::kEncode); }
 
+std::optional<Pane> TMainForm::DropPaneAt(QPoint at) const {
+  for (const Pane pane : kBothPanes)
+    if (GridOf(pane)->geometry().contains(at) || PartsOf(pane).name_box->geometry().contains(at)) return pane;
+  return std::nullopt;
+}
+
+bool TMainForm::TakesDropAt(QPoint at) const { return DropPaneAt(at).has_value(); }
+
+void TMainForm::FilesDropped(QPoint at, const std::vector<std::string>& files) {
+  if (files.size() >= 2) {
+    OpenFileIntoPane(Pane::kLeft, files[0]);
+    OpenFileIntoPane(Pane::kRight, files[1]);
+    return;
+  }
+  OpenFileIntoPane(DropPaneAt(at).value_or(Pane::kRight), files.front());
+}
+
 }  // namespace pkb::ui

@@ -1,9 +1,12 @@
-// The search (Find), the map inspection (Inspect Map Layout) and the map
+// The search (Find, Find Next, Find Previous) and the frame of the match it
+// shows, Go To Offset, the map inspection (Inspect Map Layout) and the map
 // element comparison.
 #include <QLineEdit>
 #include <QStringList>
 
 #include "app/main_form.h"
+#include "hexview/go_to_dialog.h"
+#include "hexview/page_model.h"
 #include "mapcheck/map_compare_dialog.h"
 #include "mapcheck/map_report_dialog.h"
 #include "mapcheck/map_walk.h"
@@ -52,6 +55,42 @@ void TMainForm::CompareMapElementsItemClick() {
   MapCompareDlg->show();
   MapCompareDlg->raise();
   MapCompareDlg->activateWindow();
+}
+
+void TMainForm::GoToItemClick() {
+  if (modal_.ShowModal(*GoToDlg) != kModalResultOk || !GoToDlg->Offset()) return;
+  // The grid that last had the focus takes it, the left one by default.
+  StringGrid* grid = focusWidget() == RightStringGrid ? RightStringGrid : LeftStringGrid;
+  ShowChange(workspace_.GoTo(*GoToDlg->Offset()));
+  grid->SetCurrentCell(workspace_.SelectedCell());
+  grid->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::FindNextItemClick() {
+  if (!workspace_.HasSearchPattern()) return FindItemClick();
+  ShowFindStep(workspace_.FindNext([this](const std::string& message) { modal_.ShowMessage(message); }));
+}
+
+void TMainForm::FindPreviousItemClick() {
+  if (!workspace_.HasSearchPattern()) return FindItemClick();
+  ShowFindStep(workspace_.FindPrevious([this](const std::string& message) { modal_.ShowMessage(message); }));
+}
+
+void TMainForm::ShowFindStep(const ViewChange& change) {
+  ShowChange(change);
+  if (change.refresh_page) ShowMatchFrame();
+}
+
+void TMainForm::ShowMatchFrame() {
+  const std::optional<ShownMatch>& match = workspace_.LastMatch();
+  if (!match) return;
+  const std::int64_t first = match->offset - PageBase(workspace_.ViewOffset());
+  GridOf(match->pane)->SetMatchFrame(static_cast<int>(first), static_cast<int>(std::min(match->length, kPageBytes)));
+}
+
+void TMainForm::ClearMatchFrame() {
+  for (StringGrid* grid : {LeftStringGrid, RightStringGrid})
+    if (grid->HasMatchFrame()) grid->SetMatchFrame(0, 0);
 }
 
 }  // namespace pkb::ui

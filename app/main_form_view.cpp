@@ -1,15 +1,41 @@
-// Scrolling, the 2048-byte jumps, the difference scans, the zero skip, cell
-// editing and its undo: each handler forwards to the workspace and draws what
-// it says.
+// Scrolling (the bar, the page keys and the wheel over a grid), the 2048-byte
+// jumps, the difference scans, the zero skip, cell editing and its undo: each
+// handler forwards to the workspace and draws what it says. Then the
+// difference marks on the scroll bar and the cell and name-box tooltips.
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QToolTip>
+
 #include "app/main_form.h"
 #include "hexview/byte_editing.h"
+#include "hexview/cell_tooltip.h"
 #include "hexview/page_model.h"
 #include "hexview/scroll_code_bar.h"
 
 namespace pkb::ui {
 
 namespace {
+
 const QString kByteEditMask = QStringLiteral(">AA;1;_");
+
+QAbstractSlider::SliderAction SliderActionOf(PageStep step) {
+  switch (step) {
+    case PageStep::kLineUp:
+      return QAbstractSlider::SliderSingleStepSub;
+    case PageStep::kLineDown:
+      return QAbstractSlider::SliderSingleStepAdd;
+    case PageStep::kPageUp:
+      return QAbstractSlider::SliderPageStepSub;
+    case PageStep::kPageDown:
+      return QAbstractSlider::SliderPageStepAdd;
+    case PageStep::kFirst:
+      return QAbstractSlider::SliderToMinimum;
+    case PageStep::kLast:
+      return QAbstractSlider::SliderToMaximum;
+  }
+  return QAbstractSlider::SliderNoAction;
+}
+
 }  // namespace
 
 void TMainForm::HexViewScrollBarScroll(ScrollCode code, int& position) {
@@ -54,5 +80,37 @@ void TMainForm::LeftStringGridKeyPress(QChar& key) { StringGridKeyPress(Pane::kL
 void TMainForm::RightStringGridKeyPress(QChar& key) { StringGridKeyPress(Pane::kRight, key); }
 bool TMainForm::LeftStringGridSelectCell(int column, int row) { return SelectCell(column, row); }
 bool TMainForm::RightStringGridSelectCell(int column, int row) { return SelectCell(column, row); }
+
+void TMainForm::StepPage(PageStep step) { HexViewScrollBar->Step(SliderActionOf(step)); }
+
+void TMainForm::RecomputeMarks() {
+  marks_.Recompute(workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight),
+                   HexViewScrollBar->TrackRect().height());
+  HexViewScrollBar->update();
+  MapElementBytesChanged();
+}
+
+void TMainForm::UpdateMarks(std::int64_t first, std::int64_t last) {
+  marks_.Update(workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight), first, last);
+  HexViewScrollBar->update();
+  MapElementBytesChanged();
+}
+
+QString TMainForm::CellTooltip(int column, int row) const {
+  return QString::fromStdString(CellTooltipText(CellAddress(workspace_.ViewOffset(), {column, row}),
+                                                workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight)));
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  const bool name_box = watched == EditLeftFileName || watched == EditRightFileName;
+  if (!name_box || event->type() != QEvent::ToolTip) return QMainWindow::eventFilter(watched, event);
+  const QString text =
+      QString::fromStdString(workspace_.NameBoxTooltip(watched == EditLeftFileName ? Pane::kLeft : Pane::kRight));
+  if (text.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, static_cast<QWidget*>(watched));
+  return true;
+}
 
 }  // namespace pkb::ui

@@ -31,12 +31,6 @@ constexpr std::int64_t kListedCandidates = 1000;
 const char* const kRules[] = {"changed by", "increased", "decreased", "same", "equals"};
 constexpr int kWidths[] = {1, 2, 4};
 
-QAction* NewItem(QObject* owner, const char* name, const char* caption) {
-  auto* item = new QAction(QString::fromLatin1(caption), owner);
-  item->setObjectName(QString::fromLatin1(name));
-  return item;
-}
-
 template <typename Control>
 Control* Named(Control* control, const char* name) {
   control->setObjectName(QString::fromLatin1(name));
@@ -79,20 +73,13 @@ void ShowBeside(QWidget& window, const QWidget& form, int below) {
 
 WatchTools::WatchTools(TMainForm& form) : QObject(&form), form_(form) {
   setObjectName(QStringLiteral("WatchTools"));
-  WatchFileItem = NewItem(this, "WatchFileItem", "Watch File...");
-  StopWatchingItem = NewItem(this, "StopWatchingItem", "Stop Watching");
-  StopWatchingItem->setEnabled(false);
-  form.FileMenu->insertActions(form.N2, {WatchFileItem, StopWatchingItem});
-  form.FileMenu->insertSeparator(WatchFileItem)->setObjectName(QStringLiteral("N3"));
-  ValueChangesItem = NewItem(this, "ValueChangesItem", "Value Changes...");
-  form.ToolsItem->addAction(ValueChangesItem);
   const auto bind = [this](QAction* item, void (WatchTools::*handler)()) {
     connect(item, &QAction::triggered, this,
             [this, handler] { form_.Guarded([this, handler] { (this->*handler)(); }); });
   };
-  bind(WatchFileItem, &WatchTools::WatchFileItemClick);
-  bind(StopWatchingItem, &WatchTools::StopWatchingItemClick);
-  bind(ValueChangesItem, &WatchTools::ValueChangesItemClick);
+  bind(form.WatchFileItem, &WatchTools::WatchFileItemClick);
+  bind(form.StopWatchingItem, &WatchTools::StopWatchingItemClick);
+  bind(form.ValueChangesItem, &WatchTools::ValueChangesItemClick);
   timer_.setInterval(static_cast<int>(FileWatch::kPollMilliseconds));
   const auto look = [this] { form_.Guarded([this] { PollWatchedFile(SteadyMilliseconds()); }); };
   connect(&timer_, &QTimer::timeout, this, look);
@@ -194,7 +181,7 @@ void WatchTools::ShowWatching() {
   else
     timer_.stop();
   HearFromTheSystem();
-  StopWatchingItem->setEnabled(watch_.has_value());
+  form_.StopWatchingItem->setEnabled(watch_.has_value());
   SnapshotsDlg->setWindowTitle(watch_ ? QStringLiteral("Snapshots of ") + QString::fromStdString(watch_->path())
                                       : QStringLiteral("Snapshots"));
 }

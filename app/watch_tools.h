@@ -31,12 +31,9 @@ class WatchTools : public QObject {
   Q_OBJECT
 
  public:
-  // Adds the menu items to the form's File and Tools menus.
+  // Binds the form's File > Watch File..., Stop Watching and Tools > Value Changes...
   explicit WatchTools(TMainForm& form);
 
-  QAction* WatchFileItem;
-  QAction* StopWatchingItem;
-  QAction* ValueChangesItem;
   QDialog* SnapshotsDlg;
   QListWidget* SnapshotList;
   QDialog* ValueChangesDlg;

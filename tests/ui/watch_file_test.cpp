@@ -59,12 +59,12 @@ TEST_F(WatchFile, TheItemsSitInTheFileAndToolsMenus) {
   const QList<QAction*> file = form.FileMenu->actions();
   ASSERT_GE(file.size(), 3);
   EXPECT_EQ(file.back(), form.ExitItem) << "Exit stays last";
-  EXPECT_TRUE(file.contains(tools.WatchFileItem));
-  EXPECT_EQ(tools.WatchFileItem->text().toStdString(), "Watch File...");
-  EXPECT_EQ(tools.StopWatchingItem->text().toStdString(), "Stop Watching");
+  EXPECT_TRUE(file.contains(form.WatchFileItem));
+  EXPECT_EQ(form.WatchFileItem->text().toStdString(), "Watch File...");
+  EXPECT_EQ(form.StopWatchingItem->text().toStdString(), "Stop Watching");
   EXPECT_FALSE(IsEnabled("StopWatchingItem"));
-  EXPECT_EQ(form.ToolsItem->actions().back(), tools.ValueChangesItem);
-  EXPECT_EQ(tools.ValueChangesItem->text().toStdString(), "Value Changes...");
+  EXPECT_EQ(form.ToolsItem->actions().back(), form.ValueChangesItem);
+  EXPECT_EQ(form.ValueChangesItem->text().toStdString(), "Value Changes...");
 }
 
 TEST_F(WatchFile, SnapshotsAndValueChangesOpenBesideTheWindowNotOverTheGrids) {

@@ -240,6 +240,8 @@ test("Map Elements: the core's rows, following the page both ways, a field writt
   assert.equal(await page.locator("#ElementRows tr").count(), 1);
   await page.click("#ElementRows tr");
   await until(page, () => document.querySelector("#RowAddressStringGrid span").textContent === "001230");
+  // The status line follows the page from the worker's next answer.
+  await until(page, () => /^Element #580 at 001230: /.test(document.querySelector("#StatusLabel").textContent));
   assert.match(await page.textContent("#StatusLabel"), /^Element #580 at 001230: /);
 
   // A cell of the page chooses the element under it: 0x1241 is in #582, a surface element.
