@@ -20,11 +20,13 @@
 #include "app/about_box.h"
 #include "app/bevel.h"
 #include "app/glyphs.h"
+#include "app/map_elements_window.h"
 #include "app/watch_tools.h"
 #include "base/errors.h"
 #include "hexview/go_to_dialog.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/scrolling.h"
+#include "mapcheck/map_compare_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/fonts.h"
 #include "widgets/modal_interaction.h"
@@ -145,8 +147,8 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   client->dropped = [this](QPoint at, const std::vector<std::string>& files) { FilesDropped(at, files); };
   GoToDlg = std::make_unique<TGoToDlg>();
   CreateMenu();
+  CreateToolWindows();
   BindHandlers();
-  watch_tools_ = new WatchTools(*this);
   SetFocusOrder();
   LetClicksThroughTooltips(*this);
   // Resizable for the window manager's maximize button; a dragged border is
@@ -269,6 +271,23 @@ void TMainForm::CreateMenu() {
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
   About1 = MenuItem(Help1, "About1", "&About...");
+}
+
+void TMainForm::CreateToolWindows() {
+  MapCompareDlg = new TMapCompareDlg(this);
+  MapCompareDlg->on_element_chosen = [this](const ElementDifference& difference) {
+    Guarded([&] { ShowChange(workspace_.ShowMapElement(difference)); });
+  };
+  MapCompareDlg->on_run_chosen = [this](const ByteRun& run) {
+    Guarded([&] { ShowChange(workspace_.MoveTo(run.first)); });
+  };
+  TMapElementsWindow::Commands commands{
+      [this](Pane pane, std::int64_t offset) { Guarded([&] { SelectElementByte(pane, offset); }); },
+      [this](Pane pane, std::int64_t offset, const ElementBytes& bytes) {
+        Guarded([&] { WriteMapElement(pane, offset, bytes); });
+      }};
+  MapElementsWindow = new TMapElementsWindow(workspace_, std::move(commands), this);
+  watch_tools_ = new WatchTools(*this);
 }
 
 void TMainForm::BindHandlers() {

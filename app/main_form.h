@@ -258,6 +258,7 @@ class TMainForm : public QMainWindow {
   void CreateControls(QWidget* client);
   void CreateGrids(QWidget* client);
   void CreateMenu();
+  void CreateToolWindows();
   void BindHandlers();
   void SetFocusOrder();
   // Defined here: the tools' file binds too, and needs its own instantiations.
@@ -271,11 +272,14 @@ class TMainForm : public QMainWindow {
   TAboutBox* AboutBox = nullptr;
   TSearchDlg* SearchDlg = nullptr;
   TMapInspectionReportDlg* MapInspectionReportDlg = nullptr;
-  TMapCompareDlg* MapCompareDlg = nullptr;  // made on first use
-  // The window of element records, made on first use.
-  TMapElementsWindow* MapElementsWindow = nullptr;
+  // The modal dialogs are windows of their own, held for the program's life
+  // (About, Search and the map report by Forms, Go To here). The tool
+  // windows are children of this window, made with it and hidden until their
+  // item is chosen, when they open beside it (ShowBeside).
   std::unique_ptr<TGoToDlg> GoToDlg;
-  WatchTools* watch_tools_ = nullptr;  // File > Watch File... and what goes with it
+  TMapCompareDlg* MapCompareDlg = nullptr;
+  TMapElementsWindow* MapElementsWindow = nullptr;
+  WatchTools* watch_tools_ = nullptr;  // File > Watch File...: the Snapshots and Value Changes windows
   DifferenceMarks marks_;
   bool placed_ = false;
 };

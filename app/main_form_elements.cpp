@@ -5,21 +5,12 @@
 #include "app/main_form.h"
 #include "app/map_elements_window.h"
 #include "hexview/page_model.h"
+#include "widgets/placement.h"
 
 namespace pkb::ui {
 
 void TMainForm::MapElementsItemClick() {
-  if (MapElementsWindow == nullptr) {
-    TMapElementsWindow::Commands commands{
-        [this](Pane pane, std::int64_t offset) { Guarded([&] { SelectElementByte(pane, offset); }); },
-        [this](Pane pane, std::int64_t offset, const ElementBytes& bytes) {
-          Guarded([&] { WriteMapElement(pane, offset, bytes); });
-        }};
-    MapElementsWindow = new TMapElementsWindow(workspace_, std::move(commands), this);
-    MapElementsWindow->move(frameGeometry().topRight() + QPoint(4, 0));
-  }
-  MapElementsWindow->show();
-  MapElementsWindow->raise();
+  ShowBeside(*MapElementsWindow, *this, 0);
   MapElementsWindow->activateWindow();
 }
 
@@ -36,12 +27,8 @@ void TMainForm::WriteMapElement(Pane pane, std::int64_t offset, const std::array
   SelectElementByte(pane, offset);
 }
 
-void TMainForm::FollowMapElements() {
-  if (MapElementsWindow != nullptr) MapElementsWindow->FollowSelectedCell();
-}
+void TMainForm::FollowMapElements() { MapElementsWindow->FollowSelectedCell(); }
 
-void TMainForm::MapElementBytesChanged() {
-  if (MapElementsWindow != nullptr) MapElementsWindow->BytesChanged();
-}
+void TMainForm::MapElementBytesChanged() { MapElementsWindow->BytesChanged(); }
 
 }  // namespace pkb::ui

@@ -39,15 +39,6 @@ void TMainForm::InspectMapBtnClick() {
 }
 
 void TMainForm::CompareMapElementsItemClick() {
-  if (MapCompareDlg == nullptr) {
-    MapCompareDlg = new TMapCompareDlg(this);
-    MapCompareDlg->on_element_chosen = [this](const ElementDifference& difference) {
-      Guarded([&] { ShowChange(workspace_.ShowMapElement(difference)); });
-    };
-    MapCompareDlg->on_run_chosen = [this](const ByteRun& run) {
-      Guarded([&] { ShowChange(workspace_.MoveTo(run.first)); });
-    };
-  }
   MapElementComparison comparison = workspace_.CompareMapElements();
   std::vector<ByteRun> runs = workspace_.RunsOutsideMapLists(comparison);
   MapCompareDlg->SetComparison(std::move(comparison), std::move(runs));

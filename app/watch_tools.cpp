@@ -21,6 +21,7 @@
 #include "codec/codec.h"
 #include "hexview/scans.h"
 #include "widgets/modal_interaction.h"
+#include "widgets/placement.h"
 
 namespace pkb::ui {
 
@@ -59,14 +60,6 @@ std::optional<std::int64_t> NumberOf(const std::string& text) {
   const std::optional<std::int64_t> value = ReadDigits(digits.substr(hex ? 2 : 0), hex ? 16 : 10);
   if (!value) return std::nullopt;
   return negative ? -*value : *value;
-}
-
-// A window that is not open yet opens beside the main window, `below` pixels
-// down from its top, so the grids it belongs to stay in view.
-void ShowBeside(QWidget& window, const QWidget& form, int below) {
-  if (!window.isVisible()) window.move(form.frameGeometry().topRight() + QPoint(4, below));
-  window.show();
-  window.raise();
 }
 
 }  // namespace

@@ -30,4 +30,10 @@ void CentreOnScreen(QWidget& window) {
   window.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window.size()));
 }
 
+void ShowBeside(QWidget& window, const QWidget& form, int below) {
+  if (!window.isVisible()) window.move(form.frameGeometry().topRight() + QPoint(4, below));
+  window.show();
+  window.raise();
+}
+
 }  // namespace pkb::ui
