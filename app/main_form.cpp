@@ -382,16 +382,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-void TMainForm::Guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception&) {
-    modal_.ShowError(ErrorBoxText(std::current_exception()));
-  }
-  // What the command changed in the documents; a failed one may have changed some of it.
-  ShowDocuments();
-}
-
 void TMainForm::FormCreate() {
   setWindowTitle(QStringLiteral("PKB RLE"));
   ShowChange(workspace_.MoveTo(0));

@@ -1,6 +1,8 @@
 // The pane commands, Open, Save, Clear, Decode and Encode: one implementation
 // each, run by the left and right handlers with their pane; the question
-// before unsaved edits are lost; the documents' state on the controls.
+// before unsaved edits are lost; the guard around every handler and the
+// documents' state on the controls it shows after each; files opened from
+// the command line and from drops.
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <filesystem>
 
 #include "app/main_form.h"
+#include "base/errors.h"
 #include "hexview/cell_tooltip.h"
 #include "widgets/modal_interaction.h"
 #include "workspace/pane_texts.h"
@@ -54,6 +57,16 @@ void TMainForm::ShowPane(Pane pane) {
   parts.save_item->setEnabled(document.save_offered);
   parts.decode_button->setEnabled(document.offer == CodecOffer::kPacked);
   parts.encode_button->setEnabled(document.offer == CodecOffer::kPlain);
+}
+
+void TMainForm::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception&) {
+    modal_.ShowError(ErrorBoxText(std::current_exception()));
+  }
+  // What the command changed in the documents; a failed one may have changed some of it.
+  ShowDocuments();
 }
 
 void TMainForm::ShowDocuments() {
