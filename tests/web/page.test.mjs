@@ -100,10 +100,16 @@ test("a byte edit marks the name, Undo takes it back", async () => {
   const { page, problems } = await openPage(browser, pageUrl);
   await decodedPair(page);
   const before = (await cellTexts(page, "LeftStringGrid"))[17];
+  // The scroll bar's marks: one character a pixel row, "1" where the panes differ.
+  const marks = () => page.$eval("#HexViewScrollBar .marks", (canvas) => canvas.dataset.marks);
+  await until(page, () => document.querySelector("#HexViewScrollBar .marks").dataset.marks?.includes("1"));
+  const marksBefore = await marks();
+  assert.equal(marksBefore[0], "0", "the first bytes are the same in both panes");
   await page.click("#LeftStringGrid span >> nth=17");
   await page.keyboard.type("ab");
   await page.keyboard.press("Enter");
   await until(page, () => document.querySelector("#EditLeftFileName").classList.contains("edited"));
+  await until(page, () => document.querySelector("#HexViewScrollBar .marks").dataset.marks[0] === "1");
   await page.hover("#EditLeftFileName");
   await until(page, () => document.querySelector("#EditLeftFileName").title !== "");
   assert.match(await page.getAttribute("#EditLeftFileName", "title"), /edited, not saved$/);
@@ -112,6 +118,8 @@ test("a byte edit marks the name, Undo takes it back", async () => {
   await page.keyboard.press("Control+z");
   await until(page, () => !document.querySelector("#EditLeftFileName").classList.contains("edited"));
   assert.equal((await cellTexts(page, "LeftStringGrid"))[17], before);
+  await until(page, () => document.querySelector("#HexViewScrollBar .marks").dataset.marks[0] === "0");
+  assert.equal(await marks(), marksBefore, "the undone byte is compared again");
   assert.deepEqual(problems, []);
   await page.close();
 });
