@@ -12,6 +12,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "codec/codec.h"
 #include "codec/packets.h"
@@ -52,6 +54,15 @@ inline constexpr std::array<std::uint8_t, 256> kPacketLengths = [] {
     std::memset(to, data[0], packets::RepeatLength(packets::kFirstRepeatControl));
 }
 
+// A group of two-byte packets: how many at most, the input bytes it reads
+// and the image bytes it may write.
+constexpr std::int64_t kGroupPackets = 16;
+constexpr std::int64_t kGroupReads = 2 * kGroupPackets;
+constexpr std::int64_t kGroupWrites = kGroupPackets * kShortPacket;
+
+// Bytes the packet loop may write past its write stop.
+constexpr std::int64_t kOverwrite = kMaxPacketWrite + kShortPacket;
+
 struct Cursor {
   std::int64_t read = 0;     // offset of the next control byte
   std::int64_t written = 0;  // image bytes written
@@ -82,9 +93,6 @@ template <SimdPath kPath>
 // of. Their controls are checked all at once and their places in the image
 // summed in the vector, so no packet waits for the one before; 16 of them
 // give at most 240 bytes, so every place fits in a byte.
-constexpr std::int64_t kGroupPackets = 16;
-constexpr std::int64_t kGroupReads = 2 * kGroupPackets;
-constexpr std::int64_t kGroupWrites = kGroupPackets * kShortPacket;
 constexpr std::uint8_t kLongestShortRepeat = 15;
 
 // 1 - c, the image length of a literal of one byte (c = 0) and of a repeat
@@ -221,6 +229,36 @@ template <SimdPath kPath>
   read += 2 + (control & literal_mask);
 }
 
+// Whether the path places runs of short packets as groups.
+template <SimdPath kPath>
+constexpr bool kGroups = PKBRLE_HAVE_X86_PATHS && kPath != SimdPath::kPortable;
+
+// Whether a group, and the packet after it, may start at `read`, `written`.
+[[nodiscard]] inline bool GroupFits(std::int64_t read, std::int64_t read_stop, std::int64_t written,
+                                    std::int64_t write_stop) {
+  return read + kGroupReads < read_stop && written + kGroupWrites <= write_stop;
+}
+
+// A group where short packets begin, then the packet after it whatever it is,
+// so that no branch asks whether the group was whole. Runs of long packets,
+// where the branch is learnt, skip the group.
+template <SimdPath kPath, typename Step>
+[[gnu::always_inline]] inline void DecodeFastStep(const std::uint8_t* in, std::uint8_t* out, std::int64_t& read,
+                                                  std::int64_t& written, Step& step) {
+#if PKBRLE_HAVE_X86_PATHS
+  if constexpr (kGroups<kPath>) {
+    if (simd::IsShortControl(in[read])) {
+      const simd::Group group = simd::DecodeGroup<kPath>(in + read, out + written);
+      for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
+      read += 2 * group.packets;
+      written += group.image_bytes;
+    }
+  }
+#endif
+  DecodeFastPacket<kPath>(in, out, read, written);
+  step(read);
+}
+
 // DecodeFast on one path; the x86 paths are compiled for their instructions
 // below.
 template <SimdPath kPath, typename Step>
@@ -228,23 +266,9 @@ template <SimdPath kPath, typename Step>
                                                 std::int64_t write_stop, Cursor& cursor, Step& step) {
   std::int64_t read = cursor.read;
   std::int64_t written = cursor.written;
-#if PKBRLE_HAVE_X86_PATHS
-  // A group where short packets begin, then the packet after it whatever it
-  // is, so that no branch asks whether the group was whole. Runs of long
-  // packets, where the branch is learnt, skip the group.
-  if constexpr (kPath != SimdPath::kPortable) {
-    while (read + simd::kGroupReads < read_stop && written + simd::kGroupWrites <= write_stop) {
-      if (simd::IsShortControl(in[read])) {
-        const simd::Group group = simd::DecodeGroup<kPath>(in + read, out + written);
-        for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
-        read += 2 * group.packets;
-        written += group.image_bytes;
-      }
-      DecodeFastPacket<kPath>(in, out, read, written);
-      step(read);
-    }
+  if constexpr (kGroups<kPath>) {
+    while (GroupFits(read, read_stop, written, write_stop)) DecodeFastStep<kPath>(in, out, read, written, step);
   }
-#endif
   while (read < read_stop && written <= write_stop) {
     DecodeFastPacket<kPath>(in, out, read, written);
     step(read);
@@ -290,6 +314,72 @@ void DecodeFast(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* ou
   }
 }
 
+// DecodeFast on kCount chains at once, chain k from chains[k] up to stops[k]
+// (its read stop and write stop), their steps taken in turn so that the
+// processor overlaps them. Without progress: no step is reported.
+// body(k) for each chain k, written out in full: a loop over the chains
+// would keep their cursors in memory, where every step waits on a store.
+template <typename Body, std::size_t... kK>
+[[gnu::always_inline]] inline void ForEachChain(Body& body, std::index_sequence<kK...>) {
+  (body(std::integral_constant<std::size_t, kK>{}), ...);
+}
+
+template <SimdPath kPath, std::size_t kCount>
+[[gnu::always_inline]] inline void DecodeChainsOn(const std::uint8_t* in, std::uint8_t* out,
+                                                  std::array<Cursor, kCount>& chains_out,
+                                                  const std::array<Cursor, kCount>& stops) {
+  // Local copies, which the image's byte stores cannot alias, so the cursors
+  // stay in registers.
+  std::array<Cursor, kCount> chains = chains_out;
+  const auto no_steps = [](std::int64_t) {};
+  if constexpr (kGroups<kPath>) {
+    bool fit = true;
+    auto fits = [&](auto k) { fit &= GroupFits(chains[k].read, stops[k].read, chains[k].written, stops[k].written); };
+    auto step = [&](auto k) { DecodeFastStep<kPath>(in, out, chains[k].read, chains[k].written, no_steps); };
+    for (;;) {
+      ForEachChain(fits, std::make_index_sequence<kCount>{});
+      if (!fit) break;
+      ForEachChain(step, std::make_index_sequence<kCount>{});
+    }
+  }
+  for (std::size_t k = 0; k < kCount; ++k)
+    DecodeFastOn<kPath>(in, stops[k].read, out, stops[k].written, chains[k], no_steps);
+  chains_out = chains;
+}
+
+#if PKBRLE_HAVE_X86_PATHS
+template <std::size_t kCount>
+__attribute__((target("sse4.1"))) void DecodeChainsSse41(const std::uint8_t* in, std::uint8_t* out,
+                                                         std::array<Cursor, kCount>& chains,
+                                                         const std::array<Cursor, kCount>& stops) {
+  DecodeChainsOn<SimdPath::kSse41>(in, out, chains, stops);
+}
+
+template <std::size_t kCount>
+__attribute__((target("avx2,bmi,bmi2"))) void DecodeChainsAvx2(const std::uint8_t* in, std::uint8_t* out,
+                                                               std::array<Cursor, kCount>& chains,
+                                                               const std::array<Cursor, kCount>& stops) {
+  DecodeChainsOn<SimdPath::kAvx2>(in, out, chains, stops);
+}
+#endif
+
+template <std::size_t kCount>
+void DecodeChains(const std::uint8_t* in, std::uint8_t* out, std::array<Cursor, kCount>& chains,
+                  const std::array<Cursor, kCount>& stops) {
+  switch (ActiveSimdPath()) {
+#if PKBRLE_HAVE_X86_PATHS
+    case SimdPath::kAvx2:
+      return DecodeChainsAvx2(in, out, chains, stops);
+    case SimdPath::kSse41:
+      return DecodeChainsSse41(in, out, chains, stops);
+    case SimdPath::kSse2:
+      return DecodeChainsOn<SimdPath::kSse2>(in, out, chains, stops);
+#endif
+    default:
+      return DecodeChainsOn<SimdPath::kPortable>(in, out, chains, stops);
+  }
+}
+
 // One packet at `cursor.read`, below `size - 4`, of an input that ends at
 // `size`; past the end a literal goes on with the input's last byte. Writes
 // exactly the packet's bytes, at most kMaxPacketWrite.
@@ -313,43 +403,141 @@ inline void DecodeOnePacket(const std::uint8_t* in, std::int64_t size, std::uint
   }
 }
 
-// The image size the packets of `in[0, size)` make by DecodePackets' rules:
-// every packet that starts below size - 4 counts whole, a literal cut short
-// by the end included. Only the control bytes are read. Each step depends on
-// the one before, so on x86 the two-byte packets that short runs are made of
-// are counted 16 at a time, and no step branches on the packet's kind.
+// Counting the image size follows the packets from one control byte to the
+// next, each step waiting on the one before. To keep the processor busy, the
+// input is walked in kChains stretches at once, each but the first from a
+// guessed place that may lie inside a packet. A walk from a wrong place soon
+// lands on a control byte of the true walk, and from there both are the same;
+// where the true walk, coming from the stretch before, meets the guessed one
+// is found exactly, and where they do not meet soon the true walk goes on
+// through the stretch by itself.
+constexpr std::size_t kChains = 4;
+// The least input bytes per stretch, and how far past its guessed place the
+// meeting is looked for.
+constexpr std::int64_t kLeastStretch = std::int64_t{1} << 16;
+constexpr std::int64_t kMeetWithin = std::int64_t{1} << 14;
+
+// Where the packets can be taken up in stretches: `starts[k]` is the first
+// packet at or past stretch k's guessed place (starts[0] at the start), with
+// the image bytes before it.
+struct PacketSplit {
+  std::size_t stretches = 1;
+  std::array<Cursor, kChains> starts{};
+  std::int64_t image_size = 0;
+};
+
+// One packet counted, whatever it is.
+[[gnu::always_inline]] inline void CountOne(const std::uint8_t* in, Cursor& at) {
+  const std::uint8_t control = in[at.read];
+  at.written += kPacketLengths[control];
+  const std::int64_t literal_mask = -std::int64_t{packets::IsLiteral(control)};
+  at.read += 2 + (control & literal_mask);
+}
+
+// On x86 the two-byte packets that short runs are made of are counted 16 at
+// a time, then the packet after them, whatever it is; no step branches on the
+// packet's kind. Reads up to kGroupReads bytes past `at.read`. Runs of longer
+// literals, where the branch is learnt, skip the group.
 template <SimdPath kPath>
-std::int64_t DecodedSizeOn(const std::uint8_t* in, std::int64_t size) {
-  const std::int64_t packets_end = size - kTrailerSize;
-  std::int64_t read = 0;
-  std::int64_t written = 0;
-  const auto count_one = [in, &read, &written] {
-    const std::uint8_t control = in[read];
-    written += kPacketLengths[control];
-    const std::int64_t literal_mask = -std::int64_t{packets::IsLiteral(control)};
-    read += 2 + (control & literal_mask);
-  };
+[[gnu::always_inline]] inline void CountStep(const std::uint8_t* in, Cursor& at) {
 #if PKBRLE_HAVE_X86_PATHS
-  if constexpr (kPath != SimdPath::kPortable) {
-    // Runs of longer literals, where the branch is learnt, skip the group.
-    while (read + simd::kGroupReads < packets_end) {
-      if (static_cast<std::int8_t>(in[read]) <= 0) {
-        const simd::Pairs pairs = simd::CountPairs(in + read);
-        read += 2 * pairs.packets;
-        written += pairs.image_bytes;
-      }
-      // The packet after them, whatever it is, still starts below packets_end.
-      count_one();
+  if constexpr (kGroups<kPath>) {
+    if (static_cast<std::int8_t>(in[at.read]) <= 0) {
+      const simd::Pairs pairs = simd::CountPairs(in + at.read);
+      at.read += 2 * pairs.packets;
+      at.written += pairs.image_bytes;
     }
   }
 #endif
-  while (read < packets_end) count_one();
-  return written;
+  CountOne(in, at);
 }
 
+// Walks every chain k on while its read offset is below stops[k], the steps
+// of the chains taken in turn so that the processor overlaps them.
+template <SimdPath kPath, std::size_t kCount>
+void CountChains(const std::uint8_t* in, std::array<Cursor, kCount>& chains_out,
+                 const std::array<std::int64_t, kCount>& stops) {
+  std::array<Cursor, kCount> chains = chains_out;
+  bool below = true;
+  auto all_below = [&](auto k) { below &= chains[k].read < stops[k]; };
+  auto step = [&](auto k) { CountStep<kPath>(in, chains[k]); };
+  for (;;) {
+    ForEachChain(all_below, std::make_index_sequence<kCount>{});
+    if (!below) break;
+    ForEachChain(step, std::make_index_sequence<kCount>{});
+  }
+  for (std::size_t k = 0; k < kCount; ++k)
+    while (chains[k].read < stops[k]) CountStep<kPath>(in, chains[k]);
+  chains_out = chains;
+}
+
+// The packets of `in[0, size)` by DecodePackets' rules: every packet that
+// starts below size - 4 counts whole, a literal cut short by the end included.
+// Only the control bytes are read. `least_stretch` is for tests, which split
+// small inputs.
+template <SimdPath kPath>
+PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size, std::int64_t least_stretch) {
+  const std::int64_t packets_end = size - kTrailerSize;
+  const std::int64_t step_end = packets_end - (kGroups<kPath> ? kGroupReads : 0);
+  // Every stretch starts well inside the decoder's fast part of the input.
+  const std::int64_t span = size - 4 * kMaxPacketRead;
+  PacketSplit split;
+  std::array<std::int64_t, kChains> places{};
+  std::array<std::int64_t, kChains> stops{};
+  std::array<Cursor, kChains> chains{};
+  Cursor at;
+  if (span >= static_cast<std::int64_t>(kChains) * least_stretch) {
+    split.stretches = kChains;
+    for (std::size_t k = 0; k < kChains; ++k) {
+      places[k] = static_cast<std::int64_t>(k) * (span / static_cast<std::int64_t>(kChains));
+      chains[k] = {places[k], 0};
+    }
+    for (std::size_t k = 0; k + 1 < kChains; ++k) stops[k] = places[k + 1];
+    stops[kChains - 1] = step_end;
+    CountChains<kPath>(in, chains, stops);
+    at = chains[0];
+    for (std::size_t k = 1; k < kChains; ++k) {
+      split.starts[k] = at;
+      // The true walk and the guessed one, the one behind stepping on, until
+      // they stand on the same control byte or pass where the guessed walk
+      // ended.
+      const Cursor guessed_end = chains[k];
+      const std::int64_t limit = std::min({places[k] + kMeetWithin, guessed_end.read, packets_end});
+      Cursor truth = at;
+      Cursor guess = {places[k], 0};
+      while (truth.read != guess.read) {
+        Cursor& behind = truth.read < guess.read ? truth : guess;
+        if (behind.read >= limit) break;
+        CountOne(in, behind);
+      }
+      if (truth.read == guess.read) {
+        at = {guessed_end.read, truth.written + guessed_end.written - guess.written};
+      } else {
+        // The true walk is exact wherever it stands; it goes on through the
+        // stretch with the faster steps.
+        at = truth;
+        while (at.read < stops[k]) CountStep<kPath>(in, at);
+      }
+    }
+  } else {
+    std::array<Cursor, 1> chain{};
+    CountChains<kPath>(in, chain, {step_end});
+    at = chain[0];
+  }
+  while (at.read < packets_end) CountOne(in, at);
+  split.image_size = at.written;
+  return split;
+}
+
+inline PacketSplit SplitPackets(const std::uint8_t* in, std::int64_t size,
+                                std::int64_t least_stretch = kLeastStretch) {
+  return ActiveSimdPath() == SimdPath::kPortable ? SplitPacketsOn<SimdPath::kPortable>(in, size, least_stretch)
+                                                 : SplitPacketsOn<SimdPath::kSse2>(in, size, least_stretch);
+}
+
+// The image size the packets of `in[0, size)` make.
 inline std::int64_t DecodedSize(const std::uint8_t* in, std::int64_t size) {
-  return ActiveSimdPath() == SimdPath::kPortable ? DecodedSizeOn<SimdPath::kPortable>(in, size)
-                                                 : DecodedSizeOn<SimdPath::kSse2>(in, size);
+  return SplitPackets(in, size).image_size;
 }
 
 // Decodes the packets of `in[0, size)` from `cursor`. When `input_ends`, the
@@ -373,6 +561,32 @@ void DecodePackets(const std::uint8_t* in, std::int64_t size, bool input_ends, C
     // The last packets, which may reach past the end of the input.
     DecodeOnePacket(in, size, output.data(), cursor);
     step(cursor.read);
+  }
+}
+
+// Decodes the whole input `in[0, size)`, taken up in the stretches of
+// `split`, into `output`, sized for the image; `cursor` ends as
+// DecodePackets' would. Reports no steps.
+template <typename Output>
+void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& split, Cursor& cursor,
+                 Output& output) {
+  if (split.stretches == 1) {
+    DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
+    return;
+  }
+  std::array<Cursor, kChains> chains = split.starts;
+  std::array<Cursor, kChains> stops{};
+  for (std::size_t k = 0; k + 1 < kChains; ++k) stops[k] = split.starts[k + 1];
+  stops[kChains - 1] = {std::min(size - kTrailerSize, size - kMaxPacketRead), output.write_stop()};
+  DecodeChains(in, output.data(), chains, stops);
+  cursor = chains[kChains - 1];
+  DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
+  // Each stretch's last packets wrote past its end, over the first bytes of
+  // the next: those are written again, packet by packet and exactly.
+  for (std::size_t k = 1; k < kChains; ++k) {
+    Cursor again = split.starts[k];
+    while (again.written < split.starts[k].written + kOverwrite && again.read < size - kTrailerSize)
+      DecodeOnePacket(in, size, output.data(), again);
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <stdexcept>
 
 #include "codec/codec.h"
 #include "codec/decode_core.h"
@@ -22,14 +24,42 @@ Bytes Decode(const Bytes& packed) {
 
 Bytes ReferenceDecode(const Bytes& packed) { return pkb::testing::ReferenceDecode(packed.data(), packed.size()); }
 
+// The image memory for decode_core::DecodeSplit, sized as the decoder sizes it.
+class SizedImage {
+ public:
+  explicit SizedImage(std::int64_t size) : bytes_(static_cast<std::size_t>(size + decode_core::kOverwrite)) {}
+  [[nodiscard]] std::uint8_t* data() { return bytes_.data(); }
+  [[nodiscard]] std::int64_t write_stop() const { return std::ssize(bytes_) - decode_core::kOverwrite; }
+  void MakeRoom(const decode_core::Cursor&) { throw std::logic_error("the image was sized too small"); }
+
+ private:
+  Bytes bytes_;
+};
+
 // The pane's decode and the counting pass that sizes its image (which takes
-// runs of two-byte packets in groups) both agree with the byte-by-byte loop.
+// runs of two-byte packets in groups) both agree with the byte-by-byte loop;
+// so does the input taken up in stretches, each but the first from a guessed
+// place, as large inputs are: small stretches here, so that their walks meet
+// after a few packets, or not at all.
 ::testing::AssertionResult DecodesAsTheReference(const Bytes& packed) {
   const Bytes image = ReferenceDecode(packed);
+  const std::int64_t packed_size = std::ssize(packed);
   if (Decode(packed) != image) return ::testing::AssertionFailure() << "image of " << ::testing::PrintToString(packed);
-  const std::int64_t size = decode_core::DecodedSize(packed.data(), static_cast<std::int64_t>(packed.size()));
-  if (size != static_cast<std::int64_t>(image.size()))
+  const std::int64_t size = decode_core::DecodedSize(packed.data(), packed_size);
+  if (size != std::ssize(image))
     return ::testing::AssertionFailure() << "counted " << size << " bytes of " << ::testing::PrintToString(packed);
+  for (const std::int64_t stretch : {1, 7, 40}) {
+    const decode_core::PacketSplit split = decode_core::SplitPackets(packed.data(), packed_size, stretch);
+    if (split.image_size != std::ssize(image))
+      return ::testing::AssertionFailure() << "counted " << split.image_size << " bytes in stretches of " << stretch
+                                           << " of " << ::testing::PrintToString(packed);
+    SizedImage decoded(split.image_size);
+    decode_core::Cursor cursor;
+    decode_core::DecodeSplit(packed.data(), packed_size, split, cursor, decoded);
+    if (cursor.written != std::ssize(image) || !std::equal(image.begin(), image.end(), decoded.data()))
+      return ::testing::AssertionFailure() << "image in stretches of " << stretch << " of "
+                                           << ::testing::PrintToString(packed);
+  }
   return ::testing::AssertionSuccess();
 }
 
@@ -105,6 +135,18 @@ TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
       }
     }
     ASSERT_TRUE(DecodesAsTheReference(packed));
+  }
+}
+
+// One-byte literals of a byte that reads as a repeat: a walk from an odd
+// offset takes every literal's byte for a control and never meets the true
+// walk, so the true one goes on through the stretch alone; stretches longer
+// than the meeting is looked for.
+TEST(DecodePane, MatchesTheByteByByteLoopWhereAGuessedWalkNeverMeetsTheTrueOne) {
+  for (std::size_t pairs = 40000; pairs < 40004; ++pairs) {
+    Bytes packed;
+    for (std::size_t i = 0; i < pairs; ++i) packed.insert(packed.end(), {0x00, 0xFF});
+    ASSERT_TRUE(DecodesAsTheReference(Concat({packed, kTrailer})));
   }
 }
 
