@@ -96,16 +96,35 @@ template <SimdPath kPath>
 constexpr std::uint8_t kLongestShortRepeat = 15;
 
 // 1 - c, the image length of a literal of one byte (c = 0) and of a repeat
-// (257 - c), lies in 1..15 exactly when -c lies in 0..14.
-[[nodiscard]] constexpr bool IsShortControl(std::uint8_t control) {
-  return static_cast<std::uint8_t>(0 - control) < kLongestShortRepeat;
+// (257 - c), lies in 1..longest exactly when -c lies in 0..longest - 1.
+[[nodiscard]] constexpr bool IsShortControl(std::uint8_t control,
+                                            std::uint8_t longest = kLongestShortRepeat) {
+  return static_cast<std::uint8_t>(0 - control) < longest;
 }
 
-// Bit i set where byte i, read as a control byte, is a short packet's.
-inline std::uint64_t ShortControls(__m128i bytes) {
+// Bit i set where byte i, read as a control byte, is that of a two-byte
+// packet of 1 to `longest` image bytes.
+inline std::uint64_t ShortControls(__m128i bytes, std::uint8_t longest = kLongestShortRepeat) {
   const __m128i negated = _mm_sub_epi8(_mm_setzero_si128(), bytes);
-  const __m128i capped = _mm_min_epu8(negated, _mm_set1_epi8(kLongestShortRepeat - 1));
+  const __m128i capped = _mm_min_epu8(negated, _mm_set1_epi8(static_cast<char>(longest - 1)));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(capped, negated)));
+}
+
+// How many of the packets at in[0], in[2], ... in[30] (seen as `low` and
+// `high`) in a row are two-byte packets of 1 to `longest` image bytes.
+inline std::int64_t ShortPacketsAtFront(__m128i low, __m128i high, std::uint8_t longest) {
+  const std::uint64_t short_controls = ShortControls(low, longest) | ShortControls(high, longest) << kShortPacket;
+  constexpr std::uint64_t kEvenBits = 0x55555555;
+  constexpr std::uint64_t kPastGroup = std::uint64_t{1} << kGroupReads;
+  return static_cast<std::int64_t>(std::countr_zero((~short_controls & kEvenBits) | kPastGroup)) / 2;
+}
+
+// The sum of the first `count` bytes of `lengths`.
+inline std::int64_t SumOfFirst(__m128i lengths, std::int64_t count) {
+  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i kept = _mm_and_si128(lengths, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), lanes));
+  const __m128i sums = _mm_sad_epu8(kept, _mm_setzero_si128());
+  return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
 
 // The even bytes of `low`, then those of `high`.
@@ -127,10 +146,7 @@ template <SimdPath kPath>
   const __m128i low = Load(in);
   const __m128i high = Load(in + kShortPacket);
   // The controls sit at the even bytes; count the short ones at the front.
-  const std::uint64_t short_controls = ShortControls(low) | ShortControls(high) << kShortPacket;
-  constexpr std::uint64_t kEvenBits = 0x55555555;
-  constexpr std::uint64_t kPastGroup = std::uint64_t{1} << kGroupReads;
-  const auto packets = static_cast<std::int64_t>(std::countr_zero((~short_controls & kEvenBits) | kPastGroup)) / 2;
+  const std::int64_t packets = ShortPacketsAtFront(low, high, kLongestShortRepeat);
   const __m128i one = _mm_set1_epi8(1);
   const __m128i lengths = EvenBytes(_mm_sub_epi8(one, low), _mm_sub_epi8(one, high));
   const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -146,6 +162,80 @@ template <SimdPath kPath>
   Store(starts, _mm_slli_si128(ends, 1));
   for (std::int64_t i = 0; i < kGroupPackets; ++i) StoreRun<kPath>(out + starts[i], in[2 * i + 1]);
   return {packets, _mm_extract_epi16(ends, 7) >> 8};
+}
+
+// A tiny group: the packets at in[0], in[2], ... in[30] while each gives 1 to
+// 4 image bytes (00, FF, FE or FD), most of the packets of short runs. Four
+// packets at a time are spread over 16 image bytes by one byte shuffle, from
+// a table of the 256 ways their lengths may go, so no packet is placed alone.
+constexpr std::uint8_t kLongestTinyRepeat = 4;
+constexpr std::int64_t kQuadPackets = 4;
+
+struct Quad {
+  std::array<std::uint8_t, kShortPacket> picks;  // which of the four packets gives each image byte
+  std::uint8_t length;                           // their image bytes in all
+};
+
+// Keyed by the four packets' lengths less one, two bits each, the first
+// packet's lowest.
+inline constexpr std::array<Quad, 256> kQuads = [] {
+  std::array<Quad, 256> quads{};
+  for (std::size_t key = 0; key < quads.size(); ++key) {
+    std::size_t at = 0;
+    for (std::size_t packet = 0; packet < kQuadPackets; ++packet)
+      for (std::size_t i = 0; i <= (key >> (2 * packet) & 3); ++i)
+        quads[key].picks[at++] = static_cast<std::uint8_t>(packet);
+    quads[key].length = static_cast<std::uint8_t>(at);
+  }
+  return quads;
+}();
+
+// The bytes of `bytes` that `picks` names, a byte shuffle. The loops are
+// compiled for SSE2 before they are placed in the functions of the SSE4.1 and
+// AVX2 paths, where the intrinsic could not be inlined; so the one instruction
+// is written out, in the encoding of the path.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline __m128i ShuffleBytes(__m128i bytes, __m128i picks) {
+  static_assert(kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2);
+  if constexpr (kPath == SimdPath::kAvx2) {
+    __m128i shuffled;
+    asm("vpshufb %2, %1, %0" : "=x"(shuffled) : "x"(bytes), "x"(picks));
+    return shuffled;
+  } else {
+    asm("pshufb %1, %0" : "+x"(bytes) : "x"(picks));
+    return bytes;
+  }
+}
+
+// Writes the group's bytes at `out`, and up to kGroupWrites bytes in all: the
+// packets past the group write junk behind it, which the packets after the
+// group write over.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline Group DecodeTinyGroup(const std::uint8_t* in, std::uint8_t* out) {
+  const __m128i low = Load(in);
+  const __m128i high = Load(in + kShortPacket);
+  const std::int64_t packets = ShortPacketsAtFront(low, high, kLongestTinyRepeat);
+  // Lengths less one, -c, two bits each; past the group any two bits, which
+  // only move junk.
+  const __m128i less_one = _mm_and_si128(EvenBytes(_mm_sub_epi8(_mm_setzero_si128(), low),
+                                                   _mm_sub_epi8(_mm_setzero_si128(), high)),
+                                         _mm_set1_epi8(3));
+  // Each quad's key in its 32 bits: l0 + 4 l1 in each 16, then p0 + 16 p1;
+  // then the four keys in four bytes.
+  const __m128i pairs = _mm_add_epi16(_mm_and_si128(less_one, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(less_one, 6));
+  const __m128i keys = _mm_madd_epi16(pairs, _mm_set1_epi32(16 << 16 | 1));
+  const __m128i keys_16 = _mm_packs_epi32(keys, keys);
+  const auto key_bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(keys_16, keys_16)));
+  const __m128i values = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+  std::int64_t at = 0;
+  for (std::int64_t quad = 0; quad < kGroupPackets / kQuadPackets; ++quad) {
+    const Quad& expansion = kQuads[key_bytes >> (8 * quad) & 0xFF];
+    const __m128i picks =
+        _mm_add_epi8(Load(expansion.picks.data()), _mm_set1_epi8(static_cast<char>(kQuadPackets * quad)));
+    Store(out + at, ShuffleBytes<kPath>(values, picks));
+    at += expansion.length;
+  }
+  return {packets, SumOfFirst(_mm_add_epi8(less_one, _mm_set1_epi8(1)), packets)};
 }
 
 // The packets at in[0], in[2], ... in[30] while each is two input bytes long
@@ -247,12 +337,17 @@ template <SimdPath kPath, typename Step>
                                                   std::int64_t& written, Step& step) {
 #if PKBRLE_HAVE_X86_PATHS
   if constexpr (kGroups<kPath>) {
-    if (simd::IsShortControl(in[read])) {
-      const simd::Group group = simd::DecodeGroup<kPath>(in + read, out + written);
-      for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
-      read += 2 * group.packets;
-      written += group.image_bytes;
+    // The tiny group shuffles bytes, which the SSE2 path cannot.
+    simd::Group group{0, 0};
+    bool tiny = false;
+    if constexpr (kPath != SimdPath::kSse2) {
+      tiny = simd::IsShortControl(in[read], simd::kLongestTinyRepeat);
+      if (tiny) group = simd::DecodeTinyGroup<kPath>(in + read, out + written);
     }
+    if (!tiny && simd::IsShortControl(in[read])) group = simd::DecodeGroup<kPath>(in + read, out + written);
+    for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
+    read += 2 * group.packets;
+    written += group.image_bytes;
   }
 #endif
   DecodeFastPacket<kPath>(in, out, read, written);

@@ -104,7 +104,8 @@ TEST(DecodePane, MatchesTheByteByByteLoopOnArbitraryBytes) {
 
 // Long streams of packets as short runs give, broken at random by the packets
 // a group of short ones stops at: the first repeat too long for it (F1), a
-// literal of two or three bytes, long literals and repeats, 80 and 81.
+// literal of two or three bytes, long literals and repeats, 80 and 81. In
+// every other stream the short packets give at most 4 bytes (00, FF to FD).
 TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
   std::mt19937 random(1312);
   const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
@@ -112,10 +113,11 @@ TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
     Bytes packed;
     const std::size_t size = 100 + random() % 1500;
     const std::uint64_t breaks = 1 + random() % 30;  // in 100 packets
+    const std::uint8_t first_repeat = trial % 2 == 0 ? 0xFD : 0xF2;
     while (packed.size() < size) {
       if (random() % 100 >= breaks) {
-        packed.insert(packed.end(),
-                      {static_cast<std::uint8_t>(random() % 5 == 0 ? 0x00 : 0xF2 + random() % 14), byte()});
+        const auto repeat = static_cast<std::uint8_t>(first_repeat + random() % (0x100 - first_repeat));
+        packed.insert(packed.end(), {static_cast<std::uint8_t>(random() % 5 == 0 ? 0x00 : repeat), byte()});
         continue;
       }
       switch (random() % 5) {
