@@ -685,4 +685,9 @@ void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& s
   }
 }
 
+// The whole-buffer decode of `in[0, size)` into `image` without progress, in
+// stretches of at least `least_stretch` input bytes (kLeastStretch but in
+// tests).
+void DecodeInStretches(const std::uint8_t* in, std::int64_t size, ByteBuffer& image, std::int64_t least_stretch);
+
 }  // namespace pkb::decode_core

@@ -40,19 +40,27 @@ class GrowingImage {
 
 }  // namespace
 
-void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image, const ProgressFn& progress) {
-  ProgressCounter counter(progress);
-  const decode_core::PacketSplit split = decode_core::SplitPackets(packed, size);
+void decode_core::DecodeInStretches(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image,
+                                    std::int64_t least_stretch) {
+  const PacketSplit split = SplitPackets(packed, size, least_stretch);
   GrowingImage growing(image, split.image_size);
-  decode_core::Cursor cursor;
+  Cursor cursor;
+  DecodeSplit(packed, size, split, cursor, growing);
+  image.ResizeForOverwrite(cursor.written);
+}
+
+void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image, const ProgressFn& progress) {
   // Progress follows the packets in order, so with a receiver for it the
-  // packets are decoded in one walk; without, in the stretches the counting
-  // pass found, side by side.
-  if (progress)
-    decode_core::DecodePackets(packed, size, true, cursor, growing,
-                               [&counter, size](std::int64_t read) { counter.Step(read, size); });
-  else
-    decode_core::DecodeSplit(packed, size, split, cursor, growing);
+  // packets are decoded in one walk; without, in stretches side by side.
+  if (!progress) {
+    decode_core::DecodeInStretches(packed, size, image, decode_core::kLeastStretch);
+    return;
+  }
+  ProgressCounter counter(progress);
+  GrowingImage growing(image, decode_core::DecodedSize(packed, size));
+  decode_core::Cursor cursor;
+  decode_core::DecodePackets(packed, size, true, cursor, growing,
+                             [&counter, size](std::int64_t read) { counter.Step(read, size); });
   counter.Finish();
   image.ResizeForOverwrite(cursor.written);
 }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
-#include <stdexcept>
 
 #include "codec/codec.h"
 #include "codec/decode_core.h"
@@ -24,18 +22,6 @@ Bytes Decode(const Bytes& packed) {
 
 Bytes ReferenceDecode(const Bytes& packed) { return pkb::testing::ReferenceDecode(packed.data(), packed.size()); }
 
-// The image memory for decode_core::DecodeSplit, sized as the decoder sizes it.
-class SizedImage {
- public:
-  explicit SizedImage(std::int64_t size) : bytes_(static_cast<std::size_t>(size + decode_core::kOverwrite)) {}
-  [[nodiscard]] std::uint8_t* data() { return bytes_.data(); }
-  [[nodiscard]] std::int64_t write_stop() const { return std::ssize(bytes_) - decode_core::kOverwrite; }
-  void MakeRoom(const decode_core::Cursor&) { throw std::logic_error("the image was sized too small"); }
-
- private:
-  Bytes bytes_;
-};
-
 // The pane's decode and the counting pass that sizes its image (which takes
 // runs of two-byte packets in groups) both agree with the byte-by-byte loop;
 // so does the input taken up in stretches, each but the first from a guessed
@@ -53,10 +39,9 @@ class SizedImage {
     if (split.image_size != std::ssize(image))
       return ::testing::AssertionFailure() << "counted " << split.image_size << " bytes in stretches of " << stretch
                                            << " of " << ::testing::PrintToString(packed);
-    SizedImage decoded(split.image_size);
-    decode_core::Cursor cursor;
-    decode_core::DecodeSplit(packed.data(), packed_size, split, cursor, decoded);
-    if (cursor.written != std::ssize(image) || !std::equal(image.begin(), image.end(), decoded.data()))
+    ByteBuffer decoded;
+    decode_core::DecodeInStretches(packed.data(), packed_size, decoded, stretch);
+    if (BytesOf(decoded) != image)
       return ::testing::AssertionFailure() << "image in stretches of " << stretch << " of "
                                            << ::testing::PrintToString(packed);
   }
