@@ -12,6 +12,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "codec/codec.h"
 #include "codec/packets.h"
@@ -52,6 +54,15 @@ inline constexpr std::array<std::uint8_t, 256> kPacketLengths = [] {
     std::memset(to, data[0], packets::RepeatLength(packets::kFirstRepeatControl));
 }
 
+// A group of two-byte packets: how many at most, the input bytes it reads
+// and the image bytes it may write.
+constexpr std::int64_t kGroupPackets = 16;
+constexpr std::int64_t kGroupReads = 2 * kGroupPackets;
+constexpr std::int64_t kGroupWrites = kGroupPackets * kShortPacket;
+
+// Bytes the packet loop may write past its write stop.
+constexpr std::int64_t kOverwrite = kMaxPacketWrite + kShortPacket;
+
 struct Cursor {
   std::int64_t read = 0;     // offset of the next control byte
   std::int64_t written = 0;  // image bytes written
@@ -82,22 +93,38 @@ template <SimdPath kPath>
 // of. Their controls are checked all at once and their places in the image
 // summed in the vector, so no packet waits for the one before; 16 of them
 // give at most 240 bytes, so every place fits in a byte.
-constexpr std::int64_t kGroupPackets = 16;
-constexpr std::int64_t kGroupReads = 2 * kGroupPackets;
-constexpr std::int64_t kGroupWrites = kGroupPackets * kShortPacket;
 constexpr std::uint8_t kLongestShortRepeat = 15;
 
 // 1 - c, the image length of a literal of one byte (c = 0) and of a repeat
-// (257 - c), lies in 1..15 exactly when -c lies in 0..14.
-[[nodiscard]] constexpr bool IsShortControl(std::uint8_t control) {
-  return static_cast<std::uint8_t>(0 - control) < kLongestShortRepeat;
+// (257 - c), lies in 1..longest exactly when -c lies in 0..longest - 1.
+[[nodiscard]] constexpr bool IsShortControl(std::uint8_t control,
+                                            std::uint8_t longest = kLongestShortRepeat) {
+  return static_cast<std::uint8_t>(0 - control) < longest;
 }
 
-// Bit i set where byte i, read as a control byte, is a short packet's.
-inline std::uint64_t ShortControls(__m128i bytes) {
+// Bit i set where byte i, read as a control byte, is that of a two-byte
+// packet of 1 to `longest` image bytes.
+inline std::uint64_t ShortControls(__m128i bytes, std::uint8_t longest = kLongestShortRepeat) {
   const __m128i negated = _mm_sub_epi8(_mm_setzero_si128(), bytes);
-  const __m128i capped = _mm_min_epu8(negated, _mm_set1_epi8(kLongestShortRepeat - 1));
+  const __m128i capped = _mm_min_epu8(negated, _mm_set1_epi8(static_cast<char>(longest - 1)));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(capped, negated)));
+}
+
+// How many of the packets at in[0], in[2], ... in[30] (seen as `low` and
+// `high`) in a row are two-byte packets of 1 to `longest` image bytes.
+inline std::int64_t ShortPacketsAtFront(__m128i low, __m128i high, std::uint8_t longest) {
+  const std::uint64_t short_controls = ShortControls(low, longest) | ShortControls(high, longest) << kShortPacket;
+  constexpr std::uint64_t kEvenBits = 0x55555555;
+  constexpr std::uint64_t kPastGroup = std::uint64_t{1} << kGroupReads;
+  return static_cast<std::int64_t>(std::countr_zero((~short_controls & kEvenBits) | kPastGroup)) / 2;
+}
+
+// The sum of the first `count` bytes of `lengths`.
+inline std::int64_t SumOfFirst(__m128i lengths, std::int64_t count) {
+  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i kept = _mm_and_si128(lengths, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), lanes));
+  const __m128i sums = _mm_sad_epu8(kept, _mm_setzero_si128());
+  return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
 
 // The even bytes of `low`, then those of `high`.
@@ -119,10 +146,7 @@ template <SimdPath kPath>
   const __m128i low = Load(in);
   const __m128i high = Load(in + kShortPacket);
   // The controls sit at the even bytes; count the short ones at the front.
-  const std::uint64_t short_controls = ShortControls(low) | ShortControls(high) << kShortPacket;
-  constexpr std::uint64_t kEvenBits = 0x55555555;
-  constexpr std::uint64_t kPastGroup = std::uint64_t{1} << kGroupReads;
-  const auto packets = static_cast<std::int64_t>(std::countr_zero((~short_controls & kEvenBits) | kPastGroup)) / 2;
+  const std::int64_t packets = ShortPacketsAtFront(low, high, kLongestShortRepeat);
   const __m128i one = _mm_set1_epi8(1);
   const __m128i lengths = EvenBytes(_mm_sub_epi8(one, low), _mm_sub_epi8(one, high));
   const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -138,6 +162,80 @@ template <SimdPath kPath>
   Store(starts, _mm_slli_si128(ends, 1));
   for (std::int64_t i = 0; i < kGroupPackets; ++i) StoreRun<kPath>(out + starts[i], in[2 * i + 1]);
   return {packets, _mm_extract_epi16(ends, 7) >> 8};
+}
+
+// A tiny group: the packets at in[0], in[2], ... in[30] while each gives 1 to
+// 4 image bytes (00, FF, FE or FD), most of the packets of short runs. Four
+// packets at a time are spread over 16 image bytes by one byte shuffle, from
+// a table of the 256 ways their lengths may go, so no packet is placed alone.
+constexpr std::uint8_t kLongestTinyRepeat = 4;
+constexpr std::int64_t kQuadPackets = 4;
+
+struct Quad {
+  std::array<std::uint8_t, kShortPacket> picks;  // which of the four packets gives each image byte
+  std::uint8_t length;                           // their image bytes in all
+};
+
+// Keyed by the four packets' lengths less one, two bits each, the first
+// packet's lowest.
+inline constexpr std::array<Quad, 256> kQuads = [] {
+  std::array<Quad, 256> quads{};
+  for (std::size_t key = 0; key < quads.size(); ++key) {
+    std::size_t at = 0;
+    for (std::size_t packet = 0; packet < kQuadPackets; ++packet)
+      for (std::size_t i = 0; i <= (key >> (2 * packet) & 3); ++i)
+        quads[key].picks[at++] = static_cast<std::uint8_t>(packet);
+    quads[key].length = static_cast<std::uint8_t>(at);
+  }
+  return quads;
+}();
+
+// The bytes of `bytes` that `picks` names, a byte shuffle. The loops are
+// compiled for SSE2 before they are placed in the functions of the SSE4.1 and
+// AVX2 paths, where the intrinsic could not be inlined; so the one instruction
+// is written out, in the encoding of the path.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline __m128i ShuffleBytes(__m128i bytes, __m128i picks) {
+  static_assert(kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2);
+  if constexpr (kPath == SimdPath::kAvx2) {
+    __m128i shuffled;
+    asm("vpshufb %2, %1, %0" : "=x"(shuffled) : "x"(bytes), "x"(picks));
+    return shuffled;
+  } else {
+    asm("pshufb %1, %0" : "+x"(bytes) : "x"(picks));
+    return bytes;
+  }
+}
+
+// Writes the group's bytes at `out`, and up to kGroupWrites bytes in all: the
+// packets past the group write junk behind it, which the packets after the
+// group write over.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline Group DecodeTinyGroup(const std::uint8_t* in, std::uint8_t* out) {
+  const __m128i low = Load(in);
+  const __m128i high = Load(in + kShortPacket);
+  const std::int64_t packets = ShortPacketsAtFront(low, high, kLongestTinyRepeat);
+  // Lengths less one, -c, two bits each; past the group any two bits, which
+  // only move junk.
+  const __m128i less_one = _mm_and_si128(EvenBytes(_mm_sub_epi8(_mm_setzero_si128(), low),
+                                                   _mm_sub_epi8(_mm_setzero_si128(), high)),
+                                         _mm_set1_epi8(3));
+  // Each quad's key in its 32 bits: l0 + 4 l1 in each 16, then p0 + 16 p1;
+  // then the four keys in four bytes.
+  const __m128i pairs = _mm_add_epi16(_mm_and_si128(less_one, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(less_one, 6));
+  const __m128i keys = _mm_madd_epi16(pairs, _mm_set1_epi32(16 << 16 | 1));
+  const __m128i keys_16 = _mm_packs_epi32(keys, keys);
+  const auto key_bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(keys_16, keys_16)));
+  const __m128i values = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+  std::int64_t at = 0;
+  for (std::int64_t quad = 0; quad < kGroupPackets / kQuadPackets; ++quad) {
+    const Quad& expansion = kQuads[key_bytes >> (8 * quad) & 0xFF];
+    const __m128i picks =
+        _mm_add_epi8(Load(expansion.picks.data()), _mm_set1_epi8(static_cast<char>(kQuadPackets * quad)));
+    Store(out + at, ShuffleBytes<kPath>(values, picks));
+    at += expansion.length;
+  }
+  return {packets, SumOfFirst(_mm_add_epi8(less_one, _mm_set1_epi8(1)), packets)};
 }
 
 // The packets at in[0], in[2], ... in[30] while each is two input bytes long
@@ -221,6 +319,41 @@ template <SimdPath kPath>
   read += 2 + (control & literal_mask);
 }
 
+// Whether the path places runs of short packets as groups.
+template <SimdPath kPath>
+constexpr bool kGroups = PKBRLE_HAVE_X86_PATHS && kPath != SimdPath::kPortable;
+
+// Whether a group, and the packet after it, may start at `read`, `written`.
+[[nodiscard]] inline bool GroupFits(std::int64_t read, std::int64_t read_stop, std::int64_t written,
+                                    std::int64_t write_stop) {
+  return read + kGroupReads < read_stop && written + kGroupWrites <= write_stop;
+}
+
+// A group where short packets begin, then the packet after it whatever it is,
+// so that no branch asks whether the group was whole. Runs of long packets,
+// where the branch is learnt, skip the group.
+template <SimdPath kPath, typename Step>
+[[gnu::always_inline]] inline void DecodeFastStep(const std::uint8_t* in, std::uint8_t* out, std::int64_t& read,
+                                                  std::int64_t& written, Step& step) {
+#if PKBRLE_HAVE_X86_PATHS
+  if constexpr (kGroups<kPath>) {
+    // The tiny group shuffles bytes, which the SSE2 path cannot.
+    simd::Group group{0, 0};
+    bool tiny = false;
+    if constexpr (kPath != SimdPath::kSse2) {
+      tiny = simd::IsShortControl(in[read], simd::kLongestTinyRepeat);
+      if (tiny) group = simd::DecodeTinyGroup<kPath>(in + read, out + written);
+    }
+    if (!tiny && simd::IsShortControl(in[read])) group = simd::DecodeGroup<kPath>(in + read, out + written);
+    for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
+    read += 2 * group.packets;
+    written += group.image_bytes;
+  }
+#endif
+  DecodeFastPacket<kPath>(in, out, read, written);
+  step(read);
+}
+
 // DecodeFast on one path; the x86 paths are compiled for their instructions
 // below.
 template <SimdPath kPath, typename Step>
@@ -228,23 +361,9 @@ template <SimdPath kPath, typename Step>
                                                 std::int64_t write_stop, Cursor& cursor, Step& step) {
   std::int64_t read = cursor.read;
   std::int64_t written = cursor.written;
-#if PKBRLE_HAVE_X86_PATHS
-  // A group where short packets begin, then the packet after it whatever it
-  // is, so that no branch asks whether the group was whole. Runs of long
-  // packets, where the branch is learnt, skip the group.
-  if constexpr (kPath != SimdPath::kPortable) {
-    while (read + simd::kGroupReads < read_stop && written + simd::kGroupWrites <= write_stop) {
-      if (simd::IsShortControl(in[read])) {
-        const simd::Group group = simd::DecodeGroup<kPath>(in + read, out + written);
-        for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
-        read += 2 * group.packets;
-        written += group.image_bytes;
-      }
-      DecodeFastPacket<kPath>(in, out, read, written);
-      step(read);
-    }
+  if constexpr (kGroups<kPath>) {
+    while (GroupFits(read, read_stop, written, write_stop)) DecodeFastStep<kPath>(in, out, read, written, step);
   }
-#endif
   while (read < read_stop && written <= write_stop) {
     DecodeFastPacket<kPath>(in, out, read, written);
     step(read);
@@ -290,6 +409,72 @@ void DecodeFast(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* ou
   }
 }
 
+// DecodeFast on kCount chains at once, chain k from chains[k] up to stops[k]
+// (its read stop and write stop), their steps taken in turn so that the
+// processor overlaps them. Without progress: no step is reported.
+// body(k) for each chain k, written out in full: a loop over the chains
+// would keep their cursors in memory, where every step waits on a store.
+template <typename Body, std::size_t... kK>
+[[gnu::always_inline]] inline void ForEachChain(Body& body, std::index_sequence<kK...>) {
+  (body(std::integral_constant<std::size_t, kK>{}), ...);
+}
+
+template <SimdPath kPath, std::size_t kCount>
+[[gnu::always_inline]] inline void DecodeChainsOn(const std::uint8_t* in, std::uint8_t* out,
+                                                  std::array<Cursor, kCount>& chains_out,
+                                                  const std::array<Cursor, kCount>& stops) {
+  // Local copies, which the image's byte stores cannot alias, so the cursors
+  // stay in registers.
+  std::array<Cursor, kCount> chains = chains_out;
+  const auto no_steps = [](std::int64_t) {};
+  if constexpr (kGroups<kPath>) {
+    bool fit = true;
+    auto fits = [&](auto k) { fit &= GroupFits(chains[k].read, stops[k].read, chains[k].written, stops[k].written); };
+    auto step = [&](auto k) { DecodeFastStep<kPath>(in, out, chains[k].read, chains[k].written, no_steps); };
+    for (;;) {
+      ForEachChain(fits, std::make_index_sequence<kCount>{});
+      if (!fit) break;
+      ForEachChain(step, std::make_index_sequence<kCount>{});
+    }
+  }
+  for (std::size_t k = 0; k < kCount; ++k)
+    DecodeFastOn<kPath>(in, stops[k].read, out, stops[k].written, chains[k], no_steps);
+  chains_out = chains;
+}
+
+#if PKBRLE_HAVE_X86_PATHS
+template <std::size_t kCount>
+__attribute__((target("sse4.1"))) void DecodeChainsSse41(const std::uint8_t* in, std::uint8_t* out,
+                                                         std::array<Cursor, kCount>& chains,
+                                                         const std::array<Cursor, kCount>& stops) {
+  DecodeChainsOn<SimdPath::kSse41>(in, out, chains, stops);
+}
+
+template <std::size_t kCount>
+__attribute__((target("avx2,bmi,bmi2"))) void DecodeChainsAvx2(const std::uint8_t* in, std::uint8_t* out,
+                                                               std::array<Cursor, kCount>& chains,
+                                                               const std::array<Cursor, kCount>& stops) {
+  DecodeChainsOn<SimdPath::kAvx2>(in, out, chains, stops);
+}
+#endif
+
+template <std::size_t kCount>
+void DecodeChains(const std::uint8_t* in, std::uint8_t* out, std::array<Cursor, kCount>& chains,
+                  const std::array<Cursor, kCount>& stops) {
+  switch (ActiveSimdPath()) {
+#if PKBRLE_HAVE_X86_PATHS
+    case SimdPath::kAvx2:
+      return DecodeChainsAvx2(in, out, chains, stops);
+    case SimdPath::kSse41:
+      return DecodeChainsSse41(in, out, chains, stops);
+    case SimdPath::kSse2:
+      return DecodeChainsOn<SimdPath::kSse2>(in, out, chains, stops);
+#endif
+    default:
+      return DecodeChainsOn<SimdPath::kPortable>(in, out, chains, stops);
+  }
+}
+
 // One packet at `cursor.read`, below `size - 4`, of an input that ends at
 // `size`; past the end a literal goes on with the input's last byte. Writes
 // exactly the packet's bytes, at most kMaxPacketWrite.
@@ -313,43 +498,141 @@ inline void DecodeOnePacket(const std::uint8_t* in, std::int64_t size, std::uint
   }
 }
 
-// The image size the packets of `in[0, size)` make by DecodePackets' rules:
-// every packet that starts below size - 4 counts whole, a literal cut short
-// by the end included. Only the control bytes are read. Each step depends on
-// the one before, so on x86 the two-byte packets that short runs are made of
-// are counted 16 at a time, and no step branches on the packet's kind.
+// Counting the image size follows the packets from one control byte to the
+// next, each step waiting on the one before. To keep the processor busy, the
+// input is walked in kChains stretches at once, each but the first from a
+// guessed place that may lie inside a packet. A walk from a wrong place soon
+// lands on a control byte of the true walk, and from there both are the same;
+// where the true walk, coming from the stretch before, meets the guessed one
+// is found exactly, and where they do not meet soon the true walk goes on
+// through the stretch by itself.
+constexpr std::size_t kChains = 4;
+// The least input bytes per stretch, and how far past its guessed place the
+// meeting is looked for.
+constexpr std::int64_t kLeastStretch = std::int64_t{1} << 16;
+constexpr std::int64_t kMeetWithin = std::int64_t{1} << 14;
+
+// Where the packets can be taken up in stretches: `starts[k]` is the first
+// packet at or past stretch k's guessed place (starts[0] at the start), with
+// the image bytes before it.
+struct PacketSplit {
+  std::size_t stretches = 1;
+  std::array<Cursor, kChains> starts{};
+  std::int64_t image_size = 0;
+};
+
+// One packet counted, whatever it is.
+[[gnu::always_inline]] inline void CountOne(const std::uint8_t* in, Cursor& at) {
+  const std::uint8_t control = in[at.read];
+  at.written += kPacketLengths[control];
+  const std::int64_t literal_mask = -std::int64_t{packets::IsLiteral(control)};
+  at.read += 2 + (control & literal_mask);
+}
+
+// On x86 the two-byte packets that short runs are made of are counted 16 at
+// a time, then the packet after them, whatever it is; no step branches on the
+// packet's kind. Reads up to kGroupReads bytes past `at.read`. Runs of longer
+// literals, where the branch is learnt, skip the group.
 template <SimdPath kPath>
-std::int64_t DecodedSizeOn(const std::uint8_t* in, std::int64_t size) {
-  const std::int64_t packets_end = size - kTrailerSize;
-  std::int64_t read = 0;
-  std::int64_t written = 0;
-  const auto count_one = [in, &read, &written] {
-    const std::uint8_t control = in[read];
-    written += kPacketLengths[control];
-    const std::int64_t literal_mask = -std::int64_t{packets::IsLiteral(control)};
-    read += 2 + (control & literal_mask);
-  };
+[[gnu::always_inline]] inline void CountStep(const std::uint8_t* in, Cursor& at) {
 #if PKBRLE_HAVE_X86_PATHS
-  if constexpr (kPath != SimdPath::kPortable) {
-    // Runs of longer literals, where the branch is learnt, skip the group.
-    while (read + simd::kGroupReads < packets_end) {
-      if (static_cast<std::int8_t>(in[read]) <= 0) {
-        const simd::Pairs pairs = simd::CountPairs(in + read);
-        read += 2 * pairs.packets;
-        written += pairs.image_bytes;
-      }
-      // The packet after them, whatever it is, still starts below packets_end.
-      count_one();
+  if constexpr (kGroups<kPath>) {
+    if (static_cast<std::int8_t>(in[at.read]) <= 0) {
+      const simd::Pairs pairs = simd::CountPairs(in + at.read);
+      at.read += 2 * pairs.packets;
+      at.written += pairs.image_bytes;
     }
   }
 #endif
-  while (read < packets_end) count_one();
-  return written;
+  CountOne(in, at);
 }
 
+// Walks every chain k on while its read offset is below stops[k], the steps
+// of the chains taken in turn so that the processor overlaps them.
+template <SimdPath kPath, std::size_t kCount>
+void CountChains(const std::uint8_t* in, std::array<Cursor, kCount>& chains_out,
+                 const std::array<std::int64_t, kCount>& stops) {
+  std::array<Cursor, kCount> chains = chains_out;
+  bool below = true;
+  auto all_below = [&](auto k) { below &= chains[k].read < stops[k]; };
+  auto step = [&](auto k) { CountStep<kPath>(in, chains[k]); };
+  for (;;) {
+    ForEachChain(all_below, std::make_index_sequence<kCount>{});
+    if (!below) break;
+    ForEachChain(step, std::make_index_sequence<kCount>{});
+  }
+  for (std::size_t k = 0; k < kCount; ++k)
+    while (chains[k].read < stops[k]) CountStep<kPath>(in, chains[k]);
+  chains_out = chains;
+}
+
+// The packets of `in[0, size)` by DecodePackets' rules: every packet that
+// starts below size - 4 counts whole, a literal cut short by the end included.
+// Only the control bytes are read. `least_stretch` is for tests, which split
+// small inputs.
+template <SimdPath kPath>
+PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size, std::int64_t least_stretch) {
+  const std::int64_t packets_end = size - kTrailerSize;
+  const std::int64_t step_end = packets_end - (kGroups<kPath> ? kGroupReads : 0);
+  // Every stretch starts well inside the decoder's fast part of the input.
+  const std::int64_t span = size - 4 * kMaxPacketRead;
+  PacketSplit split;
+  std::array<std::int64_t, kChains> places{};
+  std::array<std::int64_t, kChains> stops{};
+  std::array<Cursor, kChains> chains{};
+  Cursor at;
+  if (span >= static_cast<std::int64_t>(kChains) * least_stretch) {
+    split.stretches = kChains;
+    for (std::size_t k = 0; k < kChains; ++k) {
+      places[k] = static_cast<std::int64_t>(k) * (span / static_cast<std::int64_t>(kChains));
+      chains[k] = {places[k], 0};
+    }
+    for (std::size_t k = 0; k + 1 < kChains; ++k) stops[k] = places[k + 1];
+    stops[kChains - 1] = step_end;
+    CountChains<kPath>(in, chains, stops);
+    at = chains[0];
+    for (std::size_t k = 1; k < kChains; ++k) {
+      split.starts[k] = at;
+      // The true walk and the guessed one, the one behind stepping on, until
+      // they stand on the same control byte or pass where the guessed walk
+      // ended.
+      const Cursor guessed_end = chains[k];
+      const std::int64_t limit = std::min({places[k] + kMeetWithin, guessed_end.read, packets_end});
+      Cursor truth = at;
+      Cursor guess = {places[k], 0};
+      while (truth.read != guess.read) {
+        Cursor& behind = truth.read < guess.read ? truth : guess;
+        if (behind.read >= limit) break;
+        CountOne(in, behind);
+      }
+      if (truth.read == guess.read) {
+        at = {guessed_end.read, truth.written + guessed_end.written - guess.written};
+      } else {
+        // The true walk is exact wherever it stands; it goes on through the
+        // stretch with the faster steps.
+        at = truth;
+        while (at.read < stops[k]) CountStep<kPath>(in, at);
+      }
+    }
+  } else {
+    std::array<Cursor, 1> chain{};
+    CountChains<kPath>(in, chain, {step_end});
+    at = chain[0];
+  }
+  while (at.read < packets_end) CountOne(in, at);
+  split.image_size = at.written;
+  return split;
+}
+
+inline PacketSplit SplitPackets(const std::uint8_t* in, std::int64_t size,
+                                std::int64_t least_stretch = kLeastStretch) {
+  return ActiveSimdPath() == SimdPath::kPortable ? SplitPacketsOn<SimdPath::kPortable>(in, size, least_stretch)
+                                                 : SplitPacketsOn<SimdPath::kSse2>(in, size, least_stretch);
+}
+
+// The image size the packets of `in[0, size)` make.
 inline std::int64_t DecodedSize(const std::uint8_t* in, std::int64_t size) {
-  return ActiveSimdPath() == SimdPath::kPortable ? DecodedSizeOn<SimdPath::kPortable>(in, size)
-                                                 : DecodedSizeOn<SimdPath::kSse2>(in, size);
+  return SplitPackets(in, size).image_size;
 }
 
 // Decodes the packets of `in[0, size)` from `cursor`. When `input_ends`, the
@@ -375,5 +658,36 @@ void DecodePackets(const std::uint8_t* in, std::int64_t size, bool input_ends, C
     step(cursor.read);
   }
 }
+
+// Decodes the whole input `in[0, size)`, taken up in the stretches of
+// `split`, into `output`, sized for the image; `cursor` ends as
+// DecodePackets' would. Reports no steps.
+template <typename Output>
+void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& split, Cursor& cursor,
+                 Output& output) {
+  if (split.stretches == 1) {
+    DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
+    return;
+  }
+  std::array<Cursor, kChains> chains = split.starts;
+  std::array<Cursor, kChains> stops{};
+  for (std::size_t k = 0; k + 1 < kChains; ++k) stops[k] = split.starts[k + 1];
+  stops[kChains - 1] = {std::min(size - kTrailerSize, size - kMaxPacketRead), output.write_stop()};
+  DecodeChains(in, output.data(), chains, stops);
+  cursor = chains[kChains - 1];
+  DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
+  // Each stretch's last packets wrote past its end, over the first bytes of
+  // the next: those are written again, packet by packet and exactly.
+  for (std::size_t k = 1; k < kChains; ++k) {
+    Cursor again = split.starts[k];
+    while (again.written < split.starts[k].written + kOverwrite && again.read < size - kTrailerSize)
+      DecodeOnePacket(in, size, output.data(), again);
+  }
+}
+
+// The whole-buffer decode of `in[0, size)` into `image` without progress, in
+// stretches of at least `least_stretch` input bytes (kLeastStretch but in
+// tests).
+void DecodeInStretches(const std::uint8_t* in, std::int64_t size, ByteBuffer& image, std::int64_t least_stretch);
 
 }  // namespace pkb::decode_core

@@ -14,9 +14,7 @@ namespace pkb {
 
 namespace {
 
-using decode_core::kMaxPacketWrite;
-using decode_core::kShortPacket;
-constexpr std::int64_t kPacketRoom = kMaxPacketWrite + kShortPacket;
+constexpr std::int64_t kPacketRoom = decode_core::kOverwrite;
 
 // The image in `work`, sized once for the whole image.
 class GrowingImage {
@@ -28,7 +26,7 @@ class GrowingImage {
   [[nodiscard]] std::uint8_t* data() const { return data_; }
   [[nodiscard]] std::int64_t write_stop() const { return work_.capacity() - kPacketRoom; }
 
-  // Not reached when the image was sized by DecodedSize; kept for the
+  // Not reached when the image was sized by the counting pass; kept for the
   // interface the packet loop shares with the stream decoder.
   void MakeRoom(const decode_core::Cursor& cursor) {
     work_.Reserve(std::max(cursor.written + kPacketRoom, 2 * work_.capacity()));
@@ -42,16 +40,27 @@ class GrowingImage {
 
 }  // namespace
 
+void decode_core::DecodeInStretches(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image,
+                                    std::int64_t least_stretch) {
+  const PacketSplit split = SplitPackets(packed, size, least_stretch);
+  GrowingImage growing(image, split.image_size);
+  Cursor cursor;
+  DecodeSplit(packed, size, split, cursor, growing);
+  image.ResizeForOverwrite(cursor.written);
+}
+
 void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image, const ProgressFn& progress) {
+  // Progress follows the packets in order, so with a receiver for it the
+  // packets are decoded in one walk; without, in stretches side by side.
+  if (!progress) {
+    decode_core::DecodeInStretches(packed, size, image, decode_core::kLeastStretch);
+    return;
+  }
   ProgressCounter counter(progress);
   GrowingImage growing(image, decode_core::DecodedSize(packed, size));
   decode_core::Cursor cursor;
-  // Without a receiver for progress, the loop does not count.
-  if (progress)
-    decode_core::DecodePackets(packed, size, true, cursor, growing,
-                               [&counter, size](std::int64_t read) { counter.Step(read, size); });
-  else
-    decode_core::DecodePackets(packed, size, true, cursor, growing, [](std::int64_t) {});
+  decode_core::DecodePackets(packed, size, true, cursor, growing,
+                             [&counter, size](std::int64_t read) { counter.Step(read, size); });
   counter.Finish();
   image.ResizeForOverwrite(cursor.written);
 }

@@ -1,9 +1,10 @@
 // Any bytes decode, to what the byte-by-byte decoder loop gives, whatever
 // memory the work buffer brings along, and the stream decoder gives the same
-// whatever its blocks.
+// whatever its blocks, and taken up in stretches.
 #include <string>
 
 #include "codec/codec.h"
+#include "codec/decode_core.h"
 #include "fuzz/require.h"
 #include "fuzz/stream_support.h"
 #include "support/codec_reference.h"
@@ -24,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pane.Swap(work);
   pkb::DecodeImage(again, work);
   Require(again == pkb::ByteBuffer(expected.data(), std::ssize(expected)), "image differs with reused memory");
+
+  // Taken up in stretches as large inputs are, but small ones.
+  pkb::ByteBuffer stretched;
+  pkb::decode_core::DecodeInStretches(data, static_cast<std::int64_t>(size), stretched,
+                                      1 + static_cast<std::int64_t>(size % 97));
+  Require(stretched == pkb::ByteBuffer(expected.data(), std::ssize(expected)), "image differs in stretches");
 
   pkb::fuzz::StreamRun stream{data, static_cast<std::int64_t>(size), pkb::fuzz::SmallPiece(size)};
   pkb::DecodeStream(stream.Reader(), stream.Writer(), pkb::fuzz::SmallBlocks(size));

@@ -23,13 +23,28 @@ Bytes Decode(const Bytes& packed) {
 Bytes ReferenceDecode(const Bytes& packed) { return pkb::testing::ReferenceDecode(packed.data(), packed.size()); }
 
 // The pane's decode and the counting pass that sizes its image (which takes
-// runs of two-byte packets in groups) both agree with the byte-by-byte loop.
+// runs of two-byte packets in groups) both agree with the byte-by-byte loop;
+// so does the input taken up in stretches, each but the first from a guessed
+// place, as large inputs are: small stretches here, so that their walks meet
+// after a few packets, or not at all.
 ::testing::AssertionResult DecodesAsTheReference(const Bytes& packed) {
   const Bytes image = ReferenceDecode(packed);
+  const std::int64_t packed_size = std::ssize(packed);
   if (Decode(packed) != image) return ::testing::AssertionFailure() << "image of " << ::testing::PrintToString(packed);
-  const std::int64_t size = decode_core::DecodedSize(packed.data(), static_cast<std::int64_t>(packed.size()));
-  if (size != static_cast<std::int64_t>(image.size()))
+  const std::int64_t size = decode_core::DecodedSize(packed.data(), packed_size);
+  if (size != std::ssize(image))
     return ::testing::AssertionFailure() << "counted " << size << " bytes of " << ::testing::PrintToString(packed);
+  for (const std::int64_t stretch : {1, 7, 40}) {
+    const decode_core::PacketSplit split = decode_core::SplitPackets(packed.data(), packed_size, stretch);
+    if (split.image_size != std::ssize(image))
+      return ::testing::AssertionFailure() << "counted " << split.image_size << " bytes in stretches of " << stretch
+                                           << " of " << ::testing::PrintToString(packed);
+    ByteBuffer decoded;
+    decode_core::DecodeInStretches(packed.data(), packed_size, decoded, stretch);
+    if (BytesOf(decoded) != image)
+      return ::testing::AssertionFailure() << "image in stretches of " << stretch << " of "
+                                           << ::testing::PrintToString(packed);
+  }
   return ::testing::AssertionSuccess();
 }
 
@@ -74,7 +89,8 @@ TEST(DecodePane, MatchesTheByteByByteLoopOnArbitraryBytes) {
 
 // Long streams of packets as short runs give, broken at random by the packets
 // a group of short ones stops at: the first repeat too long for it (F1), a
-// literal of two or three bytes, long literals and repeats, 80 and 81.
+// literal of two or three bytes, long literals and repeats, 80 and 81. In
+// every other stream the short packets give at most 4 bytes (00, FF to FD).
 TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
   std::mt19937 random(1312);
   const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
@@ -82,10 +98,11 @@ TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
     Bytes packed;
     const std::size_t size = 100 + random() % 1500;
     const std::uint64_t breaks = 1 + random() % 30;  // in 100 packets
+    const std::uint8_t first_repeat = trial % 2 == 0 ? 0xFD : 0xF2;
     while (packed.size() < size) {
       if (random() % 100 >= breaks) {
-        packed.insert(packed.end(),
-                      {static_cast<std::uint8_t>(random() % 5 == 0 ? 0x00 : 0xF2 + random() % 14), byte()});
+        const auto repeat = static_cast<std::uint8_t>(first_repeat + random() % (0x100 - first_repeat));
+        packed.insert(packed.end(), {static_cast<std::uint8_t>(random() % 5 == 0 ? 0x00 : repeat), byte()});
         continue;
       }
       switch (random() % 5) {
@@ -105,6 +122,18 @@ TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
       }
     }
     ASSERT_TRUE(DecodesAsTheReference(packed));
+  }
+}
+
+// One-byte literals of a byte that reads as a repeat: a walk from an odd
+// offset takes every literal's byte for a control and never meets the true
+// walk, so the true one goes on through the stretch alone; stretches longer
+// than the meeting is looked for.
+TEST(DecodePane, MatchesTheByteByByteLoopWhereAGuessedWalkNeverMeetsTheTrueOne) {
+  for (std::size_t pairs = 40000; pairs < 40004; ++pairs) {
+    Bytes packed;
+    for (std::size_t i = 0; i < pairs; ++i) packed.insert(packed.end(), {0x00, 0xFF});
+    ASSERT_TRUE(DecodesAsTheReference(Concat({packed, kTrailer})));
   }
 }
 
