@@ -409,69 +409,127 @@ void DecodeFast(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* ou
   }
 }
 
-// DecodeFast on kCount chains at once, chain k from chains[k] up to stops[k]
-// (its read stop and write stop), their steps taken in turn so that the
-// processor overlaps them. Without progress: no step is reported.
-// body(k) for each chain k, written out in full: a loop over the chains
-// would keep their cursors in memory, where every step waits on a store.
+// Each packet's place depends on the one before, so one walk over the packets
+// waits on itself. The input is therefore cut into stretches, which kLanes
+// walks take up side by side, their steps taken in turn so that the processor
+// overlaps them; a walk that reaches the end of its stretch takes up the next
+// one not yet begun, so a stretch that costs more (short packets) holds up no
+// lane but its own.
+constexpr std::size_t kLanes = 4;
+
+// A stretch as a lane takes it up: where its walk starts and where it stops.
+struct Stretch {
+  Cursor start;
+  Cursor stop;
+};
+
+// body(k) for each lane k, written out in full: a loop over the lanes would
+// keep their cursors in memory, where every step waits on a store.
 template <typename Body, std::size_t... kK>
-[[gnu::always_inline]] inline void ForEachChain(Body& body, std::index_sequence<kK...>) {
+[[gnu::always_inline]] inline void ForEachLane(Body& body, std::index_sequence<kK...>) {
   (body(std::integral_constant<std::size_t, kK>{}), ...);
 }
 
-template <SimdPath kPath, std::size_t kCount>
-[[gnu::always_inline]] inline void DecodeChainsOn(const std::uint8_t* in, std::uint8_t* out,
-                                                  std::array<Cursor, kCount>& chains_out,
-                                                  const std::array<Cursor, kCount>& stops) {
+// Where the lanes stop, kept in memory: the cursors fill the registers.
+using LaneStops = std::array<Cursor, kLanes>;
+
+// Walks stretches 0 to `stretches` - 1 (at least kLanes), stretch(j) giving
+// stretch j: each lane's cursor steps while more(cursor, stop) holds for
+// every lane, then finish(j, cursor, stop) ends the lane's stretch alone
+// (more no longer holds for it) before the lane takes up the next. The last
+// stretches are finished one by one.
+template <typename Take, typename More, typename Step, typename Finish>
+[[gnu::always_inline]] inline void WalkStretches(std::size_t stretches, LaneStops& stops, Take&& stretch, More&& more,
+                                                 Step&& step, Finish&& finish) {
+  constexpr auto kEach = std::make_index_sequence<kLanes>{};
   // Local copies, which the image's byte stores cannot alias, so the cursors
   // stay in registers.
-  std::array<Cursor, kCount> chains = chains_out;
-  const auto no_steps = [](std::int64_t) {};
-  if constexpr (kGroups<kPath>) {
-    bool fit = true;
-    auto fits = [&](auto k) { fit &= GroupFits(chains[k].read, stops[k].read, chains[k].written, stops[k].written); };
-    auto step = [&](auto k) { DecodeFastStep<kPath>(in, out, chains[k].read, chains[k].written, no_steps); };
-    for (;;) {
-      ForEachChain(fits, std::make_index_sequence<kCount>{});
-      if (!fit) break;
-      ForEachChain(step, std::make_index_sequence<kCount>{});
+  std::array<Cursor, kLanes> at;
+  std::array<std::size_t, kLanes> taken;
+  std::size_t next = 0;
+  auto take_up = [&](auto k) {
+    const Stretch taking = stretch(next);
+    at[k] = taking.start;
+    stops[k] = taking.stop;
+    taken[k] = next++;
+  };
+  ForEachLane(take_up, kEach);
+  bool all = true;
+  auto all_more = [&](auto k) { all &= more(at[k], stops[k]); };
+  auto step_on = [&](auto k) { step(at[k]); };
+  auto hand_on = [&](auto k) {
+    if (next < stretches && !more(at[k], stops[k])) {
+      finish(taken[k], at[k], stops[k]);
+      take_up(k);
     }
+  };
+  for (;;) {
+    for (;;) {
+      all = true;
+      ForEachLane(all_more, kEach);
+      if (!all) break;
+      ForEachLane(step_on, kEach);
+    }
+    if (next == stretches) break;
+    ForEachLane(hand_on, kEach);
   }
-  for (std::size_t k = 0; k < kCount; ++k)
-    DecodeFastOn<kPath>(in, stops[k].read, out, stops[k].written, chains[k], no_steps);
-  chains_out = chains;
+  auto finish_alone = [&](auto k) {
+    while (more(at[k], stops[k])) step(at[k]);
+    finish(taken[k], at[k], stops[k]);
+  };
+  ForEachLane(finish_alone, kEach);
+}
+
+// The packet loop's walk of stretches 0 to `stretches` - 1 (at least kLanes)
+// from starts[j] up to stops[j] (its read stop and write stop), as
+// DecodeFast's, reporting no steps; gives where the last stretch's walk ended.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline Cursor DecodeStretchesOn(const std::uint8_t* in, std::uint8_t* out,
+                                                     std::size_t stretches, const Cursor* starts,
+                                                     const Cursor* stops) {
+  const auto no_steps = [](std::int64_t) {};
+  Cursor last_end;
+  LaneStops lane_stops;
+  WalkStretches(
+      stretches, lane_stops, [&](std::size_t j) { return Stretch{starts[j], stops[j]}; },
+      [](const Cursor& at, const Cursor& stop) {
+        return kGroups<kPath> && GroupFits(at.read, stop.read, at.written, stop.written);
+      },
+      [&](Cursor& at) { DecodeFastStep<kPath>(in, out, at.read, at.written, no_steps); },
+      [&](std::size_t j, Cursor& at, const Cursor& stop) {
+        DecodeFastOn<kPath>(in, stop.read, out, stop.written, at, no_steps);
+        if (j + 1 == stretches) last_end = at;
+      });
+  return last_end;
 }
 
 #if PKBRLE_HAVE_X86_PATHS
-template <std::size_t kCount>
-__attribute__((target("sse4.1"))) void DecodeChainsSse41(const std::uint8_t* in, std::uint8_t* out,
-                                                         std::array<Cursor, kCount>& chains,
-                                                         const std::array<Cursor, kCount>& stops) {
-  DecodeChainsOn<SimdPath::kSse41>(in, out, chains, stops);
+__attribute__((target("sse4.1"))) inline Cursor DecodeStretchesSse41(const std::uint8_t* in, std::uint8_t* out,
+                                                                   std::size_t stretches, const Cursor* starts,
+                                                                   const Cursor* stops) {
+  return DecodeStretchesOn<SimdPath::kSse41>(in, out, stretches, starts, stops);
 }
 
-template <std::size_t kCount>
-__attribute__((target("avx2,bmi,bmi2"))) void DecodeChainsAvx2(const std::uint8_t* in, std::uint8_t* out,
-                                                               std::array<Cursor, kCount>& chains,
-                                                               const std::array<Cursor, kCount>& stops) {
-  DecodeChainsOn<SimdPath::kAvx2>(in, out, chains, stops);
+__attribute__((target("avx2,bmi,bmi2"))) inline Cursor DecodeStretchesAvx2(const std::uint8_t* in, std::uint8_t* out,
+                                                                         std::size_t stretches,
+                                                                         const Cursor* starts, const Cursor* stops) {
+  return DecodeStretchesOn<SimdPath::kAvx2>(in, out, stretches, starts, stops);
 }
 #endif
 
-template <std::size_t kCount>
-void DecodeChains(const std::uint8_t* in, std::uint8_t* out, std::array<Cursor, kCount>& chains,
-                  const std::array<Cursor, kCount>& stops) {
+inline Cursor DecodeStretches(const std::uint8_t* in, std::uint8_t* out, std::size_t stretches, const Cursor* starts,
+                            const Cursor* stops) {
   switch (ActiveSimdPath()) {
 #if PKBRLE_HAVE_X86_PATHS
     case SimdPath::kAvx2:
-      return DecodeChainsAvx2(in, out, chains, stops);
+      return DecodeStretchesAvx2(in, out, stretches, starts, stops);
     case SimdPath::kSse41:
-      return DecodeChainsSse41(in, out, chains, stops);
+      return DecodeStretchesSse41(in, out, stretches, starts, stops);
     case SimdPath::kSse2:
-      return DecodeChainsOn<SimdPath::kSse2>(in, out, chains, stops);
+      return DecodeStretchesOn<SimdPath::kSse2>(in, out, stretches, starts, stops);
 #endif
     default:
-      return DecodeChainsOn<SimdPath::kPortable>(in, out, chains, stops);
+      return DecodeStretchesOn<SimdPath::kPortable>(in, out, stretches, starts, stops);
   }
 }
 
@@ -498,26 +556,24 @@ inline void DecodeOnePacket(const std::uint8_t* in, std::int64_t size, std::uint
   }
 }
 
-// Counting the image size follows the packets from one control byte to the
-// next, each step waiting on the one before. To keep the processor busy, the
-// input is walked in kChains stretches at once, each but the first from a
-// guessed place that may lie inside a packet. A walk from a wrong place soon
-// lands on a control byte of the true walk, and from there both are the same;
-// where the true walk, coming from the stretch before, meets the guessed one
-// is found exactly, and where they do not meet soon the true walk goes on
-// through the stretch by itself.
-constexpr std::size_t kChains = 4;
-// The least input bytes per stretch, and how far past its guessed place the
-// meeting is looked for.
+// Counting the image size walks the stretches in lanes too, each stretch but
+// the first from a guessed place that may lie inside a packet. A walk from a
+// wrong place soon lands on a control byte of the true walk, and from there
+// both are the same; where the true walk, coming from the stretch before,
+// meets the guessed one is found exactly, and where they do not meet soon the
+// true walk goes on through the stretch by itself.
+// The most stretches, the least input bytes in each, and how far past its
+// guessed place the meeting is looked for.
+constexpr std::size_t kMaxStretches = 64;
 constexpr std::int64_t kLeastStretch = std::int64_t{1} << 16;
 constexpr std::int64_t kMeetWithin = std::int64_t{1} << 14;
 
-// Where the packets can be taken up in stretches: `starts[k]` is the first
-// packet at or past stretch k's guessed place (starts[0] at the start), with
+// Where the packets can be taken up in stretches: `starts[j]` is the first
+// packet at or past stretch j's guessed place (starts[0] at the start), with
 // the image bytes before it.
 struct PacketSplit {
   std::size_t stretches = 1;
-  std::array<Cursor, kChains> starts{};
+  std::array<Cursor, kMaxStretches> starts{};
   std::int64_t image_size = 0;
 };
 
@@ -547,25 +603,6 @@ template <SimdPath kPath>
   CountOne(in, at);
 }
 
-// Walks every chain k on while its read offset is below stops[k], the steps
-// of the chains taken in turn so that the processor overlaps them.
-template <SimdPath kPath, std::size_t kCount>
-void CountChains(const std::uint8_t* in, std::array<Cursor, kCount>& chains_out,
-                 const std::array<std::int64_t, kCount>& stops) {
-  std::array<Cursor, kCount> chains = chains_out;
-  bool below = true;
-  auto all_below = [&](auto k) { below &= chains[k].read < stops[k]; };
-  auto step = [&](auto k) { CountStep<kPath>(in, chains[k]); };
-  for (;;) {
-    ForEachChain(all_below, std::make_index_sequence<kCount>{});
-    if (!below) break;
-    ForEachChain(step, std::make_index_sequence<kCount>{});
-  }
-  for (std::size_t k = 0; k < kCount; ++k)
-    while (chains[k].read < stops[k]) CountStep<kPath>(in, chains[k]);
-  chains_out = chains;
-}
-
 // The packets of `in[0, size)` by DecodePackets' rules: every packet that
 // starts below size - 4 counts whole, a literal cut short by the end included.
 // Only the control bytes are read. `least_stretch` is for tests, which split
@@ -577,29 +614,34 @@ PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size, std::int64
   // Every stretch starts well inside the decoder's fast part of the input.
   const std::int64_t span = size - 4 * kMaxPacketRead;
   PacketSplit split;
-  std::array<std::int64_t, kChains> places{};
-  std::array<std::int64_t, kChains> stops{};
-  std::array<Cursor, kChains> chains{};
+  if (span >= static_cast<std::int64_t>(kLanes) * least_stretch)
+    split.stretches = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(kMaxStretches), span / least_stretch));
+  const auto stretches = static_cast<std::int64_t>(split.stretches);
+  // Where each stretch's guessed walk starts, and where the last one stops.
+  std::array<std::int64_t, kMaxStretches + 1> places{};
+  for (std::int64_t j = 0; j < stretches; ++j) places[static_cast<std::size_t>(j)] = j * (span / stretches);
+  places[split.stretches] = step_end;
   Cursor at;
-  if (span >= static_cast<std::int64_t>(kChains) * least_stretch) {
-    split.stretches = kChains;
-    for (std::size_t k = 0; k < kChains; ++k) {
-      places[k] = static_cast<std::int64_t>(k) * (span / static_cast<std::int64_t>(kChains));
-      chains[k] = {places[k], 0};
-    }
-    for (std::size_t k = 0; k + 1 < kChains; ++k) stops[k] = places[k + 1];
-    stops[kChains - 1] = step_end;
-    CountChains<kPath>(in, chains, stops);
-    at = chains[0];
-    for (std::size_t k = 1; k < kChains; ++k) {
-      split.starts[k] = at;
+  if (split.stretches == 1) {
+    while (at.read < step_end) CountStep<kPath>(in, at);
+  } else {
+    std::array<Cursor, kMaxStretches> ends{};
+    LaneStops lane_stops;
+    WalkStretches(
+        split.stretches, lane_stops, [&](std::size_t j) { return Stretch{{places[j], 0}, {places[j + 1], 0}}; },
+        [](const Cursor& walk, const Cursor& stop) { return walk.read < stop.read; },
+        [&](Cursor& walk) { CountStep<kPath>(in, walk); },
+        [&](std::size_t j, const Cursor& walk, const Cursor&) { ends[j] = walk; });
+    at = ends[0];
+    for (std::size_t j = 1; j < split.stretches; ++j) {
+      split.starts[j] = at;
       // The true walk and the guessed one, the one behind stepping on, until
       // they stand on the same control byte or pass where the guessed walk
       // ended.
-      const Cursor guessed_end = chains[k];
-      const std::int64_t limit = std::min({places[k] + kMeetWithin, guessed_end.read, packets_end});
+      const Cursor guessed_end = ends[j];
+      const std::int64_t limit = std::min({places[j] + kMeetWithin, guessed_end.read, packets_end});
       Cursor truth = at;
-      Cursor guess = {places[k], 0};
+      Cursor guess = {places[j], 0};
       while (truth.read != guess.read) {
         Cursor& behind = truth.read < guess.read ? truth : guess;
         if (behind.read >= limit) break;
@@ -611,13 +653,9 @@ PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size, std::int64
         // The true walk is exact wherever it stands; it goes on through the
         // stretch with the faster steps.
         at = truth;
-        while (at.read < stops[k]) CountStep<kPath>(in, at);
+        while (at.read < places[j + 1]) CountStep<kPath>(in, at);
       }
     }
-  } else {
-    std::array<Cursor, 1> chain{};
-    CountChains<kPath>(in, chain, {step_end});
-    at = chain[0];
   }
   while (at.read < packets_end) CountOne(in, at);
   split.image_size = at.written;
@@ -669,18 +707,17 @@ void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& s
     DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
     return;
   }
-  std::array<Cursor, kChains> chains = split.starts;
-  std::array<Cursor, kChains> stops{};
-  for (std::size_t k = 0; k + 1 < kChains; ++k) stops[k] = split.starts[k + 1];
-  stops[kChains - 1] = {std::min(size - kTrailerSize, size - kMaxPacketRead), output.write_stop()};
-  DecodeChains(in, output.data(), chains, stops);
-  cursor = chains[kChains - 1];
+  const std::size_t last = split.stretches - 1;
+  std::array<Cursor, kMaxStretches> stops{};
+  for (std::size_t j = 0; j < last; ++j) stops[j] = split.starts[j + 1];
+  stops[last] = {std::min(size - kTrailerSize, size - kMaxPacketRead), output.write_stop()};
+  cursor = DecodeStretches(in, output.data(), split.stretches, split.starts.data(), stops.data());
   DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
   // Each stretch's last packets wrote past its end, over the first bytes of
   // the next: those are written again, packet by packet and exactly.
-  for (std::size_t k = 1; k < kChains; ++k) {
-    Cursor again = split.starts[k];
-    while (again.written < split.starts[k].written + kOverwrite && again.read < size - kTrailerSize)
+  for (std::size_t j = 1; j < split.stretches; ++j) {
+    Cursor again = split.starts[j];
+    while (again.written < split.starts[j].written + kOverwrite && again.read < size - kTrailerSize)
       DecodeOnePacket(in, size, output.data(), again);
   }
 }
