@@ -171,7 +171,7 @@ template <SimdPath kPath>
 constexpr std::uint8_t kLongestTinyRepeat = 4;
 constexpr std::int64_t kQuadPackets = 4;
 
-struct Quad {
+struct alignas(kShortPacket) Quad {
   std::array<std::uint8_t, kShortPacket> picks;  // which of the four packets gives each image byte
   std::uint8_t length;                           // their image bytes in all
 };

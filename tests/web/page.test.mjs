@@ -130,7 +130,8 @@ test("Find shows the search dialog's texts and moves to the match", async () => 
   await page.click("#SpeedButton1");
   await page.fill("#SearchStringEdit", "4 1");
   await page.click("#SearchOKBtn");
-  assert.equal(await page.locator("#SearchError").isVisible(), true);
+  // The worker checks the pattern, so the error shows once it answers.
+  await page.locator("#SearchError").waitFor({ state: "visible" });
   assert.equal(await page.locator("#SearchError").textContent(), "Invalid search string, please try again.");
   const right = readFileSync(join(work, "right.img"));
   const pattern = Array.from(right.subarray(0x1234, 0x1238), (b) => b.toString(16).padStart(2, "0")).join(" ");
