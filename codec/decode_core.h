@@ -430,21 +430,21 @@ template <typename Body, std::size_t... kK>
   (body(std::integral_constant<std::size_t, kK>{}), ...);
 }
 
-// Where the lanes stop, kept in memory: the cursors fill the registers.
-using LaneStops = std::array<Cursor, kLanes>;
-
 // Walks stretches 0 to `stretches` - 1 (at least kLanes), stretch(j) giving
 // stretch j: each lane's cursor steps while more(cursor, stop) holds for
 // every lane, then finish(j, cursor, stop) ends the lane's stretch alone
 // (more no longer holds for it) before the lane takes up the next. The last
 // stretches are finished one by one.
 template <typename Take, typename More, typename Step, typename Finish>
-[[gnu::always_inline]] inline void WalkStretches(std::size_t stretches, LaneStops& stops, Take&& stretch, More&& more,
-                                                 Step&& step, Finish&& finish) {
+[[gnu::always_inline]] inline void WalkStretches(std::size_t stretches, Take&& stretch, More&& more, Step&& step,
+                                                 Finish&& finish) {
   constexpr auto kEach = std::make_index_sequence<kLanes>{};
   // Local copies, which the image's byte stores cannot alias, so the cursors
-  // stay in registers.
+  // can stay in registers; in arrays apart, as the compiler takes an array
+  // into registers only while it is small (one of whole lanes stayed in
+  // memory, and every step waited on a store).
   std::array<Cursor, kLanes> at;
+  std::array<Cursor, kLanes> stops;
   std::array<std::size_t, kLanes> taken;
   std::size_t next = 0;
   auto take_up = [&](auto k) {
@@ -489,9 +489,8 @@ template <SimdPath kPath>
                                                      const Cursor* stops) {
   const auto no_steps = [](std::int64_t) {};
   Cursor last_end;
-  LaneStops lane_stops;
   WalkStretches(
-      stretches, lane_stops, [&](std::size_t j) { return Stretch{starts[j], stops[j]}; },
+      stretches, [&](std::size_t j) { return Stretch{starts[j], stops[j]}; },
       [](const Cursor& at, const Cursor& stop) {
         return kGroups<kPath> && GroupFits(at.read, stop.read, at.written, stop.written);
       },
@@ -567,6 +566,7 @@ inline void DecodeOnePacket(const std::uint8_t* in, std::int64_t size, std::uint
 constexpr std::size_t kMaxStretches = 64;
 constexpr std::int64_t kLeastStretch = std::int64_t{1} << 16;
 constexpr std::int64_t kMeetWithin = std::int64_t{1} << 14;
+static_assert(kMaxStretches >= kLanes);
 
 // Where the packets can be taken up in stretches: `starts[j]` is the first
 // packet at or past stretch j's guessed place (starts[0] at the start), with
@@ -626,9 +626,8 @@ PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size, std::int64
     while (at.read < step_end) CountStep<kPath>(in, at);
   } else {
     std::array<Cursor, kMaxStretches> ends{};
-    LaneStops lane_stops;
     WalkStretches(
-        split.stretches, lane_stops, [&](std::size_t j) { return Stretch{{places[j], 0}, {places[j + 1], 0}}; },
+        split.stretches, [&](std::size_t j) { return Stretch{{places[j], 0}, {places[j + 1], 0}}; },
         [](const Cursor& walk, const Cursor& stop) { return walk.read < stop.read; },
         [&](Cursor& walk) { CountStep<kPath>(in, walk); },
         [&](std::size_t j, const Cursor& walk, const Cursor&) { ends[j] = walk; });
