@@ -480,6 +480,13 @@ template <typename Take, typename More, typename Step, typename Finish>
   ForEachLane(finish_alone, kEach);
 }
 
+// Whether the packet loop's lanes step side by side. On the portable and
+// SSE2 paths a lane's step is slower beside the others' than alone (as
+// measured: the SSE2 path's word stores of every packet), so there each
+// stretch is walked alone.
+template <SimdPath kPath>
+constexpr bool kSideBySide = kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2;
+
 // The packet loop's walk of stretches 0 to `stretches` - 1 (at least kLanes)
 // from starts[j] up to stops[j] (its read stop and write stop), as
 // DecodeFast's, reporting no steps; gives where the last stretch's walk ended.
@@ -492,7 +499,7 @@ template <SimdPath kPath>
   WalkStretches(
       stretches, [&](std::size_t j) { return Stretch{starts[j], stops[j]}; },
       [](const Cursor& at, const Cursor& stop) {
-        return kGroups<kPath> && GroupFits(at.read, stop.read, at.written, stop.written);
+        return kSideBySide<kPath> && GroupFits(at.read, stop.read, at.written, stop.written);
       },
       [&](Cursor& at) { DecodeFastStep<kPath>(in, out, at.read, at.written, no_steps); },
       [&](std::size_t j, Cursor& at, const Cursor& stop) {
