@@ -480,10 +480,9 @@ template <typename Take, typename More, typename Step, typename Finish>
   ForEachLane(finish_alone, kEach);
 }
 
-// Whether the packet loop's lanes step side by side. On the portable and
-// SSE2 paths a lane's step is slower beside the others' than alone (as
-// measured: the SSE2 path's word stores of every packet), so there each
-// stretch is walked alone.
+// Whether the packet loop's lanes step side by side. The portable path has
+// no group step to overlap, and on the SSE2 path the lanes measured slower
+// side by side than one after another; there each stretch is walked alone.
 template <SimdPath kPath>
 constexpr bool kSideBySide = kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2;
 
