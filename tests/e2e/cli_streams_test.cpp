@@ -94,6 +94,15 @@ std::future<void> FeedFifo(const std::string& fifo, std::int64_t size, unsigned 
   });
 }
 
+// A few megabytes: what a command may hold at its peak. AddressSanitizer's
+// shadow memory and the freed blocks it holds back add to the same work's
+// peak (by a few dozen kilobytes past 32 MiB on a 15-core machine).
+#ifdef PKBRLE_ADDRESS_SANITIZER
+constexpr long kFewMegabytesInKilobytes = 48 << 10;
+#else
+constexpr long kFewMegabytesInKilobytes = 32 << 10;
+#endif
+
 // A gigabyte through a pipe is never held: each command reads it in blocks.
 TEST(CliMemory, InspectFindAndDiffStreamAGigabyteInAFewMegabytes) {
   ::signal(SIGPIPE, SIG_IGN);
@@ -120,7 +129,7 @@ TEST(CliMemory, InspectFindAndDiffStreamAGigabyteInAFewMegabytes) {
     if (!c.out.empty()) {
       EXPECT_EQ(std::string(result.out.begin(), result.out.end()), c.out);
     }
-    EXPECT_LT(result.peak_kilobytes, 32 << 10) << c.arguments.front();
+    EXPECT_LT(result.peak_kilobytes, kFewMegabytesInKilobytes) << c.arguments.front();
   }
 }
 
