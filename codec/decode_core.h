@@ -356,12 +356,15 @@ template <SimdPath kPath, typename Step>
 
 // DecodeFast on one path; the x86 paths are compiled for their instructions
 // below.
-template <SimdPath kPath, typename Step>
+// `kWithGroups` false: packets one at a time, for stretches of long literals,
+// where a short packet comes alone and a group would be wasted work behind a
+// missed branch.
+template <SimdPath kPath, typename Step, bool kWithGroups = kGroups<kPath>>
 [[gnu::always_inline]] inline void DecodeFastOn(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* out,
                                                 std::int64_t write_stop, Cursor& cursor, Step& step) {
   std::int64_t read = cursor.read;
   std::int64_t written = cursor.written;
-  if constexpr (kGroups<kPath>) {
+  if constexpr (kWithGroups) {
     while (GroupFits(read, read_stop, written, write_stop)) DecodeFastStep<kPath>(in, out, read, written, step);
   }
   while (read < read_stop && written <= write_stop) {
@@ -416,6 +419,7 @@ void DecodeFast(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* ou
 // one not yet begun, so a stretch that costs more (short packets) holds up no
 // lane but its own.
 constexpr std::size_t kLanes = 4;
+constexpr std::size_t kMaxStretches = 64;
 
 // A stretch as a lane takes it up: where its walk starts and where it stops.
 struct Stretch {
@@ -486,25 +490,65 @@ template <typename Take, typename More, typename Step, typename Finish>
 template <SimdPath kPath>
 constexpr bool kSideBySide = kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2;
 
+// Whether the packets from `start` up to `stop` are mostly long literals
+// (random bytes), as their first kSamplePackets tell: kLiteralBytes input
+// bytes a packet or more.
+constexpr std::int64_t kSamplePackets = 64;
+constexpr std::int64_t kLiteralBytes = 16;
+
+inline bool MostlyLongLiterals(const std::uint8_t* in, Cursor start, std::int64_t stop) {
+  std::int64_t packets = 0;
+  Cursor at = start;
+  for (; packets < kSamplePackets && at.read < stop; ++packets) {
+    const std::uint8_t control = in[at.read];
+    at.read += 2 + (packets::IsLiteral(control) ? control : 0);
+  }
+  return at.read - start.read >= packets * kLiteralBytes;
+}
+
 // The packet loop's walk of stretches 0 to `stretches` - 1 (at least kLanes)
 // from starts[j] up to stops[j] (its read stop and write stop), as
 // DecodeFast's, reporting no steps; gives where the last stretch's walk ended.
+// Stretches of long literals are walked alone, packet by packet; the others
+// in lanes, side by side where the path gains by it.
 template <SimdPath kPath>
 [[gnu::always_inline]] inline Cursor DecodeStretchesOn(const std::uint8_t* in, std::uint8_t* out,
-                                                     std::size_t stretches, const Cursor* starts,
-                                                     const Cursor* stops) {
+                                                       std::size_t stretches, const Cursor* starts,
+                                                       const Cursor* stops) {
   const auto no_steps = [](std::int64_t) {};
   Cursor last_end;
+  const auto ended = [&](std::size_t j, const Cursor& at) {
+    if (j + 1 == stretches) last_end = at;
+  };
+  std::array<std::size_t, kMaxStretches> grouped{};
+  std::size_t grouped_count = 0;
+  for (std::size_t j = 0; j < stretches; ++j) {
+    if (!MostlyLongLiterals(in, starts[j], stops[j].read)) {
+      grouped[grouped_count++] = j;
+      continue;
+    }
+    Cursor at = starts[j];
+    DecodeFastOn<kPath, decltype(no_steps), false>(in, stops[j].read, out, stops[j].written, at, no_steps);
+    ended(j, at);
+  }
+  const auto walk_alone = [&](std::size_t j, Cursor& at, const Cursor& stop) {
+    DecodeFastOn<kPath>(in, stop.read, out, stop.written, at, no_steps);
+    ended(j, at);
+  };
+  if (grouped_count < kLanes) {
+    for (std::size_t i = 0; i < grouped_count; ++i) {
+      Cursor at = starts[grouped[i]];
+      walk_alone(grouped[i], at, stops[grouped[i]]);
+    }
+    return last_end;
+  }
   WalkStretches(
-      stretches, [&](std::size_t j) { return Stretch{starts[j], stops[j]}; },
+      grouped_count, [&](std::size_t i) { return Stretch{starts[grouped[i]], stops[grouped[i]]}; },
       [](const Cursor& at, const Cursor& stop) {
         return kSideBySide<kPath> && GroupFits(at.read, stop.read, at.written, stop.written);
       },
       [&](Cursor& at) { DecodeFastStep<kPath>(in, out, at.read, at.written, no_steps); },
-      [&](std::size_t j, Cursor& at, const Cursor& stop) {
-        DecodeFastOn<kPath>(in, stop.read, out, stop.written, at, no_steps);
-        if (j + 1 == stretches) last_end = at;
-      });
+      [&](std::size_t i, Cursor& at, const Cursor& stop) { walk_alone(grouped[i], at, stop); });
   return last_end;
 }
 
@@ -567,9 +611,8 @@ inline void DecodeOnePacket(const std::uint8_t* in, std::int64_t size, std::uint
 // both are the same; where the true walk, coming from the stretch before,
 // meets the guessed one is found exactly, and where they do not meet soon the
 // true walk goes on through the stretch by itself.
-// The most stretches, the least input bytes in each, and how far past its
-// guessed place the meeting is looked for.
-constexpr std::size_t kMaxStretches = 64;
+// The least input bytes in a stretch, and how far past its guessed place the
+// meeting is looked for.
 constexpr std::int64_t kLeastStretch = std::int64_t{1} << 16;
 constexpr std::int64_t kMeetWithin = std::int64_t{1} << 14;
 static_assert(kMaxStretches >= kLanes);
