@@ -434,14 +434,22 @@ template <typename Body, std::size_t... kK>
   (body(std::integral_constant<std::size_t, kK>{}), ...);
 }
 
-// Walks stretches 0 to `stretches` - 1 (at least kLanes), stretch(j) giving
-// stretch j: each lane's cursor steps while more(cursor, stop) holds for
-// every lane, then finish(j, cursor, stop) ends the lane's stretch alone
-// (more no longer holds for it) before the lane takes up the next. The last
-// stretches are finished one by one.
+// Walks stretches 0 to `stretches` - 1, stretch(j) giving stretch j: each
+// lane's cursor steps while more(cursor, stop) holds for every lane, then
+// finish(j, cursor, stop) ends the lane's stretch alone (more no longer holds
+// for it) before the lane takes up the next. The last stretches, and all of
+// them when there are fewer than lanes, are walked one by one.
 template <typename Take, typename More, typename Step, typename Finish>
 [[gnu::always_inline]] inline void WalkStretches(std::size_t stretches, Take&& stretch, More&& more, Step&& step,
                                                  Finish&& finish) {
+  if (stretches < kLanes) {
+    for (std::size_t j = 0; j < stretches; ++j) {
+      Stretch alone = stretch(j);
+      while (more(alone.start, alone.stop)) step(alone.start);
+      finish(j, alone.start, alone.stop);
+    }
+    return;
+  }
   constexpr auto kEach = std::make_index_sequence<kLanes>{};
   // Local copies, which the image's byte stores cannot alias, so the cursors
   // can stay in registers; in arrays apart, as the compiler takes an array
@@ -490,6 +498,14 @@ template <typename Take, typename More, typename Step, typename Finish>
 template <SimdPath kPath>
 constexpr bool kSideBySide = kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2;
 
+// One packet counted, whatever it is.
+[[gnu::always_inline]] inline void CountOne(const std::uint8_t* in, Cursor& at) {
+  const std::uint8_t control = in[at.read];
+  at.written += kPacketLengths[control];
+  const std::int64_t literal_mask = -std::int64_t{packets::IsLiteral(control)};
+  at.read += 2 + (control & literal_mask);
+}
+
 // Whether the packets from `start` up to `stop` are mostly long literals
 // (random bytes), as their first kSamplePackets tell: kLiteralBytes input
 // bytes a packet or more.
@@ -499,16 +515,13 @@ constexpr std::int64_t kLiteralBytes = 16;
 inline bool MostlyLongLiterals(const std::uint8_t* in, Cursor start, std::int64_t stop) {
   std::int64_t packets = 0;
   Cursor at = start;
-  for (; packets < kSamplePackets && at.read < stop; ++packets) {
-    const std::uint8_t control = in[at.read];
-    at.read += 2 + (packets::IsLiteral(control) ? control : 0);
-  }
+  for (; packets < kSamplePackets && at.read < stop; ++packets) CountOne(in, at);
   return at.read - start.read >= packets * kLiteralBytes;
 }
 
-// The packet loop's walk of stretches 0 to `stretches` - 1 (at least kLanes)
-// from starts[j] up to stops[j] (its read stop and write stop), as
-// DecodeFast's, reporting no steps; gives where the last stretch's walk ended.
+// The packet loop's walk of stretches 0 to `stretches` - 1 from starts[j] up
+// to stops[j] (its read stop and write stop), as DecodeFast's, reporting no
+// steps; gives where the last stretch's walk ended.
 // Stretches of long literals are walked alone, packet by packet; the others
 // in lanes, side by side where the path gains by it.
 template <SimdPath kPath>
@@ -531,24 +544,16 @@ template <SimdPath kPath>
     DecodeFastOn<kPath, decltype(no_steps), false>(in, stops[j].read, out, stops[j].written, at, no_steps);
     ended(j, at);
   }
-  const auto walk_alone = [&](std::size_t j, Cursor& at, const Cursor& stop) {
-    DecodeFastOn<kPath>(in, stop.read, out, stop.written, at, no_steps);
-    ended(j, at);
-  };
-  if (grouped_count < kLanes) {
-    for (std::size_t i = 0; i < grouped_count; ++i) {
-      Cursor at = starts[grouped[i]];
-      walk_alone(grouped[i], at, stops[grouped[i]]);
-    }
-    return last_end;
-  }
   WalkStretches(
       grouped_count, [&](std::size_t i) { return Stretch{starts[grouped[i]], stops[grouped[i]]}; },
       [](const Cursor& at, const Cursor& stop) {
         return kSideBySide<kPath> && GroupFits(at.read, stop.read, at.written, stop.written);
       },
       [&](Cursor& at) { DecodeFastStep<kPath>(in, out, at.read, at.written, no_steps); },
-      [&](std::size_t i, Cursor& at, const Cursor& stop) { walk_alone(grouped[i], at, stop); });
+      [&](std::size_t i, Cursor& at, const Cursor& stop) {
+        DecodeFastOn<kPath>(in, stop.read, out, stop.written, at, no_steps);
+        ended(grouped[i], at);
+      });
   return last_end;
 }
 
@@ -615,7 +620,6 @@ inline void DecodeOnePacket(const std::uint8_t* in, std::int64_t size, std::uint
 // meeting is looked for.
 constexpr std::int64_t kLeastStretch = std::int64_t{1} << 16;
 constexpr std::int64_t kMeetWithin = std::int64_t{1} << 14;
-static_assert(kMaxStretches >= kLanes);
 
 // Where the packets can be taken up in stretches: `starts[j]` is the first
 // packet at or past stretch j's guessed place (starts[0] at the start), with
@@ -625,14 +629,6 @@ struct PacketSplit {
   std::array<Cursor, kMaxStretches> starts{};
   std::int64_t image_size = 0;
 };
-
-// One packet counted, whatever it is.
-[[gnu::always_inline]] inline void CountOne(const std::uint8_t* in, Cursor& at) {
-  const std::uint8_t control = in[at.read];
-  at.written += kPacketLengths[control];
-  const std::int64_t literal_mask = -std::int64_t{packets::IsLiteral(control)};
-  at.read += 2 + (control & literal_mask);
-}
 
 // On x86 the two-byte packets that short runs are made of are counted 16 at
 // a time, then the packet after them, whatever it is; no step branches on the
@@ -670,39 +666,34 @@ PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size, std::int64
   std::array<std::int64_t, kMaxStretches + 1> places{};
   for (std::int64_t j = 0; j < stretches; ++j) places[static_cast<std::size_t>(j)] = j * (span / stretches);
   places[split.stretches] = step_end;
-  Cursor at;
-  if (split.stretches == 1) {
-    while (at.read < step_end) CountStep<kPath>(in, at);
-  } else {
-    std::array<Cursor, kMaxStretches> ends{};
-    WalkStretches(
-        split.stretches, [&](std::size_t j) { return Stretch{{places[j], 0}, {places[j + 1], 0}}; },
-        [](const Cursor& walk, const Cursor& stop) { return walk.read < stop.read; },
-        [&](Cursor& walk) { CountStep<kPath>(in, walk); },
-        [&](std::size_t j, const Cursor& walk, const Cursor&) { ends[j] = walk; });
-    at = ends[0];
-    for (std::size_t j = 1; j < split.stretches; ++j) {
-      split.starts[j] = at;
-      // The true walk and the guessed one, the one behind stepping on, until
-      // they stand on the same control byte or pass where the guessed walk
-      // ended.
-      const Cursor guessed_end = ends[j];
-      const std::int64_t limit = std::min({places[j] + kMeetWithin, guessed_end.read, packets_end});
-      Cursor truth = at;
-      Cursor guess = {places[j], 0};
-      while (truth.read != guess.read) {
-        Cursor& behind = truth.read < guess.read ? truth : guess;
-        if (behind.read >= limit) break;
-        CountOne(in, behind);
-      }
-      if (truth.read == guess.read) {
-        at = {guessed_end.read, truth.written + guessed_end.written - guess.written};
-      } else {
-        // The true walk is exact wherever it stands; it goes on through the
-        // stretch with the faster steps.
-        at = truth;
-        while (at.read < places[j + 1]) CountStep<kPath>(in, at);
-      }
+  std::array<Cursor, kMaxStretches> ends{};
+  WalkStretches(
+      split.stretches, [&](std::size_t j) { return Stretch{{places[j], 0}, {places[j + 1], 0}}; },
+      [](const Cursor& walk, const Cursor& stop) { return walk.read < stop.read; },
+      [&](Cursor& walk) { CountStep<kPath>(in, walk); },
+      [&](std::size_t j, const Cursor& walk, const Cursor&) { ends[j] = walk; });
+  Cursor at = ends[0];
+  for (std::size_t j = 1; j < split.stretches; ++j) {
+    split.starts[j] = at;
+    // The true walk and the guessed one, the one behind stepping on, until
+    // they stand on the same control byte or pass where the guessed walk
+    // ended.
+    const Cursor guessed_end = ends[j];
+    const std::int64_t limit = std::min({places[j] + kMeetWithin, guessed_end.read, packets_end});
+    Cursor truth = at;
+    Cursor guess = {places[j], 0};
+    while (truth.read != guess.read) {
+      Cursor& behind = truth.read < guess.read ? truth : guess;
+      if (behind.read >= limit) break;
+      CountOne(in, behind);
+    }
+    if (truth.read == guess.read) {
+      at = {guessed_end.read, truth.written + guessed_end.written - guess.written};
+    } else {
+      // The true walk is exact wherever it stands; it goes on through the
+      // stretch with the faster steps.
+      at = truth;
+      while (at.read < places[j + 1]) CountStep<kPath>(in, at);
     }
   }
   while (at.read < packets_end) CountOne(in, at);
