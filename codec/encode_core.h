@@ -242,6 +242,26 @@ PKBRLE_SHUFFLES inline __m128i BitsToBytes(std::uint64_t mask) {
   return (bits | bits << 1) & 0x5555555555555555;
 }
 
+// The 64 bits of `bits` to the even bits of 128: a carry-less product of the
+// number and itself, one instruction of the AVX path. It is written out since
+// the helpers that inline it are compiled for the paths without it as well.
+[[gnu::always_inline]] inline __m128i SquareCarryless(std::uint64_t bits) {
+  __m128i square = _mm_set_epi64x(0, static_cast<long long>(bits));
+  asm("vpclmulqdq $0, %0, %0, %0" : "+x"(square));
+  return square;
+}
+
+// Bit 2i of the result: bit i of `even`; bit 2i + 1: bit i of `odd`.
+template <bool kCarryless>
+[[gnu::always_inline]] inline __m128i Interleave(std::uint64_t even, std::uint64_t odd) {
+  if constexpr (kCarryless) {
+    return _mm_or_si128(SquareCarryless(even), _mm_slli_epi64(SquareCarryless(odd), 1));
+  } else {
+    return _mm_set_epi64x(static_cast<long long>(Spread(even >> 32) | Spread(odd >> 32) << 1),
+                          static_cast<long long>(Spread(even) | Spread(odd) << 1));
+  }
+}
+
 // The minimum of each byte of `bytes` and the bytes after it, `after` standing
 // for every byte past the vector.
 PKBRLE_SHUFFLES inline __m128i MinimumFromHere(__m128i bytes, __m128i after) {
@@ -256,6 +276,7 @@ PKBRLE_SHUFFLES inline __m128i MinimumFromHere(__m128i bytes, __m128i after) {
 // Writes the packets EmitWindow finds in the 64 bytes at `window` at `to`, and
 // up to 8 bytes past them; returns the image bytes they hold (0 when the
 // first packet is longer). Reads kWindowReads bytes.
+template <bool kCarryless>
 PKBRLE_SHUFFLES inline std::int64_t EncodeWindow(const std::uint8_t* window, std::uint8_t*& to) {
   __m128i bytes[kBlocks];
   __m128i repeats[kBlocks];  // 0xFF where the next byte is the same
@@ -274,9 +295,8 @@ PKBRLE_SHUFFLES inline std::int64_t EncodeWindow(const std::uint8_t* window, std
   const std::uint64_t packet_starts = starts & before_end;
   const std::uint64_t kept_bytes = run_starts & before_end;
   // Bit 2i: the control byte of image byte i is kept; bit 2i + 1: the byte.
-  const std::uint64_t keep[2] = {
-      Spread(packet_starts) | Spread(kept_bytes) << 1,
-      Spread(packet_starts >> 32) | Spread(kept_bytes >> 32) << 1};
+  alignas(16) std::uint8_t keep[2 * kWindowBits / 8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(keep), Interleave<kCarryless>(packet_starts, kept_bytes));
 
   // From the last block to the first: the next packet start after each byte
   // (0xFF for none), and from it the control of a packet starting there.
@@ -298,9 +318,8 @@ PKBRLE_SHUFFLES inline std::int64_t EncodeWindow(const std::uint8_t* window, std
   for (std::int64_t block = 0; block < kBlocks; ++block) {
     const __m128i pairs[2] = {_mm_unpacklo_epi8(controls[block], bytes[block]),
                               _mm_unpackhi_epi8(controls[block], bytes[block])};
-    const std::uint64_t block_keep = keep[block / 2] >> (32 * (block % 2));
     for (std::int64_t eighth = 0; eighth < 4; ++eighth) {
-      const auto mask = static_cast<std::size_t>((block_keep >> (8 * eighth)) & 0xFF);
+      const std::size_t mask = keep[4 * block + eighth];
       const __m128i from = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.from[eighth % 2][mask].data()));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(pairs[eighth / 2], from));
       to += kPack.count[mask];
@@ -310,26 +329,33 @@ PKBRLE_SHUFFLES inline std::int64_t EncodeWindow(const std::uint8_t* window, std
 }
 
 // Whole windows from `read` while one can be read before `packets_end` and
-// `to` is not past `stop`; stops at a packet of 64 bytes or more.
+// `to` is not past `stop`; stops at a packet of 64 bytes or more. The places
+// are kept in locals: a vector store may alias memory, so through the
+// references each packet's store would wait to reload `to`.
+template <bool kCarryless>
 PKBRLE_SHUFFLES inline void EncodeWindowsOn(const std::uint8_t* image, std::int64_t packets_end,
                                                    std::int64_t& read, std::uint8_t*& to, const std::uint8_t* stop) {
-  while (read + kWindowBits + kShortCopy <= packets_end && to <= stop) {
-    const std::int64_t taken = EncodeWindow(image + read, to);
-    if (taken == 0) return;
-    read += taken;
+  std::int64_t from = read;
+  std::uint8_t* out = to;
+  while (from + kWindowBits + kShortCopy <= packets_end && out <= stop) {
+    const std::int64_t taken = EncodeWindow<kCarryless>(image + from, out);
+    if (taken == 0) break;
+    from += taken;
   }
+  read = from;
+  to = out;
 }
 
 __attribute__((target("sse4.1"))) inline void EncodeWindowsSse41(const std::uint8_t* image, std::int64_t packets_end,
                                                                  std::int64_t& read, std::uint8_t*& to,
                                                                  const std::uint8_t* stop) {
-  EncodeWindowsOn(image, packets_end, read, to, stop);
+  EncodeWindowsOn<false>(image, packets_end, read, to, stop);
 }
 
 __attribute__((target("avx2,bmi,bmi2"))) inline void EncodeWindowsAvx2(const std::uint8_t* image,
                                                                        std::int64_t packets_end, std::int64_t& read,
                                                                        std::uint8_t*& to, const std::uint8_t* stop) {
-  EncodeWindowsOn(image, packets_end, read, to, stop);
+  EncodeWindowsOn<true>(image, packets_end, read, to, stop);
 }
 
 #undef PKBRLE_SHUFFLES

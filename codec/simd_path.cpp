@@ -19,7 +19,8 @@ bool Offers(SimdPath path) {
     case SimdPath::kSse41:
       return __builtin_cpu_supports("sse4.1");
     case SimdPath::kAvx2:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+      // The encoder's windows square their bit masks carry-less on this path.
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul");
   }
   return false;
 #else
