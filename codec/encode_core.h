@@ -179,6 +179,15 @@ struct NoSteps {
   void operator()(std::int64_t /*length*/, std::int64_t /*end*/) const {}
 };
 
+// Where a packet loop stands: the image bytes read and the output pointer.
+// Loops take it and give it back by value: held in memory, as the caller's
+// variables or behind a reference, every byte store might change it, and each
+// packet would wait to load it again.
+struct Place {
+  std::int64_t read;
+  std::uint8_t* to;
+};
+
 #if PKBRLE_HAVE_X86_PATHS
 // Whole windows written at once, with byte shuffles (SSSE3 and up): every
 // image byte of a window gives its control byte, if a packet starts there,
@@ -329,33 +338,28 @@ PKBRLE_SHUFFLES inline std::int64_t EncodeWindow(const std::uint8_t* window, std
 }
 
 // Whole windows from `read` while one can be read before `packets_end` and
-// `to` is not past `stop`; stops at a packet of 64 bytes or more. The places
-// are kept in locals: a vector store may alias memory, so through the
-// references each packet's store would wait to reload `to`.
+// `to` is not past `stop`; stops at a packet of 64 bytes or more. Gives where
+// it stopped.
 template <bool kCarryless>
-PKBRLE_SHUFFLES inline void EncodeWindowsOn(const std::uint8_t* image, std::int64_t packets_end,
-                                                   std::int64_t& read, std::uint8_t*& to, const std::uint8_t* stop) {
-  std::int64_t from = read;
-  std::uint8_t* out = to;
-  while (from + kWindowBits + kShortCopy <= packets_end && out <= stop) {
-    const std::int64_t taken = EncodeWindow<kCarryless>(image + from, out);
+PKBRLE_SHUFFLES inline Place EncodeWindowsOn(const std::uint8_t* image, std::int64_t packets_end, Place at,
+                                             const std::uint8_t* stop) {
+  while (at.read + kWindowBits + kShortCopy <= packets_end && at.to <= stop) {
+    const std::int64_t taken = EncodeWindow<kCarryless>(image + at.read, at.to);
     if (taken == 0) break;
-    from += taken;
+    at.read += taken;
   }
-  read = from;
-  to = out;
+  return at;
 }
 
-__attribute__((target("sse4.1"))) inline void EncodeWindowsSse41(const std::uint8_t* image, std::int64_t packets_end,
-                                                                 std::int64_t& read, std::uint8_t*& to,
-                                                                 const std::uint8_t* stop) {
-  EncodeWindowsOn<false>(image, packets_end, read, to, stop);
+__attribute__((target("sse4.1"))) inline Place EncodeWindowsSse41(const std::uint8_t* image, std::int64_t packets_end,
+                                                                  Place at, const std::uint8_t* stop) {
+  return EncodeWindowsOn<false>(image, packets_end, at, stop);
 }
 
-__attribute__((target("avx2,bmi,bmi2"))) inline void EncodeWindowsAvx2(const std::uint8_t* image,
-                                                                       std::int64_t packets_end, std::int64_t& read,
-                                                                       std::uint8_t*& to, const std::uint8_t* stop) {
-  EncodeWindowsOn<true>(image, packets_end, read, to, stop);
+__attribute__((target("avx2,bmi,bmi2"))) inline Place EncodeWindowsAvx2(const std::uint8_t* image,
+                                                                        std::int64_t packets_end, Place at,
+                                                                        const std::uint8_t* stop) {
+  return EncodeWindowsOn<true>(image, packets_end, at, stop);
 }
 
 #undef PKBRLE_SHUFFLES
@@ -363,8 +367,8 @@ __attribute__((target("avx2,bmi,bmi2"))) inline void EncodeWindowsAvx2(const std
 }  // namespace bulk
 #endif
 
-using EncodeWindowsFn = void (*)(const std::uint8_t* image, std::int64_t packets_end, std::int64_t& read,
-                                 std::uint8_t*& to, const std::uint8_t* stop);
+using EncodeWindowsFn = Place (*)(const std::uint8_t* image, std::int64_t packets_end, Place at,
+                                  const std::uint8_t* stop);
 
 // The whole-window writer of this process's path; none on the paths without
 // byte shuffles.
@@ -384,9 +388,8 @@ inline EncodeWindowsFn WholeWindows() {
 
 // Encodes image[read, size) into `output` while a packet's 125 bytes are known:
 // all of them when `input_ends`, otherwise those that end 125 or more bytes
-// before `size`. `step(length, read)` follows each packet. The packets go
-// through a local pointer, which the byte stores cannot be taken to change;
-// `output` gives Resume(), where to go on writing, and Stop(): up to there and
+// before `size`. `step(length, read)` follows each packet. `output` gives
+// Resume(), where to go on writing, and Stop(): up to there and
 // kMaxPacketWrite bytes past it may be written, and once the pointer is past
 // it Pass(pointer) takes the bytes and tells where to go on. Pause(pointer)
 // keeps the place for the next call.
@@ -396,35 +399,36 @@ void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends
   const std::int64_t packets_end = input_ends ? size : size - kMaxEncodedLength;
   // Without steps to take, whole windows at once where the path has them.
   const EncodeWindowsFn whole_windows = std::is_same_v<std::remove_cvref_t<Step>, NoSteps> ? WholeWindows() : nullptr;
-  std::uint8_t* to = output.Resume();
+  Place at{read, output.Resume()};
   std::uint8_t* stop = output.Stop();
   const std::uint8_t* window = image;
-  const auto write_in_window = [&](Packet packet, std::int64_t at) {
-    to += WriteWindowPacket(to, window + at, packet);
-    step(packet.length, window - image + at + packet.length);
+  const auto write_in_window = [&](Packet packet, std::int64_t from) {
+    at.to += WriteWindowPacket(at.to, window + from, packet);
+    step(packet.length, window - image + from + packet.length);
   };
-  while (read < packets_end) {
-    if (to > stop) [[unlikely]] {
-      to = output.Pass(to);
+  while (at.read < packets_end) {
+    if (at.to > stop) [[unlikely]] {
+      at.to = output.Pass(at.to);
       stop = output.Stop();
     }
-    if (read + kWindowBits + kShortCopy <= packets_end) {
-      const std::int64_t before = read;
+    if (at.read + kWindowBits + kShortCopy <= packets_end) {
+      const std::int64_t before = at.read;
       if (whole_windows != nullptr) {
-        whole_windows(image, packets_end, read, to, stop);
+        at = whole_windows(image, packets_end, at, stop);
       } else {
-        window = image + read;
-        read = EmitWindow(read, EqualNeighbours(window), write_in_window);
+        window = image + at.read;
+        at.read = EmitWindow(at.read, EqualNeighbours(window), write_in_window);
       }
-      if (read != before) continue;
+      if (at.read != before) continue;
     }
     // A packet of 64 bytes or more, or one near the end.
-    const Packet packet = portable::NextPacket(image, read, size, size);
-    to += WritePacket(to, image, read, packet, read + kShortCopy <= size);
-    read += packet.length;
-    step(packet.length, read);
+    const Packet packet = portable::NextPacket(image, at.read, size, size);
+    at.to += WritePacket(at.to, image, at.read, packet, at.read + kShortCopy <= size);
+    at.read += packet.length;
+    step(packet.length, at.read);
   }
-  output.Pause(to);
+  read = at.read;
+  output.Pause(at.to);
 }
 
 }  // namespace pkb::encode_core
