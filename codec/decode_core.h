@@ -21,7 +21,7 @@
 #include "codec/words.h"
 
 #if PKBRLE_HAVE_X86_PATHS
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace pkb::decode_core {
@@ -271,6 +271,69 @@ inline Pairs CountPairs(const std::uint8_t* in) {
   const __m128i sums = _mm_add_epi64(_mm_sad_epu8(lengths_low, _mm_setzero_si128()),
                                      _mm_sad_epu8(lengths_high, _mm_setzero_si128()));
   const std::int64_t image_bytes = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+  return {packets, image_bytes};
+}
+
+// CountPairs over the packets at in[0], in[2], ... in[62], on the AVX2 path:
+// twice as many a step, so a run of two-byte packets takes fewer of the
+// steps that wait on each other. Written out in the path's instructions, as
+// ShuffleBytes is, since the counting pass is compiled for SSE2 first.
+constexpr std::int64_t kWideCountReads = 2 * kGroupReads;
+
+struct WideCountTables {
+  alignas(32) std::array<std::uint8_t, kGroupReads> ones;
+  alignas(32) std::array<std::uint8_t, kGroupReads> even;
+  alignas(32) std::array<std::uint8_t, 2 * kWideCountReads> kept;  // 64 set bytes, then 64 clear ones
+};
+inline constexpr WideCountTables kWideCount = [] {
+  WideCountTables tables{};
+  for (std::size_t i = 0; i < tables.ones.size(); ++i) {
+    tables.ones[i] = 1;
+    tables.even[i] = i % 2 == 0 ? 0xFF : 0;
+  }
+  for (std::size_t i = 0; i < kWideCountReads; ++i) tables.kept[i] = 0xFF;
+  return tables;
+}();
+
+inline Pairs CountPairsWide(const std::uint8_t* in) {
+  // Bit i set where byte i, as a signed byte, is 0 or below.
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  asm("vmovdqa %[ones], %%ymm2\n\t"
+      "vpcmpgtb (%[in]), %%ymm2, %%ymm0\n\t"
+      "vpcmpgtb 32(%[in]), %%ymm2, %%ymm1\n\t"
+      "vpmovmskb %%ymm0, %[low]\n\t"
+      "vpmovmskb %%ymm1, %[high]"
+      : [low] "=r"(low), [high] "=r"(high)
+      : [in] "r"(in), [ones] "m"(kWideCount.ones), "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(in))
+      : "xmm0", "xmm1", "xmm2");
+  const std::uint64_t pairs = low | std::uint64_t{high} << kGroupReads;
+  // Bit 63 is odd, so 32 pairs in a row end at bit 64, which countr_zero gives.
+  const auto packets = static_cast<std::int64_t>(std::countr_zero(~pairs & 0x5555555555555555)) / 2;
+  // The image lengths 1 - c of the first `packets` pairs, summed.
+  const std::uint8_t* kept = kWideCount.kept.data() + kWideCountReads - 2 * packets;
+  std::int64_t image_bytes = 0;
+  asm("vmovdqa %[ones], %%ymm2\n\t"
+      "vpsubb (%[in]), %%ymm2, %%ymm0\n\t"
+      "vpsubb 32(%[in]), %%ymm2, %%ymm1\n\t"
+      "vpand %[even], %%ymm0, %%ymm0\n\t"
+      "vpand %[even], %%ymm1, %%ymm1\n\t"
+      "vpand (%[kept]), %%ymm0, %%ymm0\n\t"
+      "vpand 32(%[kept]), %%ymm1, %%ymm1\n\t"
+      "vpxor %%xmm2, %%xmm2, %%xmm2\n\t"
+      "vpsadbw %%ymm2, %%ymm0, %%ymm0\n\t"
+      "vpsadbw %%ymm2, %%ymm1, %%ymm1\n\t"
+      "vpaddq %%ymm1, %%ymm0, %%ymm0\n\t"
+      "vextracti128 $1, %%ymm0, %%xmm1\n\t"
+      "vpaddq %%xmm1, %%xmm0, %%xmm0\n\t"
+      "vpshufd $0x4E, %%xmm0, %%xmm1\n\t"
+      "vpaddq %%xmm1, %%xmm0, %%xmm0\n\t"
+      "vmovq %%xmm0, %[sum]"
+      : [sum] "=r"(image_bytes)
+      : [in] "r"(in), [kept] "r"(kept), [ones] "m"(kWideCount.ones), [even] "m"(kWideCount.even),
+        "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(in)),
+        "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(kept))
+      : "xmm0", "xmm1", "xmm2");
   return {packets, image_bytes};
 }
 
@@ -639,7 +702,8 @@ template <SimdPath kPath>
 #if PKBRLE_HAVE_X86_PATHS
   if constexpr (kGroups<kPath>) {
     if (static_cast<std::int8_t>(in[at.read]) <= 0) {
-      const simd::Pairs pairs = simd::CountPairs(in + at.read);
+      const simd::Pairs pairs =
+          kPath == SimdPath::kAvx2 ? simd::CountPairsWide(in + at.read) : simd::CountPairs(in + at.read);
       at.read += 2 * pairs.packets;
       at.written += pairs.image_bytes;
     }
@@ -653,9 +717,11 @@ template <SimdPath kPath>
 // Only the control bytes are read. `least_stretch` is for tests, which split
 // small inputs.
 template <SimdPath kPath>
-PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size, std::int64_t least_stretch) {
+[[gnu::always_inline]] inline PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size,
+                                                        std::int64_t least_stretch) {
   const std::int64_t packets_end = size - kTrailerSize;
-  const std::int64_t step_end = packets_end - (kGroups<kPath> ? kGroupReads : 0);
+  const std::int64_t step_end =
+      packets_end - (kPath == SimdPath::kAvx2 ? simd::kWideCountReads : kGroups<kPath> ? kGroupReads : 0);
   // Every stretch starts well inside the decoder's fast part of the input.
   const std::int64_t span = size - 4 * kMaxPacketRead;
   PacketSplit split;
@@ -701,10 +767,31 @@ PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size, std::int64
   return split;
 }
 
+#if PKBRLE_HAVE_X86_PATHS
+__attribute__((target("avx2,bmi,bmi2"))) inline PacketSplit SplitPacketsAvx2(const std::uint8_t* in,
+                                                                           std::int64_t size,
+                                                                           std::int64_t least_stretch) {
+  PacketSplit split = SplitPacketsOn<SimdPath::kAvx2>(in, size, least_stretch);
+  // The wide counting steps left the upper halves of the vector registers
+  // set, unknown to the compiler; SSE code after them would pay for that.
+  _mm256_zeroupper();
+  return split;
+}
+#endif
+
 inline PacketSplit SplitPackets(const std::uint8_t* in, std::int64_t size,
                                 std::int64_t least_stretch = kLeastStretch) {
-  return ActiveSimdPath() == SimdPath::kPortable ? SplitPacketsOn<SimdPath::kPortable>(in, size, least_stretch)
-                                                 : SplitPacketsOn<SimdPath::kSse2>(in, size, least_stretch);
+  switch (ActiveSimdPath()) {
+#if PKBRLE_HAVE_X86_PATHS
+    case SimdPath::kAvx2:
+      return SplitPacketsAvx2(in, size, least_stretch);
+    case SimdPath::kSse41:
+    case SimdPath::kSse2:
+      return SplitPacketsOn<SimdPath::kSse2>(in, size, least_stretch);
+#endif
+    default:
+      return SplitPacketsOn<SimdPath::kPortable>(in, size, least_stretch);
+  }
 }
 
 // The image size the packets of `in[0, size)` make.
