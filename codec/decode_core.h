@@ -58,6 +58,8 @@ inline constexpr std::array<std::uint8_t, 256> kPacketLengths = [] {
 // and the image bytes it may write.
 constexpr std::int64_t kGroupPackets = 16;
 constexpr std::int64_t kGroupReads = 2 * kGroupPackets;
+// The input bytes the AVX2 path's counting step reads: twice a group's.
+constexpr std::int64_t kWideCountReads = 2 * kGroupReads;
 constexpr std::int64_t kGroupWrites = kGroupPackets * kShortPacket;
 
 // Bytes the packet loop may write past its write stop.
@@ -278,7 +280,6 @@ inline Pairs CountPairs(const std::uint8_t* in) {
 // twice as many a step, so a run of two-byte packets takes fewer of the
 // steps that wait on each other. Written out in the path's instructions, as
 // ShuffleBytes is, since the counting pass is compiled for SSE2 first.
-constexpr std::int64_t kWideCountReads = 2 * kGroupReads;
 
 struct WideCountTables {
   alignas(32) std::array<std::uint8_t, kGroupReads> ones;
@@ -417,6 +418,27 @@ template <SimdPath kPath, typename Step>
   step(read);
 }
 
+// One packet counted, whatever it is.
+[[gnu::always_inline]] inline void CountOne(const std::uint8_t* in, Cursor& at) {
+  const std::uint8_t control = in[at.read];
+  at.written += kPacketLengths[control];
+  const std::int64_t literal_mask = -std::int64_t{packets::IsLiteral(control)};
+  at.read += 2 + (control & literal_mask);
+}
+
+// Whether the packets from `start` up to `stop` are mostly long literals
+// (random bytes), as their first kSamplePackets tell: kLiteralBytes input
+// bytes a packet or more.
+constexpr std::int64_t kSamplePackets = 64;
+constexpr std::int64_t kLiteralBytes = 16;
+
+inline bool MostlyLongLiterals(const std::uint8_t* in, Cursor start, std::int64_t stop) {
+  std::int64_t packets = 0;
+  Cursor at = start;
+  for (; packets < kSamplePackets && at.read < stop; ++packets) CountOne(in, at);
+  return at.read - start.read >= packets * kLiteralBytes;
+}
+
 // DecodeFast on one path; the x86 paths are compiled for their instructions
 // below.
 // `kWithGroups` false: packets one at a time, for stretches of long literals,
@@ -428,7 +450,9 @@ template <SimdPath kPath, typename Step, bool kWithGroups = kGroups<kPath>>
   std::int64_t read = cursor.read;
   std::int64_t written = cursor.written;
   if constexpr (kWithGroups) {
-    while (GroupFits(read, read_stop, written, write_stop)) DecodeFastStep<kPath>(in, out, read, written, step);
+    // Long literals go packet by packet, as a stretch of them does.
+    if (!MostlyLongLiterals(in, cursor, read_stop))
+      while (GroupFits(read, read_stop, written, write_stop)) DecodeFastStep<kPath>(in, out, read, written, step);
   }
   while (read < read_stop && written <= write_stop) {
     DecodeFastPacket<kPath>(in, out, read, written);
@@ -560,27 +584,6 @@ template <typename Take, typename More, typename Step, typename Finish>
 // side by side than one after another; there each stretch is walked alone.
 template <SimdPath kPath>
 constexpr bool kSideBySide = kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2;
-
-// One packet counted, whatever it is.
-[[gnu::always_inline]] inline void CountOne(const std::uint8_t* in, Cursor& at) {
-  const std::uint8_t control = in[at.read];
-  at.written += kPacketLengths[control];
-  const std::int64_t literal_mask = -std::int64_t{packets::IsLiteral(control)};
-  at.read += 2 + (control & literal_mask);
-}
-
-// Whether the packets from `start` up to `stop` are mostly long literals
-// (random bytes), as their first kSamplePackets tell: kLiteralBytes input
-// bytes a packet or more.
-constexpr std::int64_t kSamplePackets = 64;
-constexpr std::int64_t kLiteralBytes = 16;
-
-inline bool MostlyLongLiterals(const std::uint8_t* in, Cursor start, std::int64_t stop) {
-  std::int64_t packets = 0;
-  Cursor at = start;
-  for (; packets < kSamplePackets && at.read < stop; ++packets) CountOne(in, at);
-  return at.read - start.read >= packets * kLiteralBytes;
-}
 
 // The packet loop's walk of stretches 0 to `stretches` - 1 from starts[j] up
 // to stops[j] (its read stop and write stop), as DecodeFast's, reporting no
@@ -721,7 +724,7 @@ template <SimdPath kPath>
                                                         std::int64_t least_stretch) {
   const std::int64_t packets_end = size - kTrailerSize;
   const std::int64_t step_end =
-      packets_end - (kPath == SimdPath::kAvx2 ? simd::kWideCountReads : kGroups<kPath> ? kGroupReads : 0);
+      packets_end - (kPath == SimdPath::kAvx2 ? kWideCountReads : kGroups<kPath> ? kGroupReads : 0);
   // Every stretch starts well inside the decoder's fast part of the input.
   const std::int64_t span = size - 4 * kMaxPacketRead;
   PacketSplit split;

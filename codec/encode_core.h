@@ -329,7 +329,8 @@ PKBRLE_SHUFFLES inline std::int64_t EncodeWindow(const std::uint8_t* window, std
                               _mm_unpackhi_epi8(controls[block], bytes[block])};
     for (std::int64_t eighth = 0; eighth < 4; ++eighth) {
       const std::size_t mask = keep[4 * block + eighth];
-      const __m128i from = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.from[eighth % 2][mask].data()));
+      const std::uint8_t* picks = kPack.from[static_cast<std::size_t>(eighth % 2)][mask].data();
+      const __m128i from = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(picks));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(pairs[eighth / 2], from));
       to += kPack.count[mask];
     }
