@@ -28,13 +28,17 @@ std::int64_t Block(const StreamOptions& options) { return std::max<std::int64_t>
 // `carry` bytes in front of its block: the unread tail of one block (never
 // more than `carry`, since the packet loops stop only that close to the end)
 // goes in front of the next. With read-ahead a second thread reads the next
-// block while this one is worked on. `offset` counts the bytes that went
+// blocks while this one is worked on, by turns into three buffers: with two,
+// the packet loop waited for the read in over half of the blocks of a mixed
+// image (random bytes decode faster than the kernel copies them in), and a
+// third took a tenth off its decode. `offset` counts the bytes that went
 // before data()[0].
 class InputWindow {
  public:
   InputWindow(const StreamReader& read, std::int64_t block, std::int64_t carry, bool read_ahead)
-      : read_(read), block_(block), carry_(carry) {
-    for (Buffer& buffer : buffers_) buffer.bytes.resize(static_cast<std::size_t>(carry + block));
+      : read_(read), block_(block), carry_(carry), turns_(read_ahead ? buffers_.size() : 2) {
+    for (std::size_t index = 0; index < turns_; ++index)
+      buffers_[index].bytes.resize(static_cast<std::size_t>(carry + block));
     if (!read_ahead) return;
     try {
       reader_ = std::thread([this] { ReadAhead(); });
@@ -63,8 +67,8 @@ class InputWindow {
     std::uint8_t* front = next.bytes.data() + carry_ - keep;
     if (keep > 0) std::memmove(front, data_ + consumed, static_cast<std::size_t>(keep));
     // The block before, if any, may be read into again.
-    if (data_ != nullptr) Release(next_ ^ 1);
-    next_ ^= 1;
+    if (data_ != nullptr) Release((next_ + turns_ - 1) % turns_);
+    next_ = (next_ + 1) % turns_;
     data_ = front;
     filled_ = keep + next.got;
     offset_ += consumed;
@@ -124,7 +128,7 @@ class InputWindow {
   }
 
   void ReadAhead() {
-    for (std::size_t index = 0;; index ^= 1) {
+    for (std::size_t index = 0;; index = (index + 1) % turns_) {
       Buffer& buffer = buffers_[index];
       {
         std::unique_lock lock(mutex_);
@@ -144,7 +148,8 @@ class InputWindow {
   const StreamReader& read_;
   const std::int64_t block_;
   const std::int64_t carry_;
-  std::array<Buffer, 2> buffers_;
+  std::array<Buffer, 3> buffers_;
+  const std::size_t turns_;  // the buffers taken by turns
   std::size_t next_ = 0;
   const std::uint8_t* data_ = nullptr;
   std::int64_t filled_ = 0;
