@@ -31,8 +31,8 @@ std::int64_t Block(const StreamOptions& options) { return std::max<std::int64_t>
 // blocks while this one is worked on, by turns into three buffers: with two,
 // the packet loop waited for the read in over half of the blocks of a mixed
 // image (random bytes decode faster than the kernel copies them in), and a
-// third took a tenth off its decode. `offset` counts the bytes that went
-// before data()[0].
+// third buffer measured faster. `offset` counts the bytes that went before
+// data()[0].
 class InputWindow {
  public:
   InputWindow(const StreamReader& read, std::int64_t block, std::int64_t carry, bool read_ahead)
