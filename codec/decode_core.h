@@ -249,6 +249,15 @@ struct Pairs {
   std::int64_t image_bytes;  // what they give
 };
 
+// 64 set bytes, then 64 clear ones: from KeptFront(count) on, the first
+// `count` bytes are set, the mask of the bytes of a counting step's packets.
+alignas(32) inline constexpr std::array<std::uint8_t, 2 * kWideCountReads> kKeptBytes = [] {
+  std::array<std::uint8_t, 2 * kWideCountReads> kept{};
+  for (std::size_t i = 0; i < kWideCountReads; ++i) kept[i] = 0xFF;
+  return kept;
+}();
+inline const std::uint8_t* KeptFront(std::int64_t count) { return kKeptBytes.data() + kWideCountReads - count; }
+
 inline Pairs CountPairs(const std::uint8_t* in) {
   const __m128i low = Load(in);
   const __m128i high = Load(in + kShortPacket);
@@ -259,13 +268,7 @@ inline Pairs CountPairs(const std::uint8_t* in) {
   constexpr std::uint64_t kEvenBits = 0x55555555;
   constexpr std::uint64_t kPastGroup = std::uint64_t{1} << kGroupReads;
   const auto packets = static_cast<std::int64_t>(std::countr_zero((~pairs & kEvenBits) | kPastGroup)) / 2;
-  // The first 2 * packets bytes are kept: a window into 32 set bytes then 32 clear ones.
-  alignas(16) static constexpr std::array<std::uint8_t, 2 * kGroupReads> kKept = [] {
-    std::array<std::uint8_t, 2 * kGroupReads> kept{};
-    for (std::int64_t i = 0; i < kGroupReads; ++i) kept[static_cast<std::size_t>(i)] = 0xFF;
-    return kept;
-  }();
-  const std::uint8_t* kept = kKept.data() + kGroupReads - 2 * packets;
+  const std::uint8_t* kept = KeptFront(2 * packets);
   const __m128i even = _mm_set1_epi16(0x00FF);
   const __m128i lengths_low = _mm_and_si128(_mm_and_si128(_mm_sub_epi8(one, low), even), Load(kept));
   const __m128i lengths_high =
@@ -284,7 +287,6 @@ inline Pairs CountPairs(const std::uint8_t* in) {
 struct WideCountTables {
   alignas(32) std::array<std::uint8_t, kGroupReads> ones;
   alignas(32) std::array<std::uint8_t, kGroupReads> even;
-  alignas(32) std::array<std::uint8_t, 2 * kWideCountReads> kept;  // 64 set bytes, then 64 clear ones
 };
 inline constexpr WideCountTables kWideCount = [] {
   WideCountTables tables{};
@@ -292,7 +294,6 @@ inline constexpr WideCountTables kWideCount = [] {
     tables.ones[i] = 1;
     tables.even[i] = i % 2 == 0 ? 0xFF : 0;
   }
-  for (std::size_t i = 0; i < kWideCountReads; ++i) tables.kept[i] = 0xFF;
   return tables;
 }();
 
@@ -312,7 +313,7 @@ inline Pairs CountPairsWide(const std::uint8_t* in) {
   // Bit 63 is odd, so 32 pairs in a row end at bit 64, which countr_zero gives.
   const auto packets = static_cast<std::int64_t>(std::countr_zero(~pairs & 0x5555555555555555)) / 2;
   // The image lengths 1 - c of the first `packets` pairs, summed.
-  const std::uint8_t* kept = kWideCount.kept.data() + kWideCountReads - 2 * packets;
+  const std::uint8_t* kept = KeptFront(2 * packets);
   std::int64_t image_bytes = 0;
   asm("vmovdqa %[ones], %%ymm2\n\t"
       "vpsubb (%[in]), %%ymm2, %%ymm0\n\t"
@@ -440,17 +441,15 @@ inline bool MostlyLongLiterals(const std::uint8_t* in, Cursor start, std::int64_
 }
 
 // DecodeFast on one path; the x86 paths are compiled for their instructions
-// below.
-// `kWithGroups` false: packets one at a time, for stretches of long literals,
-// where a short packet comes alone and a group would be wasted work behind a
+// below. Where the packets are mostly long literals they go one at a time: a
+// short packet comes alone there, and a group would be wasted work behind a
 // missed branch.
-template <SimdPath kPath, typename Step, bool kWithGroups = kGroups<kPath>>
+template <SimdPath kPath, typename Step>
 [[gnu::always_inline]] inline void DecodeFastOn(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* out,
                                                 std::int64_t write_stop, Cursor& cursor, Step& step) {
   std::int64_t read = cursor.read;
   std::int64_t written = cursor.written;
-  if constexpr (kWithGroups) {
-    // Long literals go packet by packet, as a stretch of them does.
+  if constexpr (kGroups<kPath>) {
     if (!MostlyLongLiterals(in, cursor, read_stop))
       while (GroupFits(read, read_stop, written, write_stop)) DecodeFastStep<kPath>(in, out, read, written, step);
   }
@@ -596,7 +595,9 @@ template <SimdPath kPath>
                                                        const Cursor* stops) {
   const auto no_steps = [](std::int64_t) {};
   Cursor last_end;
-  const auto ended = [&](std::size_t j, const Cursor& at) {
+  // Stretch j from `at` to its stop, as DecodeFast walks it.
+  const auto walk_to_stop = [&](std::size_t j, Cursor& at) {
+    DecodeFastOn<kPath>(in, stops[j].read, out, stops[j].written, at, no_steps);
     if (j + 1 == stretches) last_end = at;
   };
   std::array<std::size_t, kMaxStretches> grouped{};
@@ -607,8 +608,7 @@ template <SimdPath kPath>
       continue;
     }
     Cursor at = starts[j];
-    DecodeFastOn<kPath, decltype(no_steps), false>(in, stops[j].read, out, stops[j].written, at, no_steps);
-    ended(j, at);
+    walk_to_stop(j, at);
   }
   WalkStretches(
       grouped_count, [&](std::size_t i) { return Stretch{starts[grouped[i]], stops[grouped[i]]}; },
@@ -616,10 +616,7 @@ template <SimdPath kPath>
         return kSideBySide<kPath> && GroupFits(at.read, stop.read, at.written, stop.written);
       },
       [&](Cursor& at) { DecodeFastStep<kPath>(in, out, at.read, at.written, no_steps); },
-      [&](std::size_t i, Cursor& at, const Cursor& stop) {
-        DecodeFastOn<kPath>(in, stop.read, out, stop.written, at, no_steps);
-        ended(grouped[i], at);
-      });
+      [&](std::size_t i, Cursor& at, const Cursor&) { walk_to_stop(grouped[i], at); });
   return last_end;
 }
 
@@ -697,9 +694,14 @@ struct PacketSplit {
 };
 
 // On x86 the two-byte packets that short runs are made of are counted 16 at
-// a time, then the packet after them, whatever it is; no step branches on the
-// packet's kind. Reads up to kGroupReads bytes past `at.read`. Runs of longer
-// literals, where the branch is learnt, skip the group.
+// a time (32 on the AVX2 path), then the packet after them, whatever it is;
+// no step branches on the packet's kind. Reads up to kCountStepReads bytes
+// past `at.read`. Runs of longer literals, where the branch is learnt, skip
+// the group.
+template <SimdPath kPath>
+constexpr std::int64_t kCountStepReads =
+    kPath == SimdPath::kAvx2 ? kWideCountReads : kGroups<kPath> ? kGroupReads : 0;
+
 template <SimdPath kPath>
 [[gnu::always_inline]] inline void CountStep(const std::uint8_t* in, Cursor& at) {
 #if PKBRLE_HAVE_X86_PATHS
@@ -723,8 +725,7 @@ template <SimdPath kPath>
 [[gnu::always_inline]] inline PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size,
                                                         std::int64_t least_stretch) {
   const std::int64_t packets_end = size - kTrailerSize;
-  const std::int64_t step_end =
-      packets_end - (kPath == SimdPath::kAvx2 ? kWideCountReads : kGroups<kPath> ? kGroupReads : 0);
+  const std::int64_t step_end = packets_end - kCountStepReads<kPath>;
   // Every stretch starts well inside the decoder's fast part of the input.
   const std::int64_t span = size - 4 * kMaxPacketRead;
   PacketSplit split;
