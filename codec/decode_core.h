@@ -61,6 +61,9 @@ constexpr std::int64_t kGroupReads = 2 * kGroupPackets;
 // The input bytes the AVX2 path's counting step reads: twice a group's.
 constexpr std::int64_t kWideCountReads = 2 * kGroupReads;
 constexpr std::int64_t kGroupWrites = kGroupPackets * kShortPacket;
+// A tiny group (simd::DecodeTinyGroup) takes twice as many packets.
+constexpr std::int64_t kTinyGroupPackets = 2 * kGroupPackets;
+constexpr std::int64_t kTinyGroupReads = 2 * kTinyGroupPackets;
 
 // Bytes the packet loop may write past its write stop.
 constexpr std::int64_t kOverwrite = kMaxPacketWrite + kShortPacket;
@@ -105,11 +108,14 @@ constexpr std::uint8_t kLongestShortRepeat = 15;
 }
 
 // Bit i set where byte i, read as a control byte, is that of a two-byte
-// packet of 1 to `longest` image bytes.
+// packet of 1 to `longest` image bytes. The step lies on the chain from one
+// group to the next, so it is two instructions: c + longest - 1 lies in
+// 0..longest - 1 exactly then, and moved by 0x80 it is a signed byte below
+// longest - 128.
 inline std::uint64_t ShortControls(__m128i bytes, std::uint8_t longest = kLongestShortRepeat) {
-  const __m128i negated = _mm_sub_epi8(_mm_setzero_si128(), bytes);
-  const __m128i capped = _mm_min_epu8(negated, _mm_set1_epi8(static_cast<char>(longest - 1)));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(capped, negated)));
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(longest - 1 + 0x80)));
+  const __m128i bound = _mm_set1_epi8(static_cast<char>(longest - 0x80));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(bound, moved)));
 }
 
 // How many of the packets at in[0], in[2], ... in[30] (seen as `low` and
@@ -172,6 +178,8 @@ template <SimdPath kPath>
 // a table of the 256 ways their lengths may go, so no packet is placed alone.
 constexpr std::uint8_t kLongestTinyRepeat = 4;
 constexpr std::int64_t kQuadPackets = 4;
+// Each quad's store reaches at most 16 bytes past its start, junk included.
+constexpr std::int64_t kTinyGroupWrites = kTinyGroupPackets * kLongestTinyRepeat;
 
 struct alignas(kShortPacket) Quad {
   std::array<std::uint8_t, kShortPacket> picks;  // which of the four packets gives each image byte
@@ -209,35 +217,63 @@ template <SimdPath kPath>
   }
 }
 
-// Writes the group's bytes at `out`, and up to kGroupWrites bytes in all: the
-// packets past the group write junk behind it, which the packets after the
-// group write over.
-template <SimdPath kPath>
+// Writes the group's bytes at `out`, and up to kTinyGroupWrites bytes in all:
+// the packets past the group write junk behind it, which the packets after
+// the group write over. A group takes 16 or 32 packets (kPackets): a lone
+// walk waits on each group before the next, so it gains by the longer one;
+// walks side by side overlap their groups, and there the shorter one does
+// less work past a group's end.
+template <SimdPath kPath, std::int64_t kPackets>
 [[gnu::always_inline]] inline Group DecodeTinyGroup(const std::uint8_t* in, std::uint8_t* out) {
-  const __m128i low = Load(in);
-  const __m128i high = Load(in + kShortPacket);
-  const std::int64_t packets = ShortPacketsAtFront(low, high, kLongestTinyRepeat);
-  // Lengths less one, -c, two bits each; past the group any two bits, which
-  // only move junk.
-  const __m128i less_one = _mm_and_si128(EvenBytes(_mm_sub_epi8(_mm_setzero_si128(), low),
-                                                   _mm_sub_epi8(_mm_setzero_si128(), high)),
-                                         _mm_set1_epi8(3));
-  // Each quad's key in its 32 bits: l0 + 4 l1 in each 16, then p0 + 16 p1;
-  // then the four keys in four bytes.
-  const __m128i pairs = _mm_add_epi16(_mm_and_si128(less_one, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(less_one, 6));
-  const __m128i keys = _mm_madd_epi16(pairs, _mm_set1_epi32(16 << 16 | 1));
-  const __m128i keys_16 = _mm_packs_epi32(keys, keys);
-  const auto key_bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(keys_16, keys_16)));
-  const __m128i values = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+  static_assert(kPackets == kGroupPackets || kPackets == kTinyGroupPackets);
+  constexpr std::size_t kHalves = kPackets / kGroupPackets;
+  // Plain arrays: std::array would drop the vector type's attributes.
+  __m128i bytes[2 * kHalves];
+  std::uint64_t tiny_controls = 0;
+  for (std::size_t i = 0; i < 2 * kHalves; ++i) {
+    bytes[i] = Load(in + kShortPacket * static_cast<std::int64_t>(i));
+    tiny_controls |= ShortControls(bytes[i], kLongestTinyRepeat) << (kShortPacket * static_cast<std::int64_t>(i));
+  }
+  // The first even bit clear ends the group: at the latest bit 2 kPackets,
+  // which is clear in tiny_controls, or bit 64, which countr_zero gives.
+  const auto packets = static_cast<std::int64_t>(std::countr_zero(~tiny_controls & 0x5555555555555555)) / 2;
+  // Per 16 packets the lengths less one, -c, two bits each; past the group
+  // any two bits, which only move junk. Then each quad's key: l0 + 4 l1 in
+  // each 16 bits, then p0 + 16 p1 in each 32; the keys one a byte.
+  __m128i less_one[kHalves];
+  __m128i keys[kHalves];
+  __m128i values[kHalves];
+  for (std::size_t half = 0; half < kHalves; ++half) {
+    const __m128i low = bytes[2 * half];
+    const __m128i high = bytes[2 * half + 1];
+    less_one[half] = _mm_and_si128(
+        EvenBytes(_mm_sub_epi8(_mm_setzero_si128(), low), _mm_sub_epi8(_mm_setzero_si128(), high)), _mm_set1_epi8(3));
+    const __m128i pairs =
+        _mm_add_epi16(_mm_and_si128(less_one[half], _mm_set1_epi16(0x00FF)), _mm_srli_epi16(less_one[half], 6));
+    keys[half] = _mm_madd_epi16(pairs, _mm_set1_epi32(16 << 16 | 1));
+    values[half] = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+  }
+  const __m128i keys_16 = _mm_packs_epi32(keys[0], keys[kHalves - 1]);
+  const auto key_bytes = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(keys_16, keys_16)));
   std::int64_t at = 0;
-  for (std::int64_t quad = 0; quad < kGroupPackets / kQuadPackets; ++quad) {
+  for (std::int64_t quad = 0; quad < kPackets / kQuadPackets; ++quad) {
     const Quad& expansion = kQuads[key_bytes >> (8 * quad) & 0xFF];
-    const __m128i picks =
-        _mm_add_epi8(Load(expansion.picks.data()), _mm_set1_epi8(static_cast<char>(kQuadPackets * quad)));
-    Store(out + at, ShuffleBytes<kPath>(values, picks));
+    const __m128i picks = _mm_add_epi8(Load(expansion.picks.data()),
+                                       _mm_set1_epi8(static_cast<char>(kQuadPackets * (quad % kQuadPackets))));
+    Store(out + at, ShuffleBytes<kPath>(values[static_cast<std::size_t>(quad / kQuadPackets)], picks));
     at += expansion.length;
   }
-  return {packets, SumOfFirst(_mm_add_epi8(less_one, _mm_set1_epi8(1)), packets)};
+  // The image bytes of the first `packets`: their lengths less one, summed,
+  // and one a packet.
+  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i count = _mm_set1_epi8(static_cast<char>(packets));
+  __m128i kept = _mm_and_si128(less_one[0], _mm_cmpgt_epi8(count, lanes));
+  if constexpr (kHalves == 2) {
+    const __m128i count_past_half = _mm_sub_epi8(count, _mm_set1_epi8(static_cast<char>(kGroupPackets)));
+    kept = _mm_add_epi8(kept, _mm_and_si128(less_one[1], _mm_cmpgt_epi8(count_past_half, lanes)));
+  }
+  const __m128i sums = _mm_sad_epu8(kept, _mm_setzero_si128());
+  return {packets, packets + _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums))};
 }
 
 // The packets at in[0], in[2], ... in[30] while each is two input bytes long
@@ -391,13 +427,14 @@ constexpr bool kGroups = PKBRLE_HAVE_X86_PATHS && kPath != SimdPath::kPortable;
 // Whether a group, and the packet after it, may start at `read`, `written`.
 [[nodiscard]] inline bool GroupFits(std::int64_t read, std::int64_t read_stop, std::int64_t written,
                                     std::int64_t write_stop) {
-  return read + kGroupReads < read_stop && written + kGroupWrites <= write_stop;
+  return read + kTinyGroupReads < read_stop && written + kGroupWrites <= write_stop;
 }
 
 // A group where short packets begin, then the packet after it whatever it is,
 // so that no branch asks whether the group was whole. Runs of long packets,
-// where the branch is learnt, skip the group.
-template <SimdPath kPath, typename Step>
+// where the branch is learnt, skip the group. A tiny group takes up to
+// kTinyPackets.
+template <SimdPath kPath, std::int64_t kTinyPackets = kTinyGroupPackets, typename Step>
 [[gnu::always_inline]] inline void DecodeFastStep(const std::uint8_t* in, std::uint8_t* out, std::int64_t& read,
                                                   std::int64_t& written, Step& step) {
 #if PKBRLE_HAVE_X86_PATHS
@@ -407,7 +444,7 @@ template <SimdPath kPath, typename Step>
     bool tiny = false;
     if constexpr (kPath != SimdPath::kSse2) {
       tiny = simd::IsShortControl(in[read], simd::kLongestTinyRepeat);
-      if (tiny) group = simd::DecodeTinyGroup<kPath>(in + read, out + written);
+      if (tiny) group = simd::DecodeTinyGroup<kPath, kTinyPackets>(in + read, out + written);
     }
     if (!tiny && simd::IsShortControl(in[read])) group = simd::DecodeGroup<kPath>(in + read, out + written);
     for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
@@ -615,7 +652,14 @@ template <SimdPath kPath>
       [](const Cursor& at, const Cursor& stop) {
         return kSideBySide<kPath> && GroupFits(at.read, stop.read, at.written, stop.written);
       },
-      [&](Cursor& at) { DecodeFastStep<kPath>(in, out, at.read, at.written, no_steps); },
+      [&](Cursor& at) {
+        // The step's places in locals: the image's stores could alias the
+        // lanes' cursors, which would be stored and loaded again around each.
+        std::int64_t read = at.read;
+        std::int64_t written = at.written;
+        DecodeFastStep<kPath, kGroupPackets>(in, out, read, written, no_steps);
+        at = {read, written};
+      },
       [&](std::size_t i, Cursor& at, const Cursor&) { walk_to_stop(grouped[i], at); });
   return last_end;
 }

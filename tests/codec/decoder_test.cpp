@@ -125,6 +125,24 @@ TEST(DecodePane, MatchesTheByteByByteLoopWhereRunsOfShortPacketsBreak) {
   }
 }
 
+// A run of tiny packets, as long as a group or longer, up to the last long
+// literal, which the end cuts short: the group must stop where the packet
+// after it can still be read whole. Long repeats first, and runs of 4 bytes,
+// give the image room for groups up to the literal.
+TEST(DecodePane, MatchesTheByteByByteLoopWhereAGroupRunsUpToALiteralCutShortByTheEnd) {
+  for (std::size_t pairs = 0; pairs < 80; ++pairs) {
+    for (const std::size_t kept : {5, 40, 100}) {
+      Bytes packed;
+      for (int i = 0; i < 8; ++i) packed.insert(packed.end(), {0x82, static_cast<std::uint8_t>(i)});
+      for (std::size_t i = 0; i < pairs; ++i)
+        packed.insert(packed.end(), {0xFD, static_cast<std::uint8_t>(i)});
+      packed.push_back(0x7F);
+      for (std::size_t i = 0; i < kept; ++i) packed.push_back(static_cast<std::uint8_t>(0x30 + i));
+      ASSERT_TRUE(DecodesAsTheReference(packed));
+    }
+  }
+}
+
 // One-byte literals of a byte that reads as a repeat: a walk from an odd
 // offset takes every literal's byte for a control and never meets the true
 // walk, so the true one goes on through the stretch alone; stretches longer
