@@ -172,10 +172,11 @@ template <SimdPath kPath>
   return {packets, _mm_extract_epi16(ends, 7) >> 8};
 }
 
-// A tiny group: the packets at in[0], in[2], ... in[30] while each gives 1 to
-// 4 image bytes (00, FF, FE or FD), most of the packets of short runs. Four
-// packets at a time are spread over 16 image bytes by one byte shuffle, from
-// a table of the 256 ways their lengths may go, so no packet is placed alone.
+// A tiny group: the packets at in[0], in[2], ... in[30] (or in[62]) while each
+// gives 1 to 4 image bytes (00, FF, FE or FD), most of the packets of short
+// runs. Four packets at a time are spread over 16 image bytes by one byte
+// shuffle, from a table of the 256 ways their lengths may go, so no packet is
+// placed alone.
 constexpr std::uint8_t kLongestTinyRepeat = 4;
 constexpr std::int64_t kQuadPackets = 4;
 // Each quad's store reaches at most 16 bytes past its start, junk included.
@@ -425,6 +426,9 @@ template <SimdPath kPath>
 constexpr bool kGroups = PKBRLE_HAVE_X86_PATHS && kPath != SimdPath::kPortable;
 
 // Whether a group, and the packet after it, may start at `read`, `written`.
+#if PKBRLE_HAVE_X86_PATHS
+static_assert(simd::kTinyGroupWrites <= kGroupWrites);
+#endif
 [[nodiscard]] inline bool GroupFits(std::int64_t read, std::int64_t read_stop, std::int64_t written,
                                     std::int64_t write_stop) {
   return read + kTinyGroupReads < read_stop && written + kGroupWrites <= write_stop;
