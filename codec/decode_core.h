@@ -415,10 +415,11 @@ template <SimdPath kPath>
   else
     WriteShortPacket<kPath>(out + written, data, literal);
   written += length;
-  // The next control byte's offset from arithmetic, not from the table: the
-  // load would lengthen the chain from one packet to the next.
-  const std::int64_t literal_mask = -std::int64_t{literal};
-  read += 2 + (control & literal_mask);
+  // The next control byte's offset chosen by a conditional move, not from
+  // the table: the load would lengthen the chain from one packet to the next.
+  const std::int64_t after_repeat = read + 2;
+  const std::int64_t after_literal = after_repeat + control;
+  read = literal ? after_literal : after_repeat;
 }
 
 // Whether the path places runs of short packets as groups.
