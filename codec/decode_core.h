@@ -218,6 +218,40 @@ template <SimdPath kPath>
   }
 }
 
+// On the AVX2 path the tiny controls of a group of 32 (ShortControls of its
+// four vectors) come from two wide steps, one link shorter on the chain from
+// group to group; written out in the path's instructions, as ShuffleBytes is.
+struct TinyWideTables {
+  alignas(32) std::array<std::uint8_t, kGroupReads> moves;
+  alignas(32) std::array<std::uint8_t, kGroupReads> bounds;
+};
+inline constexpr TinyWideTables kTinyWide = [] {
+  TinyWideTables tables{};
+  for (std::size_t i = 0; i < tables.moves.size(); ++i) {
+    tables.moves[i] = static_cast<std::uint8_t>(kLongestTinyRepeat - 1 + 0x80);
+    tables.bounds[i] = static_cast<std::uint8_t>(kLongestTinyRepeat - 0x80);
+  }
+  return tables;
+}();
+
+inline std::uint64_t TinyControlsWide(const std::uint8_t* in) {
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  asm("vmovdqa %[moves], %%ymm2\n\t"
+      "vmovdqa %[bounds], %%ymm3\n\t"
+      "vpaddb (%[in]), %%ymm2, %%ymm0\n\t"
+      "vpaddb 32(%[in]), %%ymm2, %%ymm1\n\t"
+      "vpcmpgtb %%ymm0, %%ymm3, %%ymm0\n\t"
+      "vpcmpgtb %%ymm1, %%ymm3, %%ymm1\n\t"
+      "vpmovmskb %%ymm0, %[low]\n\t"
+      "vpmovmskb %%ymm1, %[high]"
+      : [low] "=r"(low), [high] "=r"(high)
+      : [in] "r"(in), [moves] "m"(kTinyWide.moves), [bounds] "m"(kTinyWide.bounds),
+        "m"(*reinterpret_cast<const std::uint8_t(*)[kTinyGroupReads]>(in))
+      : "xmm0", "xmm1", "xmm2", "xmm3");
+  return low | std::uint64_t{high} << kGroupReads;
+}
+
 // Writes the group's bytes at `out`, and up to kTinyGroupWrites bytes in all:
 // the packets past the group write junk behind it, which the packets after
 // the group write over. A group takes 16 or 32 packets (kPackets): a lone
@@ -231,9 +265,12 @@ template <SimdPath kPath, std::int64_t kPackets>
   // Plain arrays: std::array would drop the vector type's attributes.
   __m128i bytes[2 * kHalves];
   std::uint64_t tiny_controls = 0;
-  for (std::size_t i = 0; i < 2 * kHalves; ++i) {
-    bytes[i] = Load(in + kShortPacket * static_cast<std::int64_t>(i));
-    tiny_controls |= ShortControls(bytes[i], kLongestTinyRepeat) << (kShortPacket * static_cast<std::int64_t>(i));
+  for (std::size_t i = 0; i < 2 * kHalves; ++i) bytes[i] = Load(in + kShortPacket * static_cast<std::int64_t>(i));
+  if constexpr (kPath == SimdPath::kAvx2 && kHalves == 2) {
+    tiny_controls = TinyControlsWide(in);
+  } else {
+    for (std::size_t i = 0; i < 2 * kHalves; ++i)
+      tiny_controls |= ShortControls(bytes[i], kLongestTinyRepeat) << (kShortPacket * static_cast<std::int64_t>(i));
   }
   // The first even bit clear ends the group: at the latest bit 2 kPackets,
   // which is clear in tiny_controls, or bit 64, which countr_zero gives.
@@ -515,6 +552,8 @@ __attribute__((target("avx2,bmi,bmi2"))) void DecodeFastAvx2(const std::uint8_t*
                                                              std::uint8_t* out, std::int64_t write_stop,
                                                              Cursor& cursor, Step& step) {
   DecodeFastOn<SimdPath::kAvx2>(in, read_stop, out, write_stop, cursor, step);
+  // The wide steps left the upper halves of the vector registers set.
+  _mm256_zeroupper();
 }
 #endif
 
@@ -679,7 +718,10 @@ __attribute__((target("sse4.1"))) inline Cursor DecodeStretchesSse41(const std::
 __attribute__((target("avx2,bmi,bmi2"))) inline Cursor DecodeStretchesAvx2(const std::uint8_t* in, std::uint8_t* out,
                                                                          std::size_t stretches,
                                                                          const Cursor* starts, const Cursor* stops) {
-  return DecodeStretchesOn<SimdPath::kAvx2>(in, out, stretches, starts, stops);
+  const Cursor end = DecodeStretchesOn<SimdPath::kAvx2>(in, out, stretches, starts, stops);
+  // The wide steps left the upper halves of the vector registers set.
+  _mm256_zeroupper();
+  return end;
 }
 #endif
 
