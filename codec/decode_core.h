@@ -221,15 +221,21 @@ template <SimdPath kPath>
 // On the AVX2 path the tiny controls of a group of 32 (ShortControls of its
 // four vectors) come from two wide steps, one link shorter on the chain from
 // group to group; written out in the path's instructions, as ShuffleBytes is.
-struct TinyWideTables {
-  alignas(32) std::array<std::uint8_t, kGroupReads> moves;
-  alignas(32) std::array<std::uint8_t, kGroupReads> bounds;
+// The constants of the wide steps, 32 bytes each: those of the tiny
+// controls here, and those of CountPairsWide below.
+struct WideTables {
+  alignas(32) std::array<std::uint8_t, kGroupReads> tiny_moves;
+  alignas(32) std::array<std::uint8_t, kGroupReads> tiny_bounds;
+  alignas(32) std::array<std::uint8_t, kGroupReads> ones;
+  alignas(32) std::array<std::uint8_t, kGroupReads> even;
 };
-inline constexpr TinyWideTables kTinyWide = [] {
-  TinyWideTables tables{};
-  for (std::size_t i = 0; i < tables.moves.size(); ++i) {
-    tables.moves[i] = static_cast<std::uint8_t>(kLongestTinyRepeat - 1 + 0x80);
-    tables.bounds[i] = static_cast<std::uint8_t>(kLongestTinyRepeat - 0x80);
+inline constexpr WideTables kWide = [] {
+  WideTables tables{};
+  for (std::size_t i = 0; i < tables.ones.size(); ++i) {
+    tables.tiny_moves[i] = static_cast<std::uint8_t>(kLongestTinyRepeat - 1 + 0x80);
+    tables.tiny_bounds[i] = static_cast<std::uint8_t>(kLongestTinyRepeat - 0x80);
+    tables.ones[i] = 1;
+    tables.even[i] = i % 2 == 0 ? 0xFF : 0;
   }
   return tables;
 }();
@@ -246,7 +252,7 @@ inline std::uint64_t TinyControlsWide(const std::uint8_t* in) {
       "vpmovmskb %%ymm0, %[low]\n\t"
       "vpmovmskb %%ymm1, %[high]"
       : [low] "=r"(low), [high] "=r"(high)
-      : [in] "r"(in), [moves] "m"(kTinyWide.moves), [bounds] "m"(kTinyWide.bounds),
+      : [in] "r"(in), [moves] "m"(kWide.tiny_moves), [bounds] "m"(kWide.tiny_bounds),
         "m"(*reinterpret_cast<const std::uint8_t(*)[kTinyGroupReads]>(in))
       : "xmm0", "xmm1", "xmm2", "xmm3");
   return low | std::uint64_t{high} << kGroupReads;
@@ -357,20 +363,6 @@ inline Pairs CountPairs(const std::uint8_t* in) {
 // twice as many a step, so a run of two-byte packets takes fewer of the
 // steps that wait on each other. Written out in the path's instructions, as
 // ShuffleBytes is, since the counting pass is compiled for SSE2 first.
-
-struct WideCountTables {
-  alignas(32) std::array<std::uint8_t, kGroupReads> ones;
-  alignas(32) std::array<std::uint8_t, kGroupReads> even;
-};
-inline constexpr WideCountTables kWideCount = [] {
-  WideCountTables tables{};
-  for (std::size_t i = 0; i < tables.ones.size(); ++i) {
-    tables.ones[i] = 1;
-    tables.even[i] = i % 2 == 0 ? 0xFF : 0;
-  }
-  return tables;
-}();
-
 inline Pairs CountPairsWide(const std::uint8_t* in) {
   // Bit i set where byte i, as a signed byte, is 0 or below.
   std::uint32_t low = 0;
@@ -381,7 +373,7 @@ inline Pairs CountPairsWide(const std::uint8_t* in) {
       "vpmovmskb %%ymm0, %[low]\n\t"
       "vpmovmskb %%ymm1, %[high]"
       : [low] "=r"(low), [high] "=r"(high)
-      : [in] "r"(in), [ones] "m"(kWideCount.ones), "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(in))
+      : [in] "r"(in), [ones] "m"(kWide.ones), "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(in))
       : "xmm0", "xmm1", "xmm2");
   const std::uint64_t pairs = low | std::uint64_t{high} << kGroupReads;
   // Bit 63 is odd, so 32 pairs in a row end at bit 64, which countr_zero gives.
@@ -406,7 +398,7 @@ inline Pairs CountPairsWide(const std::uint8_t* in) {
       "vpaddq %%xmm1, %%xmm0, %%xmm0\n\t"
       "vmovq %%xmm0, %[sum]"
       : [sum] "=r"(image_bytes)
-      : [in] "r"(in), [kept] "r"(kept), [ones] "m"(kWideCount.ones), [even] "m"(kWideCount.even),
+      : [in] "r"(in), [kept] "r"(kept), [ones] "m"(kWide.ones), [even] "m"(kWide.even),
         "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(in)),
         "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(kept))
       : "xmm0", "xmm1", "xmm2");
