@@ -218,9 +218,6 @@ template <SimdPath kPath>
   }
 }
 
-// On the AVX2 path the tiny controls of a group of 32 (ShortControls of its
-// four vectors) come from two wide steps, one link shorter on the chain from
-// group to group; written out in the path's instructions, as ShuffleBytes is.
 // The constants of the wide steps, 32 bytes each: those of the tiny
 // controls here, and those of CountPairsWide below.
 struct WideTables {
@@ -240,6 +237,9 @@ inline constexpr WideTables kWide = [] {
   return tables;
 }();
 
+// On the AVX2 path the tiny controls of a group of 32 (ShortControls of its
+// four vectors) come from two wide steps, one link shorter on the chain from
+// group to group; written out in the path's instructions, as ShuffleBytes is.
 inline std::uint64_t TinyControlsWide(const std::uint8_t* in) {
   std::uint32_t low = 0;
   std::uint32_t high = 0;
