@@ -110,28 +110,45 @@ constexpr std::uint8_t kLongestShortRepeat = 15;
 // Bit i set where byte i, read as a control byte, is that of a two-byte
 // packet of 1 to `longest` image bytes. The step lies on the chain from one
 // group to the next, so it is two instructions: c + longest - 1 lies in
-// 0..longest - 1 exactly then, and moved by 0x80 it is a signed byte below
-// longest - 128.
+// 0..longest - 1 exactly then, and moved by 0x80 (ShortMove) it is a signed
+// byte below longest - 128 (ShortBound).
+[[nodiscard]] constexpr std::uint8_t ShortMove(std::uint8_t longest) {
+  return static_cast<std::uint8_t>(longest - 1 + 0x80);
+}
+[[nodiscard]] constexpr std::uint8_t ShortBound(std::uint8_t longest) {
+  return static_cast<std::uint8_t>(longest - 0x80);
+}
+
 inline std::uint64_t ShortControls(__m128i bytes, std::uint8_t longest = kLongestShortRepeat) {
-  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(longest - 1 + 0x80)));
-  const __m128i bound = _mm_set1_epi8(static_cast<char>(longest - 0x80));
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(ShortMove(longest))));
+  const __m128i bound = _mm_set1_epi8(static_cast<char>(ShortBound(longest)));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(bound, moved)));
+}
+
+// How many packets in a row from in[0] have bit 2i set in `marks` for the
+// packet at in[2i]: the first even bit clear ends them. Marks of 32 bytes end
+// at bit 32 at the latest, which is clear; marks of 64 at bit 64, which
+// countr_zero gives.
+[[nodiscard]] constexpr std::int64_t MarkedAtFront(std::uint64_t marks) {
+  return std::countr_zero(~marks & 0x5555555555555555) / 2;
 }
 
 // How many of the packets at in[0], in[2], ... in[30] (seen as `low` and
 // `high`) in a row are two-byte packets of 1 to `longest` image bytes.
 inline std::int64_t ShortPacketsAtFront(__m128i low, __m128i high, std::uint8_t longest) {
-  const std::uint64_t short_controls = ShortControls(low, longest) | ShortControls(high, longest) << kShortPacket;
-  constexpr std::uint64_t kEvenBits = 0x55555555;
-  constexpr std::uint64_t kPastGroup = std::uint64_t{1} << kGroupReads;
-  return static_cast<std::int64_t>(std::countr_zero((~short_controls & kEvenBits) | kPastGroup)) / 2;
+  return MarkedAtFront(ShortControls(low, longest) | ShortControls(high, longest) << kShortPacket);
 }
 
-// The sum of the first `count` bytes of `lengths`.
-inline std::int64_t SumOfFirst(__m128i lengths, std::int64_t count) {
+// The bytes of `lengths` before byte `count`, the rest cleared (all of them
+// for a count of 0 or below).
+inline __m128i FirstBytes(__m128i lengths, std::int64_t count) {
   const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i kept = _mm_and_si128(lengths, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), lanes));
-  const __m128i sums = _mm_sad_epu8(kept, _mm_setzero_si128());
+  return _mm_and_si128(lengths, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), lanes));
+}
+
+// The sum of the bytes of `bytes`.
+inline std::int64_t SumOfBytes(__m128i bytes) {
+  const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
   return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
 
@@ -229,8 +246,8 @@ struct WideTables {
 inline constexpr WideTables kWide = [] {
   WideTables tables{};
   for (std::size_t i = 0; i < tables.ones.size(); ++i) {
-    tables.tiny_moves[i] = static_cast<std::uint8_t>(kLongestTinyRepeat - 1 + 0x80);
-    tables.tiny_bounds[i] = static_cast<std::uint8_t>(kLongestTinyRepeat - 0x80);
+    tables.tiny_moves[i] = ShortMove(kLongestTinyRepeat);
+    tables.tiny_bounds[i] = ShortBound(kLongestTinyRepeat);
     tables.ones[i] = 1;
     tables.even[i] = i % 2 == 0 ? 0xFF : 0;
   }
@@ -278,9 +295,7 @@ template <SimdPath kPath, std::int64_t kPackets>
     for (std::size_t i = 0; i < 2 * kHalves; ++i)
       tiny_controls |= ShortControls(bytes[i], kLongestTinyRepeat) << (kShortPacket * static_cast<std::int64_t>(i));
   }
-  // The first even bit clear ends the group: at the latest bit 2 kPackets,
-  // which is clear in tiny_controls, or bit 64, which countr_zero gives.
-  const auto packets = static_cast<std::int64_t>(std::countr_zero(~tiny_controls & 0x5555555555555555)) / 2;
+  const std::int64_t packets = MarkedAtFront(tiny_controls);
   // Per 16 packets the lengths less one, -c, two bits each; past the group
   // any two bits, which only move junk. Then each quad's key: l0 + 4 l1 in
   // each 16 bits, then p0 + 16 p1 in each 32; the keys one a byte.
@@ -309,15 +324,9 @@ template <SimdPath kPath, std::int64_t kPackets>
   }
   // The image bytes of the first `packets`: their lengths less one, summed,
   // and one a packet.
-  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i count = _mm_set1_epi8(static_cast<char>(packets));
-  __m128i kept = _mm_and_si128(less_one[0], _mm_cmpgt_epi8(count, lanes));
-  if constexpr (kHalves == 2) {
-    const __m128i count_past_half = _mm_sub_epi8(count, _mm_set1_epi8(static_cast<char>(kGroupPackets)));
-    kept = _mm_add_epi8(kept, _mm_and_si128(less_one[1], _mm_cmpgt_epi8(count_past_half, lanes)));
-  }
-  const __m128i sums = _mm_sad_epu8(kept, _mm_setzero_si128());
-  return {packets, packets + _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums))};
+  __m128i kept = FirstBytes(less_one[0], packets);
+  if constexpr (kHalves == 2) kept = _mm_add_epi8(kept, FirstBytes(less_one[1], packets - kGroupPackets));
+  return {packets, packets + SumOfBytes(kept)};
 }
 
 // The packets at in[0], in[2], ... in[30] while each is two input bytes long
@@ -345,9 +354,7 @@ inline Pairs CountPairs(const std::uint8_t* in) {
   // Two bytes long exactly when c, read as a signed byte, is 0 or below.
   const std::uint64_t pairs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(one, low))) |
                               static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(one, high))) << kShortPacket;
-  constexpr std::uint64_t kEvenBits = 0x55555555;
-  constexpr std::uint64_t kPastGroup = std::uint64_t{1} << kGroupReads;
-  const auto packets = static_cast<std::int64_t>(std::countr_zero((~pairs & kEvenBits) | kPastGroup)) / 2;
+  const std::int64_t packets = MarkedAtFront(pairs);
   const std::uint8_t* kept = KeptFront(2 * packets);
   const __m128i even = _mm_set1_epi16(0x00FF);
   const __m128i lengths_low = _mm_and_si128(_mm_and_si128(_mm_sub_epi8(one, low), even), Load(kept));
@@ -375,9 +382,7 @@ inline Pairs CountPairsWide(const std::uint8_t* in) {
       : [low] "=r"(low), [high] "=r"(high)
       : [in] "r"(in), [ones] "m"(kWide.ones), "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(in))
       : "xmm0", "xmm1", "xmm2");
-  const std::uint64_t pairs = low | std::uint64_t{high} << kGroupReads;
-  // Bit 63 is odd, so 32 pairs in a row end at bit 64, which countr_zero gives.
-  const auto packets = static_cast<std::int64_t>(std::countr_zero(~pairs & 0x5555555555555555)) / 2;
+  const std::int64_t packets = MarkedAtFront(low | std::uint64_t{high} << kGroupReads);
   // The image lengths 1 - c of the first `packets` pairs, summed.
   const std::uint8_t* kept = KeptFront(2 * packets);
   std::int64_t image_bytes = 0;
@@ -494,6 +499,8 @@ template <SimdPath kPath, std::int64_t kTinyPackets = kTinyGroupPackets, typenam
 [[gnu::always_inline]] inline void CountOne(const std::uint8_t* in, Cursor& at) {
   const std::uint8_t control = in[at.read];
   at.written += kPacketLengths[control];
+  // Mask arithmetic here, where a conditional move (as DecodeFastPacket's)
+  // measured slower.
   const std::int64_t literal_mask = -std::int64_t{packets::IsLiteral(control)};
   at.read += 2 + (control & literal_mask);
 }

@@ -68,7 +68,7 @@ class InputWindow {
     if (keep > 0) std::memmove(front, data_ + consumed, static_cast<std::size_t>(keep));
     // The block before, if any, may be read into again.
     if (data_ != nullptr) Release((next_ + turns_ - 1) % turns_);
-    next_ = (next_ + 1) % turns_;
+    next_ = After(next_);
     data_ = front;
     filled_ = keep + next.got;
     offset_ += consumed;
@@ -127,8 +127,11 @@ class InputWindow {
     changed_.notify_all();
   }
 
+  // The buffer whose turn follows that of `index`.
+  [[nodiscard]] std::size_t After(std::size_t index) const { return (index + 1) % turns_; }
+
   void ReadAhead() {
-    for (std::size_t index = 0;; index = (index + 1) % turns_) {
+    for (std::size_t index = 0;; index = After(index)) {
       Buffer& buffer = buffers_[index];
       {
         std::unique_lock lock(mutex_);
