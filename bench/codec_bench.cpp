@@ -8,6 +8,7 @@
 //
 //   build/bench/codec_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 //
+// The Checksum rows time the sum in the trailer alone, which bounds encoding.
 // The Window* rows are the window's Decode and Encode of a 2 MiB image with a
 // work buffer that starts empty, as after opening a file.
 #include <benchmark/benchmark.h>
@@ -115,6 +116,16 @@ void BM_Encode(benchmark::State& state) {
   ReportImageBytes(state, image.size());
 }
 
+// The checksum of the packed stream alone, one step a byte that waits on the
+// step before: the encoder sums it beside its packet loop, so no encode of
+// the image can be faster than this row.
+void BM_Checksum(benchmark::State& state) {
+  const ByteBuffer& packed = Packed(ClassOf(state));
+  const std::int64_t packets = packed.size() - kTrailerSize;
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeChecksum(packed.data(), packets));
+  ReportImageBytes(state, Image(ClassOf(state)).size());
+}
+
 // The window's commands on a real-size file, with the work buffer empty.
 void BM_WindowDecode(benchmark::State& state) {
   static const ByteBuffer packed = [] {
@@ -203,6 +214,7 @@ BENCHMARK(BM_Decode)->Apply(Classes);
 BENCHMARK(BM_Lz4Decompress)->Apply(Classes);
 BENCHMARK(BM_ZstdDecompress)->Apply(Classes);
 BENCHMARK(BM_Encode)->Apply(Classes);
+BENCHMARK(BM_Checksum)->Apply(Classes);
 BENCHMARK(BM_Lz4Compress)->Apply(Classes);
 BENCHMARK(BM_ZstdCompress)->Apply(Classes);
 BENCHMARK(BM_WindowDecode)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -407,12 +407,15 @@ void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends
     at.to += WriteWindowPacket(at.to, window + from, packet);
     step(packet.length, window - image + from + packet.length);
   };
+  // After a repeat cut at its longest the run most likely goes on, and a
+  // window would only find its first packet too long.
+  bool in_long_run = false;
   while (at.read < packets_end) {
     if (at.to > stop) [[unlikely]] {
       at.to = output.Pass(at.to);
       stop = output.Stop();
     }
-    if (at.read + kWindowBits + kShortCopy <= packets_end) {
+    if (!in_long_run && at.read + kWindowBits + kShortCopy <= packets_end) {
       const std::int64_t before = at.read;
       if (whole_windows != nullptr) {
         at = whole_windows(image, packets_end, at, stop);
@@ -427,6 +430,7 @@ void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends
     at.to += WritePacket(at.to, image, at.read, packet, at.read + kShortCopy <= size);
     at.read += packet.length;
     step(packet.length, at.read);
+    in_long_run = packet.repeat && packet.length == kMaxEncodedLength;
   }
   read = at.read;
   output.Pause(at.to);

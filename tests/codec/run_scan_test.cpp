@@ -18,10 +18,12 @@ struct ScanCase {
   std::int64_t from, limit, readable;
 };
 
-ScanCase RandomScanCase(std::mt19937& random) {
+// Runs of up to `longest` bytes; the long ones reach past the 64 bytes that
+// RunEnd takes at once.
+ScanCase RandomScanCase(std::mt19937& random, std::size_t longest) {
   Bytes image;
-  const std::size_t size = 2 + random() % 80;
-  while (image.size() < size) image.insert(image.end(), 1 + random() % 20, static_cast<std::uint8_t>(random() % 3));
+  const std::size_t size = 2 + random() % (4 * longest);
+  while (image.size() < size) image.insert(image.end(), 1 + random() % longest, static_cast<std::uint8_t>(random() % 3));
   const auto readable = std::int64_t(image.size());
   const std::int64_t from = 1 + std::int64_t(random() % (image.size() - 1));
   const std::int64_t limit = from + std::int64_t(random() % std::uint64_t(readable - from + 1));
@@ -44,7 +46,7 @@ TEST(RunScan, PortableScansFindTheFirstChangeAndTheFirstRepeat) {
 TEST(RunScan, Sse2ScansAgreeWithThePortableOnes) {
   std::mt19937 random(77);
   for (int trial = 0; trial < 100000; ++trial) {
-    const ScanCase c = RandomScanCase(random);
+    const ScanCase c = RandomScanCase(random, trial % 2 == 0 ? 20 : 150);
     const std::uint8_t* image = c.image.data();
     const std::uint8_t value = image[c.from - 1];
     ASSERT_EQ(run_scan::sse2::RunEnd(image, value, c.from, c.limit, c.readable),
