@@ -64,8 +64,9 @@ namespace sse2 {
 
 constexpr std::int64_t kBlock = 16;
 constexpr unsigned kAllEqual = 0xFFFF;
-// RunEnd takes long runs four blocks at a time, one branch for them all.
-constexpr std::int64_t kRunStride = 4 * kBlock;
+// RunEnd takes long runs two blocks at a time, one branch for both (four
+// measured slower on a window's 2 MiB image).
+constexpr std::int64_t kRunStride = 2 * kBlock;
 
 inline __m128i Load(const std::uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
 
@@ -78,9 +79,9 @@ inline std::int64_t RunEnd(const std::uint8_t* image, std::uint8_t value, std::i
                            std::int64_t readable) {
   const __m128i pattern = _mm_set1_epi8(static_cast<char>(value));
   std::int64_t offset = from;
-  const auto same = [&](std::int64_t block) { return _mm_cmpeq_epi8(Load(image + offset + block), pattern); };
   while (offset < limit && offset + kRunStride <= readable) {
-    const __m128i all = _mm_and_si128(_mm_and_si128(same(0), same(kBlock)), _mm_and_si128(same(2 * kBlock), same(3 * kBlock)));
+    const __m128i all = _mm_and_si128(_mm_cmpeq_epi8(Load(image + offset), pattern),
+                                      _mm_cmpeq_epi8(Load(image + offset + kBlock), pattern));
     if (static_cast<unsigned>(_mm_movemask_epi8(all)) != kAllEqual) break;
     offset += kRunStride;
   }

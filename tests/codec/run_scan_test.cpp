@@ -18,12 +18,13 @@ struct ScanCase {
   std::int64_t from, limit, readable;
 };
 
-// Runs of up to `longest` bytes; the long ones reach past the 64 bytes that
+// Runs of up to `longest` bytes; the long ones reach past the blocks that
 // RunEnd takes at once.
 ScanCase RandomScanCase(std::mt19937& random, std::size_t longest) {
   Bytes image;
   const std::size_t size = 2 + random() % (4 * longest);
-  while (image.size() < size) image.insert(image.end(), 1 + random() % longest, static_cast<std::uint8_t>(random() % 3));
+  while (image.size() < size)
+    image.insert(image.end(), 1 + random() % longest, static_cast<std::uint8_t>(random() % 3));
   const auto readable = std::int64_t(image.size());
   const std::int64_t from = 1 + std::int64_t(random() % (image.size() - 1));
   const std::int64_t limit = from + std::int64_t(random() % std::uint64_t(readable - from + 1));
