@@ -241,7 +241,6 @@ struct WideTables {
   alignas(32) std::array<std::uint8_t, kGroupReads> tiny_moves;
   alignas(32) std::array<std::uint8_t, kGroupReads> tiny_bounds;
   alignas(32) std::array<std::uint8_t, kGroupReads> ones;
-  alignas(32) std::array<std::uint8_t, kGroupReads> even;
 };
 inline constexpr WideTables kWide = [] {
   WideTables tables{};
@@ -249,7 +248,6 @@ inline constexpr WideTables kWide = [] {
     tables.tiny_moves[i] = ShortMove(kLongestTinyRepeat);
     tables.tiny_bounds[i] = ShortBound(kLongestTinyRepeat);
     tables.ones[i] = 1;
-    tables.even[i] = i % 2 == 0 ? 0xFF : 0;
   }
   return tables;
 }();
@@ -338,11 +336,12 @@ struct Pairs {
   std::int64_t image_bytes;  // what they give
 };
 
-// 64 set bytes, then 64 clear ones: from KeptFront(count) on, the first
-// `count` bytes are set, the mask of the bytes of a counting step's packets.
+// 64 bytes set at the even places, then 64 clear ones: from KeptFront(count)
+// on, for an even `count`, the even bytes of the first `count` are set, the
+// mask of the control bytes of a counting step's packets.
 alignas(32) inline constexpr std::array<std::uint8_t, 2 * kWideCountReads> kKeptBytes = [] {
   std::array<std::uint8_t, 2 * kWideCountReads> kept{};
-  for (std::size_t i = 0; i < kWideCountReads; ++i) kept[i] = 0xFF;
+  for (std::size_t i = 0; i < kWideCountReads; i += 2) kept[i] = 0xFF;
   return kept;
 }();
 inline const std::uint8_t* KeptFront(std::int64_t count) { return kKeptBytes.data() + kWideCountReads - count; }
@@ -356,10 +355,8 @@ inline Pairs CountPairs(const std::uint8_t* in) {
                               static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(one, high))) << kShortPacket;
   const std::int64_t packets = MarkedAtFront(pairs);
   const std::uint8_t* kept = KeptFront(2 * packets);
-  const __m128i even = _mm_set1_epi16(0x00FF);
-  const __m128i lengths_low = _mm_and_si128(_mm_and_si128(_mm_sub_epi8(one, low), even), Load(kept));
-  const __m128i lengths_high =
-      _mm_and_si128(_mm_and_si128(_mm_sub_epi8(one, high), even), Load(kept + kShortPacket));
+  const __m128i lengths_low = _mm_and_si128(_mm_sub_epi8(one, low), Load(kept));
+  const __m128i lengths_high = _mm_and_si128(_mm_sub_epi8(one, high), Load(kept + kShortPacket));
   const __m128i sums = _mm_add_epi64(_mm_sad_epu8(lengths_low, _mm_setzero_si128()),
                                      _mm_sad_epu8(lengths_high, _mm_setzero_si128()));
   const std::int64_t image_bytes = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
@@ -389,8 +386,6 @@ inline Pairs CountPairsWide(const std::uint8_t* in) {
   asm("vmovdqa %[ones], %%ymm2\n\t"
       "vpsubb (%[in]), %%ymm2, %%ymm0\n\t"
       "vpsubb 32(%[in]), %%ymm2, %%ymm1\n\t"
-      "vpand %[even], %%ymm0, %%ymm0\n\t"
-      "vpand %[even], %%ymm1, %%ymm1\n\t"
       "vpand (%[kept]), %%ymm0, %%ymm0\n\t"
       "vpand 32(%[kept]), %%ymm1, %%ymm1\n\t"
       "vpxor %%xmm2, %%xmm2, %%xmm2\n\t"
@@ -403,7 +398,7 @@ inline Pairs CountPairsWide(const std::uint8_t* in) {
       "vpaddq %%xmm1, %%xmm0, %%xmm0\n\t"
       "vmovq %%xmm0, %[sum]"
       : [sum] "=r"(image_bytes)
-      : [in] "r"(in), [kept] "r"(kept), [ones] "m"(kWide.ones), [even] "m"(kWide.even),
+      : [in] "r"(in), [kept] "r"(kept), [ones] "m"(kWide.ones),
         "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(in)),
         "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(kept))
       : "xmm0", "xmm1", "xmm2");
