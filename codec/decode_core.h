@@ -146,11 +146,13 @@ inline __m128i FirstBytes(__m128i lengths, std::int64_t count) {
   return _mm_and_si128(lengths, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), lanes));
 }
 
-// The sum of the bytes of `bytes`.
-inline std::int64_t SumOfBytes(__m128i bytes) {
-  const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+// The sum of the two 64-bit halves of `sums`.
+inline std::int64_t SumOfHalves(__m128i sums) {
   return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
+
+// The sum of the bytes of `bytes`.
+inline std::int64_t SumOfBytes(__m128i bytes) { return SumOfHalves(_mm_sad_epu8(bytes, _mm_setzero_si128())); }
 
 // The even bytes of `low`, then those of `high`.
 inline __m128i EvenBytes(__m128i low, __m128i high) {
@@ -174,10 +176,9 @@ template <SimdPath kPath>
   const std::int64_t packets = ShortPacketsAtFront(low, high, kLongestShortRepeat);
   const __m128i one = _mm_set1_epi8(1);
   const __m128i lengths = EvenBytes(_mm_sub_epi8(one, low), _mm_sub_epi8(one, high));
-  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   // Lengths past the group count as 0, so their junk lands where the next
   // packet is written.
-  const __m128i kept = _mm_and_si128(lengths, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(packets)), lanes));
+  const __m128i kept = FirstBytes(lengths, packets);
   // Byte i of `ends` the sum of lengths 0 to i.
   __m128i ends = _mm_add_epi8(kept, _mm_slli_si128(kept, 1));
   ends = _mm_add_epi8(ends, _mm_slli_si128(ends, 2));
@@ -357,10 +358,10 @@ inline Pairs CountPairs(const std::uint8_t* in) {
   const std::uint8_t* kept = KeptFront(2 * packets);
   const __m128i lengths_low = _mm_and_si128(_mm_sub_epi8(one, low), Load(kept));
   const __m128i lengths_high = _mm_and_si128(_mm_sub_epi8(one, high), Load(kept + kShortPacket));
+  // Summed apart: a long repeat's 129 in both would pass a byte.
   const __m128i sums = _mm_add_epi64(_mm_sad_epu8(lengths_low, _mm_setzero_si128()),
                                      _mm_sad_epu8(lengths_high, _mm_setzero_si128()));
-  const std::int64_t image_bytes = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-  return {packets, image_bytes};
+  return {packets, SumOfHalves(sums)};
 }
 
 // CountPairs over the packets at in[0], in[2], ... in[62], on the AVX2 path:

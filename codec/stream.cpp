@@ -67,7 +67,7 @@ class InputWindow {
     std::uint8_t* front = next.bytes.data() + carry_ - keep;
     if (keep > 0) std::memmove(front, data_ + consumed, static_cast<std::size_t>(keep));
     // The block before, if any, may be read into again.
-    if (data_ != nullptr) Release((next_ + turns_ - 1) % turns_);
+    if (data_ != nullptr) Release(Before(next_));
     next_ = After(next_);
     data_ = front;
     filled_ = keep + next.got;
@@ -127,8 +127,9 @@ class InputWindow {
     changed_.notify_all();
   }
 
-  // The buffer whose turn follows that of `index`.
+  // The buffers whose turns follow and come before that of `index`.
   [[nodiscard]] std::size_t After(std::size_t index) const { return (index + 1) % turns_; }
+  [[nodiscard]] std::size_t Before(std::size_t index) const { return (index + turns_ - 1) % turns_; }
 
   void ReadAhead() {
     for (std::size_t index = 0;; index = After(index)) {
