@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "codec/codec.h"
+#include "codec/in_parts.h"
 #include "codec/packets.h"
 #include "codec/simd_path.h"
 #include "codec/words.h"
@@ -589,6 +590,20 @@ struct Stretch {
   Cursor stop;
 };
 
+// The stretches one part of `parts` takes up: every parts-th, so that each
+// part gets its share of every kind of packets an image holds.
+struct PartOfStretches {
+  std::size_t first = 0;
+  std::size_t stride = 1;
+  std::size_t count = 0;
+
+  [[nodiscard]] std::size_t operator[](std::size_t i) const { return first + i * stride; }
+};
+
+[[nodiscard]] inline PartOfStretches PartOf(std::size_t part, std::size_t parts, std::size_t stretches) {
+  return {part, parts, (stretches - part + parts - 1) / parts};
+}
+
 // body(k) for each lane k, written out in full: a loop over the lanes would
 // keep their cursors in memory, where every step waits on a store.
 template <typename Body, std::size_t... kK>
@@ -660,25 +675,24 @@ template <typename Take, typename More, typename Step, typename Finish>
 template <SimdPath kPath>
 constexpr bool kSideBySide = kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2;
 
-// The packet loop's walk of stretches 0 to `stretches` - 1 from starts[j] up
-// to stops[j] (its read stop and write stop), as DecodeFast's, reporting no
-// steps; gives where the last stretch's walk ended.
+// The packet loop's walk of the stretches of `part`, stretch j from starts[j]
+// up to stops[j] (its read stop and write stop), as DecodeFast's, reporting
+// no steps; ends[j] is where stretch j's walk ended.
 // Stretches of long literals are walked alone, packet by packet; the others
 // in lanes, side by side where the path gains by it.
 template <SimdPath kPath>
-[[gnu::always_inline]] inline Cursor DecodeStretchesOn(const std::uint8_t* in, std::uint8_t* out,
-                                                       std::size_t stretches, const Cursor* starts,
-                                                       const Cursor* stops) {
+[[gnu::always_inline]] inline void DecodeStretchesOn(const std::uint8_t* in, std::uint8_t* out, PartOfStretches part,
+                                                     const Cursor* starts, const Cursor* stops, Cursor* ends) {
   const auto no_steps = [](std::int64_t) {};
-  Cursor last_end;
   // Stretch j from `at` to its stop, as DecodeFast walks it.
   const auto walk_to_stop = [&](std::size_t j, Cursor& at) {
     DecodeFastOn<kPath>(in, stops[j].read, out, stops[j].written, at, no_steps);
-    if (j + 1 == stretches) last_end = at;
+    ends[j] = at;
   };
   std::array<std::size_t, kMaxStretches> grouped{};
   std::size_t grouped_count = 0;
-  for (std::size_t j = 0; j < stretches; ++j) {
+  for (std::size_t i = 0; i < part.count; ++i) {
+    const std::size_t j = part[i];
     if (!MostlyLongLiterals(in, starts[j], stops[j].read)) {
       grouped[grouped_count++] = j;
       continue;
@@ -700,39 +714,37 @@ template <SimdPath kPath>
         at = {read, written};
       },
       [&](std::size_t i, Cursor& at, const Cursor&) { walk_to_stop(grouped[i], at); });
-  return last_end;
 }
 
 #if PKBRLE_HAVE_X86_PATHS
-__attribute__((target("sse4.1"))) inline Cursor DecodeStretchesSse41(const std::uint8_t* in, std::uint8_t* out,
-                                                                   std::size_t stretches, const Cursor* starts,
-                                                                   const Cursor* stops) {
-  return DecodeStretchesOn<SimdPath::kSse41>(in, out, stretches, starts, stops);
+__attribute__((target("sse4.1"))) inline void DecodeStretchesSse41(const std::uint8_t* in, std::uint8_t* out,
+                                                                 PartOfStretches part, const Cursor* starts,
+                                                                 const Cursor* stops, Cursor* ends) {
+  DecodeStretchesOn<SimdPath::kSse41>(in, out, part, starts, stops, ends);
 }
 
-__attribute__((target("avx2,bmi,bmi2"))) inline Cursor DecodeStretchesAvx2(const std::uint8_t* in, std::uint8_t* out,
-                                                                         std::size_t stretches,
-                                                                         const Cursor* starts, const Cursor* stops) {
-  const Cursor end = DecodeStretchesOn<SimdPath::kAvx2>(in, out, stretches, starts, stops);
+__attribute__((target("avx2,bmi,bmi2"))) inline void DecodeStretchesAvx2(const std::uint8_t* in, std::uint8_t* out,
+                                                                       PartOfStretches part, const Cursor* starts,
+                                                                       const Cursor* stops, Cursor* ends) {
+  DecodeStretchesOn<SimdPath::kAvx2>(in, out, part, starts, stops, ends);
   // The wide steps left the upper halves of the vector registers set.
   _mm256_zeroupper();
-  return end;
 }
 #endif
 
-inline Cursor DecodeStretches(const std::uint8_t* in, std::uint8_t* out, std::size_t stretches, const Cursor* starts,
-                            const Cursor* stops) {
+inline void DecodeStretches(const std::uint8_t* in, std::uint8_t* out, PartOfStretches part, const Cursor* starts,
+                            const Cursor* stops, Cursor* ends) {
   switch (ActiveSimdPath()) {
 #if PKBRLE_HAVE_X86_PATHS
     case SimdPath::kAvx2:
-      return DecodeStretchesAvx2(in, out, stretches, starts, stops);
+      return DecodeStretchesAvx2(in, out, part, starts, stops, ends);
     case SimdPath::kSse41:
-      return DecodeStretchesSse41(in, out, stretches, starts, stops);
+      return DecodeStretchesSse41(in, out, part, starts, stops, ends);
     case SimdPath::kSse2:
-      return DecodeStretchesOn<SimdPath::kSse2>(in, out, stretches, starts, stops);
+      return DecodeStretchesOn<SimdPath::kSse2>(in, out, part, starts, stops, ends);
 #endif
     default:
-      return DecodeStretchesOn<SimdPath::kPortable>(in, out, stretches, starts, stops);
+      return DecodeStretchesOn<SimdPath::kPortable>(in, out, part, starts, stops, ends);
   }
 }
 
@@ -803,13 +815,51 @@ template <SimdPath kPath>
   CountOne(in, at);
 }
 
+// The guessed walks of the stretches of `part`, stretch j from places[j] up
+// to places[j + 1]; ends[j] is where stretch j's walk ended.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline void CountStretchesOn(const std::uint8_t* in, const std::int64_t* places,
+                                                    PartOfStretches part, Cursor* ends) {
+  WalkStretches(
+      part.count, [&](std::size_t i) { return Stretch{{places[part[i]], 0}, {places[part[i] + 1], 0}}; },
+      [](const Cursor& walk, const Cursor& stop) { return walk.read < stop.read; },
+      [&](Cursor& walk) { CountStep<kPath>(in, walk); },
+      [&](std::size_t i, const Cursor& walk, const Cursor&) { ends[part[i]] = walk; });
+}
+
+#if PKBRLE_HAVE_X86_PATHS
+__attribute__((target("avx2,bmi,bmi2"))) inline void CountStretchesAvx2(const std::uint8_t* in,
+                                                                      const std::int64_t* places,
+                                                                      PartOfStretches part, Cursor* ends) {
+  CountStretchesOn<SimdPath::kAvx2>(in, places, part, ends);
+  // The wide counting steps left the upper halves of the vector registers
+  // set, unknown to the compiler; SSE code after them would pay for that.
+  _mm256_zeroupper();
+}
+#endif
+
+inline void CountStretches(const std::uint8_t* in, const std::int64_t* places, PartOfStretches part, Cursor* ends) {
+  switch (ActiveSimdPath()) {
+#if PKBRLE_HAVE_X86_PATHS
+    case SimdPath::kAvx2:
+      return CountStretchesAvx2(in, places, part, ends);
+    case SimdPath::kSse41:
+    case SimdPath::kSse2:
+      return CountStretchesOn<SimdPath::kSse2>(in, places, part, ends);
+#endif
+    default:
+      return CountStretchesOn<SimdPath::kPortable>(in, places, part, ends);
+  }
+}
+
 // The packets of `in[0, size)` by DecodePackets' rules: every packet that
 // starts below size - 4 counts whole, a literal cut short by the end included.
-// Only the control bytes are read. `least_stretch` is for tests, which split
-// small inputs.
+// Only the control bytes are read. The stretches' guessed walks run in
+// `parts` parts side by side. `least_stretch` is for tests, which split small
+// inputs.
 template <SimdPath kPath>
 [[gnu::always_inline]] inline PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size,
-                                                        std::int64_t least_stretch) {
+                                                        std::int64_t least_stretch, std::size_t parts) {
   const std::int64_t packets_end = size - kTrailerSize;
   const std::int64_t step_end = packets_end - kCountStepReads<kPath>;
   // Every stretch starts well inside the decoder's fast part of the input.
@@ -823,11 +873,10 @@ template <SimdPath kPath>
   for (std::int64_t j = 0; j < stretches; ++j) places[static_cast<std::size_t>(j)] = j * (span / stretches);
   places[split.stretches] = step_end;
   std::array<Cursor, kMaxStretches> ends{};
-  WalkStretches(
-      split.stretches, [&](std::size_t j) { return Stretch{{places[j], 0}, {places[j + 1], 0}}; },
-      [](const Cursor& walk, const Cursor& stop) { return walk.read < stop.read; },
-      [&](Cursor& walk) { CountStep<kPath>(in, walk); },
-      [&](std::size_t j, const Cursor& walk, const Cursor&) { ends[j] = walk; });
+  parts = std::clamp<std::size_t>(parts, 1, split.stretches);
+  RunInParts(parts, [&](std::size_t part) {
+    CountStretches(in, places.data(), PartOf(part, parts, split.stretches), ends.data());
+  });
   Cursor at = ends[0];
   for (std::size_t j = 1; j < split.stretches; ++j) {
     split.starts[j] = at;
@@ -860,27 +909,27 @@ template <SimdPath kPath>
 #if PKBRLE_HAVE_X86_PATHS
 __attribute__((target("avx2,bmi,bmi2"))) inline PacketSplit SplitPacketsAvx2(const std::uint8_t* in,
                                                                            std::int64_t size,
-                                                                           std::int64_t least_stretch) {
-  PacketSplit split = SplitPacketsOn<SimdPath::kAvx2>(in, size, least_stretch);
-  // The wide counting steps left the upper halves of the vector registers
-  // set, unknown to the compiler; SSE code after them would pay for that.
+                                                                           std::int64_t least_stretch,
+                                                                           std::size_t parts) {
+  PacketSplit split = SplitPacketsOn<SimdPath::kAvx2>(in, size, least_stretch, parts);
+  // The wide counting steps left the upper halves of the vector registers set.
   _mm256_zeroupper();
   return split;
 }
 #endif
 
-inline PacketSplit SplitPackets(const std::uint8_t* in, std::int64_t size,
-                                std::int64_t least_stretch = kLeastStretch) {
+inline PacketSplit SplitPackets(const std::uint8_t* in, std::int64_t size, std::int64_t least_stretch = kLeastStretch,
+                                std::size_t parts = 1) {
   switch (ActiveSimdPath()) {
 #if PKBRLE_HAVE_X86_PATHS
     case SimdPath::kAvx2:
-      return SplitPacketsAvx2(in, size, least_stretch);
+      return SplitPacketsAvx2(in, size, least_stretch, parts);
     case SimdPath::kSse41:
     case SimdPath::kSse2:
-      return SplitPacketsOn<SimdPath::kSse2>(in, size, least_stretch);
+      return SplitPacketsOn<SimdPath::kSse2>(in, size, least_stretch, parts);
 #endif
     default:
-      return SplitPacketsOn<SimdPath::kPortable>(in, size, least_stretch);
+      return SplitPacketsOn<SimdPath::kPortable>(in, size, least_stretch, parts);
   }
 }
 
@@ -915,32 +964,41 @@ void DecodePackets(const std::uint8_t* in, std::int64_t size, bool input_ends, C
 
 // Decodes the whole input `in[0, size)`, taken up in the stretches of
 // `split`, into `output`, sized for the image; `cursor` ends as
-// DecodePackets' would. Reports no steps.
+// DecodePackets' would. The stretches are decoded in `parts` parts side by
+// side. Reports no steps.
 template <typename Output>
 void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& split, Cursor& cursor,
-                 Output& output) {
+                 Output& output, std::size_t parts = 1) {
   if (split.stretches == 1) {
     DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
     return;
   }
+  // Each stretch stops writing short of the next one's first bytes, which
+  // another part may be writing, and ends in exact packets.
   const std::size_t last = split.stretches - 1;
   std::array<Cursor, kMaxStretches> stops{};
-  for (std::size_t j = 0; j < last; ++j) stops[j] = split.starts[j + 1];
+  for (std::size_t j = 0; j < last; ++j) stops[j] = {split.starts[j + 1].read, split.starts[j + 1].written - kOverwrite};
   stops[last] = {std::min(size - kTrailerSize, size - kMaxPacketRead), output.write_stop()};
-  cursor = DecodeStretches(in, output.data(), split.stretches, split.starts.data(), stops.data());
+  std::array<Cursor, kMaxStretches> ends{};
+  std::uint8_t* out = output.data();
+  parts = std::clamp<std::size_t>(parts, 1, split.stretches);
+  RunInParts(parts, [&](std::size_t part) {
+    const PartOfStretches own = PartOf(part, parts, split.stretches);
+    DecodeStretches(in, out, own, split.starts.data(), stops.data(), ends.data());
+    for (std::size_t i = 0; i < own.count; ++i) {
+      const std::size_t j = own[i];
+      if (j == last) continue;
+      while (ends[j].read < split.starts[j + 1].read) DecodeOnePacket(in, size, out, ends[j]);
+    }
+  });
+  cursor = ends[last];
   DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
-  // Each stretch's last packets wrote past its end, over the first bytes of
-  // the next: those are written again, packet by packet and exactly.
-  for (std::size_t j = 1; j < split.stretches; ++j) {
-    Cursor again = split.starts[j];
-    while (again.written < split.starts[j].written + kOverwrite && again.read < size - kTrailerSize)
-      DecodeOnePacket(in, size, output.data(), again);
-  }
 }
 
 // The whole-buffer decode of `in[0, size)` into `image` without progress, in
 // stretches of at least `least_stretch` input bytes (kLeastStretch but in
-// tests).
-void DecodeInStretches(const std::uint8_t* in, std::int64_t size, ByteBuffer& image, std::int64_t least_stretch);
+// tests), counted and decoded in `parts` parts side by side.
+void DecodeInStretches(const std::uint8_t* in, std::int64_t size, ByteBuffer& image, std::int64_t least_stretch,
+                       std::size_t parts);
 
 }  // namespace pkb::decode_core

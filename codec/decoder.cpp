@@ -1,6 +1,7 @@
 // The whole-buffer decoder: a counting pass over the control bytes sizes the
 // image, then one pass over the packets fills the work memory, allocated once,
-// so the pane is untouched until the image is complete. Growing the image as
+// so the pane is untouched until the image is complete. Without progress to
+// report, a large input's passes run in parts on threads of their own. Growing the image as
 // it comes would copy it again and again: a long-run file that expands to
 // gigabytes would spend most of its time there and hold two blocks at once.
 #include <algorithm>
@@ -41,11 +42,11 @@ class GrowingImage {
 }  // namespace
 
 void decode_core::DecodeInStretches(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image,
-                                    std::int64_t least_stretch) {
-  const PacketSplit split = SplitPackets(packed, size, least_stretch);
+                                    std::int64_t least_stretch, std::size_t parts) {
+  const PacketSplit split = SplitPackets(packed, size, least_stretch, parts);
   GrowingImage growing(image, split.image_size);
   Cursor cursor;
-  DecodeSplit(packed, size, split, cursor, growing);
+  DecodeSplit(packed, size, split, cursor, growing, parts);
   image.ResizeForOverwrite(cursor.written);
 }
 
@@ -53,7 +54,7 @@ void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image
   // Progress follows the packets in order, so with a receiver for it the
   // packets are decoded in one walk; without, in stretches side by side.
   if (!progress) {
-    decode_core::DecodeInStretches(packed, size, image, decode_core::kLeastStretch);
+    decode_core::DecodeInStretches(packed, size, image, decode_core::kLeastStretch, PartsFor(size));
     return;
   }
   ProgressCounter counter(progress);

@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pkb::DecodeImage(again, work);
   Require(again == pkb::ByteBuffer(expected.data(), std::ssize(expected)), "image differs with reused memory");
 
-  // Taken up in stretches as large inputs are, but small ones.
+  // Taken up in stretches as large inputs are, but small ones, and in parts.
   pkb::ByteBuffer stretched;
   pkb::decode_core::DecodeInStretches(data, static_cast<std::int64_t>(size), stretched,
-                                      1 + static_cast<std::int64_t>(size % 97));
+                                      1 + static_cast<std::int64_t>(size % 97), 1 + size % 3);
   Require(stretched == pkb::ByteBuffer(expected.data(), std::ssize(expected)), "image differs in stretches");
 
   pkb::fuzz::StreamRun stream{data, static_cast<std::int64_t>(size), pkb::fuzz::SmallPiece(size)};

@@ -26,7 +26,8 @@ Bytes ReferenceDecode(const Bytes& packed) { return pkb::testing::ReferenceDecod
 // runs of two-byte packets in groups) both agree with the byte-by-byte loop;
 // so does the input taken up in stretches, each but the first from a guessed
 // place, as large inputs are: small stretches here, so that their walks meet
-// after a few packets, or not at all.
+// after a few packets, or not at all, and counted and decoded in parts on
+// threads of their own.
 ::testing::AssertionResult DecodesAsTheReference(const Bytes& packed) {
   const Bytes image = ReferenceDecode(packed);
   const std::int64_t packed_size = std::ssize(packed);
@@ -35,15 +36,17 @@ Bytes ReferenceDecode(const Bytes& packed) { return pkb::testing::ReferenceDecod
   if (size != std::ssize(image))
     return ::testing::AssertionFailure() << "counted " << size << " bytes of " << ::testing::PrintToString(packed);
   for (const std::int64_t stretch : {1, 7, 40}) {
-    const decode_core::PacketSplit split = decode_core::SplitPackets(packed.data(), packed_size, stretch);
-    if (split.image_size != std::ssize(image))
-      return ::testing::AssertionFailure() << "counted " << split.image_size << " bytes in stretches of " << stretch
-                                           << " of " << ::testing::PrintToString(packed);
-    ByteBuffer decoded;
-    decode_core::DecodeInStretches(packed.data(), packed_size, decoded, stretch);
-    if (BytesOf(decoded) != image)
-      return ::testing::AssertionFailure() << "image in stretches of " << stretch << " of "
-                                           << ::testing::PrintToString(packed);
+    for (const std::size_t parts : {1, 2, 3}) {
+      const decode_core::PacketSplit split = decode_core::SplitPackets(packed.data(), packed_size, stretch, parts);
+      if (split.image_size != std::ssize(image))
+        return ::testing::AssertionFailure() << "counted " << split.image_size << " bytes in stretches of " << stretch
+                                             << ", " << parts << " parts, of " << ::testing::PrintToString(packed);
+      ByteBuffer decoded;
+      decode_core::DecodeInStretches(packed.data(), packed_size, decoded, stretch, parts);
+      if (BytesOf(decoded) != image)
+        return ::testing::AssertionFailure() << "image in stretches of " << stretch << ", " << parts << " parts, of "
+                                             << ::testing::PrintToString(packed);
+    }
   }
   return ::testing::AssertionSuccess();
 }

@@ -1,0 +1,30 @@
+// Work cut into parts that run on threads of their own, for the whole-buffer
+// decode of a large input: its stretches are counted, then decoded, part by
+// part side by side.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace pkb {
+
+// Each part takes at least this many input bytes, and an input of less than
+// three parts' worth is decoded on the caller's thread alone: there two
+// parts measured no faster than one, and a thread costs about as much to
+// start as the decode of a tenth of a part. Past kMostParts parts the
+// memory, not the packets, holds a decode up.
+inline constexpr std::int64_t kPartBytes = std::int64_t{512} << 10;
+inline constexpr std::int64_t kLeastPartedInput = 3 * kPartBytes;
+inline constexpr std::size_t kMostParts = 8;
+
+// How many parts a decode of `input_bytes` is cut into on this machine.
+[[nodiscard]] std::size_t PartsFor(std::int64_t input_bytes);
+
+// Runs part(0) to part(parts - 1), each but the first on a thread of its own,
+// the first on the caller's, and returns when all have ended. A part whose
+// thread cannot be had runs on the caller's thread after the first. A part
+// must not throw.
+void RunInParts(std::size_t parts, const std::function<void(std::size_t)>& part);
+
+}  // namespace pkb
