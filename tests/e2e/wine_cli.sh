@@ -14,8 +14,19 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A fresh prefix takes its first start (many seconds); a server kept running
-# makes every later start short.
-"$wine" wineboot.exe --init >/dev/null 2>&1
+# makes every later start short. Now and then the first start leaves a prefix
+# that cannot load kernel32.dll, where every program fails; it is then made
+# once more.
+make_prefix() {
+  "$wine" wineboot.exe --init >/dev/null 2>&1
+  "$wine" cmd.exe /c exit >/dev/null 2>&1
+}
+if ! make_prefix; then
+  echo "wine_cli: the prefix once more"
+  "$wineserver" -k 2>/dev/null
+  rm -rf "$WINEPREFIX"
+  make_prefix || fail "wine starts no program in a fresh prefix"
+fi
 "$wineserver" -p
 
 # --- the suite ---------------------------------------------------------------
