@@ -1,7 +1,7 @@
 #include "codec/in_parts.h"
 
 #include <algorithm>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -25,17 +25,15 @@ void RunInParts(std::size_t parts, const std::function<void(std::size_t)>& part)
     return;
   }
   std::vector<std::thread> threads;
-  std::vector<std::size_t> left_over;
-  threads.reserve(parts);
-  for (std::size_t p = 1; p < parts; ++p) {
-    try {
-      threads.emplace_back(part, p);
-    } catch (const std::system_error&) {
-      left_over.push_back(p);
-    }
+  std::size_t started = 1;  // parts 1 to started - 1 run on threads of their own
+  try {
+    threads.reserve(parts - 1);
+    for (; started < parts; ++started) threads.emplace_back(part, started);
+  } catch (const std::exception&) {
+    // No thread, or no memory for one, to be had: the parts left run here.
   }
   part(0);
-  for (const std::size_t p : left_over) part(p);
+  for (std::size_t p = started; p < parts; ++p) part(p);
   for (std::thread& thread : threads) thread.join();
 }
 

@@ -22,8 +22,8 @@ inline constexpr std::size_t kMostParts = 8;
 [[nodiscard]] std::size_t PartsFor(std::int64_t input_bytes);
 
 // Runs part(0) to part(parts - 1), each but the first on a thread of its own,
-// the first on the caller's, and returns when all have ended. A part whose
-// thread cannot be had runs on the caller's thread after the first. A part
+// the first on the caller's, and returns when all have ended. Parts whose
+// threads cannot be had run on the caller's thread after the first. A part
 // must not throw.
 void RunInParts(std::size_t parts, const std::function<void(std::size_t)>& part);
 
