@@ -787,6 +787,7 @@ constexpr std::int64_t kMeetWithin = std::int64_t{1} << 14;
 // the image bytes before it.
 struct PacketSplit {
   std::size_t stretches = 1;
+  std::size_t parts = 1;  // how many parts the stretches are counted and decoded in
   std::array<Cursor, kMaxStretches> starts{};
   std::int64_t image_size = 0;
 };
@@ -873,9 +874,9 @@ template <SimdPath kPath>
   for (std::int64_t j = 0; j < stretches; ++j) places[static_cast<std::size_t>(j)] = j * (span / stretches);
   places[split.stretches] = step_end;
   std::array<Cursor, kMaxStretches> ends{};
-  parts = std::clamp<std::size_t>(parts, 1, split.stretches);
-  RunInParts(parts, [&](std::size_t part) {
-    CountStretches(in, places.data(), PartOf(part, parts, split.stretches), ends.data());
+  split.parts = std::clamp<std::size_t>(parts, 1, split.stretches);
+  RunInParts(split.parts, [&](std::size_t part) {
+    CountStretches(in, places.data(), PartOf(part, split.parts, split.stretches), ends.data());
   });
   Cursor at = ends[0];
   for (std::size_t j = 1; j < split.stretches; ++j) {
@@ -964,11 +965,11 @@ void DecodePackets(const std::uint8_t* in, std::int64_t size, bool input_ends, C
 
 // Decodes the whole input `in[0, size)`, taken up in the stretches of
 // `split`, into `output`, sized for the image; `cursor` ends as
-// DecodePackets' would. The stretches are decoded in `parts` parts side by
-// side. Reports no steps.
+// DecodePackets' would. The stretches are decoded in the split's parts side
+// by side. Reports no steps.
 template <typename Output>
 void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& split, Cursor& cursor,
-                 Output& output, std::size_t parts = 1) {
+                 Output& output) {
   if (split.stretches == 1) {
     DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
     return;
@@ -981,9 +982,8 @@ void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& s
   stops[last] = {std::min(size - kTrailerSize, size - kMaxPacketRead), output.write_stop()};
   std::array<Cursor, kMaxStretches> ends{};
   std::uint8_t* out = output.data();
-  parts = std::clamp<std::size_t>(parts, 1, split.stretches);
-  RunInParts(parts, [&](std::size_t part) {
-    const PartOfStretches own = PartOf(part, parts, split.stretches);
+  RunInParts(split.parts, [&](std::size_t part) {
+    const PartOfStretches own = PartOf(part, split.parts, split.stretches);
     DecodeStretches(in, out, own, split.starts.data(), stops.data(), ends.data());
     for (std::size_t i = 0; i < own.count; ++i) {
       const std::size_t j = own[i];

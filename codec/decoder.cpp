@@ -1,9 +1,10 @@
 // The whole-buffer decoder: a counting pass over the control bytes sizes the
 // image, then one pass over the packets fills the work memory, allocated once,
-// so the pane is untouched until the image is complete. Without progress to
-// report, a large input's passes run in parts on threads of their own. Growing the image as
+// so the pane is untouched until the image is complete. Growing the image as
 // it comes would copy it again and again: a long-run file that expands to
 // gigabytes would spend most of its time there and hold two blocks at once.
+// Without progress to report, a large input's passes run in parts on threads
+// of their own.
 #include <algorithm>
 
 #include "codec/codec.h"
@@ -46,7 +47,7 @@ void decode_core::DecodeInStretches(const std::uint8_t* packed, std::int64_t siz
   const PacketSplit split = SplitPackets(packed, size, least_stretch, parts);
   GrowingImage growing(image, split.image_size);
   Cursor cursor;
-  DecodeSplit(packed, size, split, cursor, growing, parts);
+  DecodeSplit(packed, size, split, cursor, growing);
   image.ResizeForOverwrite(cursor.written);
 }
 

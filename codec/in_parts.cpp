@@ -13,8 +13,8 @@ std::size_t PartsFor(std::int64_t input_bytes) {
   (void)input_bytes;
   return 1;
 #else
-  const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostParts);
   if (input_bytes < kLeastPartedInput) return 1;
+  const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostParts);
   return std::min(static_cast<std::size_t>(input_bytes / kPartBytes), most);
 #endif
 }
