@@ -18,6 +18,7 @@
 
 #include "app/main_form.h"
 #include "base/hex_text.h"
+#include "base/numbers.h"
 #include "codec/codec.h"
 #include "hexview/scans.h"
 #include "widgets/modal_interaction.h"
@@ -50,16 +51,6 @@ std::string ClockText(SnapshotClock::time_point time) {
   char text[16];
   std::strftime(text, sizeof text, "%H:%M:%S", &local);
   return text;
-}
-
-// Decimal or 0x hex, with an optional minus sign.
-std::optional<std::int64_t> NumberOf(const std::string& text) {
-  const bool negative = !text.empty() && text[0] == '-';
-  std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
-  const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
-  const std::optional<std::int64_t> value = ReadDigits(digits.substr(hex ? 2 : 0), hex ? 16 : 10);
-  if (!value) return std::nullopt;
-  return negative ? -*value : *value;
 }
 
 }  // namespace
@@ -262,12 +253,12 @@ void WatchTools::CompareSnapshotsClick() {
 
 ValueCondition WatchTools::Condition() const {
   const auto rule = static_cast<ValueRule>(ValueRuleBox->currentIndex());
-  const std::optional<std::int64_t> number = NumberOf(ValueNumberEdit->text().toStdString());
+  const std::optional<std::int64_t> number = ReadNumber(ValueNumberEdit->text().toStdString());
   return {rule, number.value_or(0)};
 }
 
 void WatchTools::NarrowClick() {
-  if (!NumberOf(ValueNumberEdit->text().toStdString()) &&
+  if (!ReadNumber(ValueNumberEdit->text().toStdString()) &&
       (Condition().rule == ValueRule::kChangedBy || Condition().rule == ValueRule::kEquals)) {
     // Appended piece by piece: GCC 12 at -O3 warns falsely about "'" + text.
     std::string message = "'";

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/hex_text.h"
+#include "base/numbers.h"
 
 namespace pkb::cli {
 
@@ -67,8 +67,7 @@ ParsedArguments ParseArguments(Arguments arguments, std::span<const Option> opti
 }
 
 std::int64_t ParseOffset(const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const std::optional<std::int64_t> value = ReadDigits(std::string_view(text).substr(hex ? 2 : 0), hex ? 16 : 10);
+  const std::optional<std::int64_t> value = ReadOffset(text);
   if (!value) throw UsageError("invalid offset '" + text + "'");
   return *value;
 }

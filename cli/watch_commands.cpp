@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/hex_text.h"
+#include "base/numbers.h"
 #include "cli/cli_common.h"
 #include "cli/diff_output.h"
 #include "cli/json_output.h"
@@ -162,13 +163,9 @@ ValueType TypeOf(const ParsedArguments& parsed) {
 
 // Decimal or 0x hex, with an optional minus sign.
 std::int64_t ParseNumber(const std::string& text) {
-  const bool negative = !text.empty() && text[0] == '-';
-  try {
-    const std::int64_t magnitude = ParseOffset(negative ? text.substr(1) : text);
-    return negative ? -magnitude : magnitude;
-  } catch (const UsageError&) {
-    throw UsageError("invalid number '" + text + "'");
-  }
+  const std::optional<std::int64_t> number = ReadNumber(text);
+  if (!number) throw UsageError("invalid number '" + text + "'");
+  return *number;
 }
 
 ValueCondition ConditionOf(const ParsedArguments& parsed) {
