@@ -1,4 +1,6 @@
 // pkbrle-cli decode, encode and verify.
+#include <algorithm>
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -6,7 +8,9 @@
 
 #include "base/errors.h"
 #include "base/file_names.h"
+#include "base/usable_cores.h"
 #include "cli/cli_common.h"
+#include "cli/in_order.h"
 #include "cli/json_output.h"
 #include "codec/codec.h"
 #include "codec/stream.h"
@@ -139,29 +143,49 @@ Json VerdictJson(const std::string& file, const TrailerCheck& check) {
   return verdict;
 }
 
-// Every file is checked, even after one that cannot be read. With --json the
-// verdicts are one array, printed when every file has been read.
+// A file's trailer, or why it could not be read.
+struct VerifyOutcome {
+  TrailerCheck check;
+  std::exception_ptr error;
+};
+
+VerifyOutcome VerifyOne(const std::string& file) {
+  try {
+    return {ReadTrailer(file), nullptr};
+  } catch (...) {
+    return {{}, std::current_exception()};
+  }
+}
+
+// Every file is checked, even after one that cannot be read. Files are read
+// side by side, one a processor, and told in the order they were named; with
+// --json the verdicts are one array, printed when every file has been read.
 int Verify(const ParsedArguments& arguments) {
   const std::vector<std::string>& files = arguments.positional;
   if (files.empty()) throw UsageError("no file to verify");
   const bool json = arguments.Has(kJsonFlag);
+  // Standard input named twice is read once after the other, not at once.
+  const bool input_twice = std::count(files.begin(), files.end(), kStandardStream) > 1;
   Json verdicts = Json::array();
   int status = kSuccess;
-  for (const std::string& file : files) {
+  const auto report = [&](std::size_t index, VerifyOutcome& outcome) {
+    const std::string& file = files[index];
     try {
-      const TrailerCheck check = ReadTrailer(file);
+      if (outcome.error) std::rethrow_exception(outcome.error);
       if (json)
-        verdicts.push_back(VerdictJson(file, check));
+        verdicts.push_back(VerdictJson(file, outcome.check));
       else
-        std::cout << file << ": " << VerdictText(check) << '\n';
-      if (!check.kind && status == kSuccess) status = kNegative;
+        std::cout << file << ": " << VerdictText(outcome.check) << '\n';
+      if (!outcome.check.kind && status == kSuccess) status = kNegative;
     } catch (const PlatformError& error) {
       std::cout.flush();
       PrintError(error);
       verdicts.push_back({{"file", file}, {"result", "unreadable"}, {"error", MessageWithReason(error, ": ")}});
       status = kFailure;
     }
-  }
+  };
+  InOrder<VerifyOutcome>(files.size(), input_twice ? 1 : UsableCores(),
+                         [&](std::size_t index) { return VerifyOne(files[index]); }, report);
   if (json) PrintJson(verdicts);
   return status;
 }

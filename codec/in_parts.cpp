@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/usable_cores.h"
+
 namespace pkb {
 
 std::size_t PartsFor(std::int64_t input_bytes) {
@@ -14,7 +16,7 @@ std::size_t PartsFor(std::int64_t input_bytes) {
   return 1;
 #else
   if (input_bytes < kLeastPartedInput) return 1;
-  const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostParts);
+  const std::size_t most = std::clamp<std::size_t>(UsableCores(), 1, kMostParts);
   return std::min(static_cast<std::size_t>(input_bytes / kPartBytes), most);
 #endif
 }

@@ -18,7 +18,8 @@ inline constexpr std::int64_t kPartBytes = std::int64_t{512} << 10;
 inline constexpr std::int64_t kLeastPartedInput = 3 * kPartBytes;
 inline constexpr std::size_t kMostParts = 8;
 
-// How many parts a decode of `input_bytes` is cut into on this machine.
+// How many parts a decode of `input_bytes` is cut into: no more than the
+// processors this process may use.
 [[nodiscard]] std::size_t PartsFor(std::int64_t input_bytes);
 
 // Runs part(0) to part(parts - 1), each but the first on a thread of its own,

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "support/cli_json.h"
 #include "support/cli_run.h"
@@ -335,6 +336,36 @@ TEST(CliVerify, PrintsALinePerFileAndExitsWithTheWorstResult) {
     EXPECT_EQ(std::string(result.out.begin(), result.out.end()), c.out);
     EXPECT_EQ(result.err, c.err);
   }
+}
+
+// Files are read side by side: a large one named first still comes first,
+// whatever finishes first, and standard input named twice is read once.
+TEST(CliVerify, TellsFilesSideBySideInTheOrderTheyWereNamed) {
+  const TempFolder folder;
+  Bytes image(24 << 20);
+  std::mt19937 random(7);
+  for (std::uint8_t& byte : image) byte = static_cast<std::uint8_t>(random());
+  folder.Write("LARGE", image);
+  ASSERT_EQ(RunCli(folder.File(""), {"encode", "-o", "LARGE.SV4", "LARGE"}).status, 0);
+  folder.Write("PARK.SV4", kSavedGame);
+  folder.Write("TINY", {0x7C, 0xA6, 0x01});
+  std::vector<std::string> arguments{"verify"};
+  std::string out;
+  for (int round = 0; round < 4; ++round) {
+    arguments.insert(arguments.end(), {"LARGE.SV4", "PARK.SV4", "TINY"});
+    out += "LARGE.SV4: saved game, checksum OK\nPARK.SV4: saved game, checksum OK\n"
+           "TINY: too short for a checksum trailer\n";
+  }
+  arguments.insert(arguments.end(), {"missing", "-"});
+  out += "-: track design, checksum OK\n";
+  const CliResult result = RunCli(folder.File(""), arguments, StandardInput(kTrackDesign));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(std::string(result.out.begin(), result.out.end()), out);
+  EXPECT_EQ(result.err, "pkbrle-cli: Cannot open file missing: No such file or directory\n");
+
+  const CliResult twice = RunCli(folder.File(""), {"verify", "-", "PARK.SV4", "-"}, StandardInput(kTrackDesign));
+  EXPECT_EQ(std::string(twice.out.begin(), twice.out.end()),
+            "-: track design, checksum OK\nPARK.SV4: saved game, checksum OK\n-: too short for a checksum trailer\n");
 }
 
 // Everything a terminal shows, until the program ends; `folder` is the working folder.
