@@ -63,23 +63,34 @@ std::vector<ByteRun> DifferingRuns(const ByteBuffer& a, const ByteBuffer& b) {
   return runs;
 }
 
-FieldWriteResult WriteField(std::span<std::uint8_t> image, std::int64_t index, std::string_view name, int value) {
-  // Any element the list can hold whose bytes lie inside the image; the
-  // list's own end is not walked for one field.
-  const std::int64_t room = std::min(static_cast<std::int64_t>(image.size()), kMapOffsetLimit);
-  if (index < 0 || MapElementOffset(index) + kMapElementBytes > room)
-    return {FieldWrite::kNoElement, "no map element " + std::to_string(index)};
-  ElementBytes bytes;
-  std::copy_n(image.begin() + MapElementOffset(index), bytes.size(), bytes.begin());
+// Any element the list can hold whose bytes lie inside the image: the
+// list's own end is not walked for one field.
+bool HoldsElement(std::int64_t image_size, std::int64_t index) {
+  return index >= 0 && MapElementOffset(index) + kMapElementBytes <= std::min(image_size, kMapOffsetLimit);
+}
+
+FieldWriteResult WriteElementField(ElementBytes& bytes, std::int64_t index, std::string_view name, int value) {
   MapElementRecord record;
   FillMapElementRecord(record, index, bytes);
   const MapField* field = record.Field(name);
   if (!field)
     return {FieldWrite::kNoField, "a " + MapElementKindWord(record.kind) + " element has no field " + std::string(name)};
-  const std::optional<ElementBytes> written = WithFieldValue(record.bytes, *field, value);
+  const std::optional<ElementBytes> written = WithFieldValue(bytes, *field, value);
   if (!written) return {FieldWrite::kOutOfRange, FieldRangeText(*field)};
-  std::copy(written->begin(), written->end(), image.begin() + record.offset);
+  bytes = *written;
   return {};
+}
+
+FieldWriteResult NoElement(std::int64_t index) { return {FieldWrite::kNoElement, "no map element " + std::to_string(index)}; }
+
+FieldWriteResult WriteField(std::span<std::uint8_t> image, std::int64_t index, std::string_view name, int value) {
+  if (!HoldsElement(static_cast<std::int64_t>(image.size()), index)) return NoElement(index);
+  const auto at = image.begin() + MapElementOffset(index);
+  ElementBytes bytes;
+  std::copy_n(at, bytes.size(), bytes.begin());
+  FieldWriteResult result = WriteElementField(bytes, index, name, value);
+  if (result.outcome == FieldWrite::kWritten) std::copy(bytes.begin(), bytes.end(), at);
+  return result;
 }
 
 std::int64_t FaultOffset(std::string_view message) {

@@ -13,6 +13,7 @@
 #include "base/byte_buffer.h"
 #include "codec/codec.h"
 #include "hexview/scans.h"
+#include "mapcheck/map_record.h"
 
 namespace pkb::scripting {
 
@@ -46,7 +47,14 @@ struct FieldWriteResult {
   std::string text;  // for a refusal: what the window or the command line says
 };
 
-// Writes field `name` of element `index` into `image`: only the field's bits change.
+// Whether the list can hold element `index` with its bytes inside an image
+// of `image_size` bytes (the list's own end is not walked for one field).
+[[nodiscard]] bool HoldsElement(std::int64_t image_size, std::int64_t index);
+[[nodiscard]] FieldWriteResult NoElement(std::int64_t index);
+// Sets field `name` of element `index`, whose bytes are `bytes`: only the field's bits change.
+[[nodiscard]] FieldWriteResult WriteElementField(ElementBytes& bytes, std::int64_t index, std::string_view name,
+                                                 int value);
+// The same on the element's bytes inside `image`.
 [[nodiscard]] FieldWriteResult WriteField(std::span<std::uint8_t> image, std::int64_t index, std::string_view name,
                                           int value);
 
