@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,12 @@ void StoreTrailer(std::uint32_t trailer, std::uint8_t* bytes);
 // Throws OutOfMemory.
 void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image, const ProgressFn& progress = {});
 
+// DecodeInto for memory the caller owns: `allocate(room)` is called once,
+// before any byte is written, for at least `room` bytes (the image's size and
+// a few bytes the packet loop may write past its end); the image is written
+// there and its size returned. Nothing is allocated when `allocate` throws.
+[[nodiscard]] std::int64_t DecodeIntoMemory(const std::uint8_t* packed, std::int64_t size,
+                                            const std::function<std::uint8_t*(std::int64_t room)>& allocate);
 // Replaces the packed bytes in `packed` with the plain image. Every byte
 // sequence decodes: packets are read while the read offset is below size - 4,
 // the bytes behind the last packet (the trailer) are skipped unchecked, and a
@@ -78,6 +85,12 @@ void DecodeImage(ByteBuffer& packed, ByteBuffer& work, const ProgressFn& progres
 void EncodeInto(const std::uint8_t* image, std::int64_t size, PackedKind kind, ByteBuffer& packed,
                 const ProgressFn& progress = {});
 
+// EncodeInto for memory the caller owns: `allocate(room)` is called once,
+// before any byte is written, for at least `room` bytes (the most the image
+// can pack to); the packed file is written there and its size returned.
+[[nodiscard]] std::int64_t EncodeIntoMemory(const std::uint8_t* image, std::int64_t size, PackedKind kind,
+                                            const std::function<std::uint8_t*(std::int64_t room)>& allocate,
+                                            const ProgressFn& progress = {});
 // Replaces the plain image in `image` with the packed file: packets, then the
 // trailer for `kind`. `work` as for DecodeImage. Progress: one step per image
 // byte, then back to 0. Throws OutOfMemory with `image` exactly as it was.

@@ -6,6 +6,7 @@
 // Without progress to report, a large input's passes run in parts on threads
 // of their own.
 #include <algorithm>
+#include <cstdlib>
 
 #include "codec/codec.h"
 #include "codec/decode_core.h"
@@ -40,6 +41,20 @@ class GrowingImage {
   std::uint8_t* data_;
 };
 
+// The image in memory of a fixed size, sized by the counting pass.
+class FixedImage {
+ public:
+  FixedImage(std::uint8_t* data, std::int64_t room) : data_(data), room_(room) {}
+  [[nodiscard]] std::uint8_t* data() const { return data_; }
+  [[nodiscard]] std::int64_t write_stop() const { return room_ - kPacketRoom; }
+  // The counting pass sized the memory: the cursor never passes the stop.
+  void MakeRoom(const decode_core::Cursor&) { std::abort(); }
+
+ private:
+  std::uint8_t* data_;
+  std::int64_t room_;
+};
+
 }  // namespace
 
 void decode_core::DecodeInStretches(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image,
@@ -65,6 +80,17 @@ void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image
                              [&counter, size](std::int64_t read) { counter.Step(read, size); });
   counter.Finish();
   image.ResizeForOverwrite(cursor.written);
+}
+
+std::int64_t DecodeIntoMemory(const std::uint8_t* packed, std::int64_t size,
+                              const std::function<std::uint8_t*(std::int64_t room)>& allocate) {
+  const decode_core::PacketSplit split =
+      decode_core::SplitPackets(packed, size, decode_core::kLeastStretch, PartsFor(size));
+  const std::int64_t room = split.image_size + kPacketRoom;
+  FixedImage image(allocate(room), room);
+  decode_core::Cursor cursor;
+  decode_core::DecodeSplit(packed, size, split, cursor, image);
+  return cursor.written;
 }
 
 void DecodeImage(ByteBuffer& packed, ByteBuffer& work, const ProgressFn& progress) {

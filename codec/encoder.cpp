@@ -68,8 +68,16 @@ class FixedOutput {
 
 void EncodeInto(const std::uint8_t* image, std::int64_t size, PackedKind kind, ByteBuffer& packed,
                 const ProgressFn& progress) {
+  const std::int64_t written = EncodeIntoMemory(
+      image, size, kind, [&packed](std::int64_t room) { return packed.ResizeForOverwrite(room); }, progress);
+  packed.ResizeForOverwrite(written);
+}
+
+std::int64_t EncodeIntoMemory(const std::uint8_t* image, std::int64_t size, PackedKind kind,
+                              const std::function<std::uint8_t*(std::int64_t room)>& allocate,
+                              const ProgressFn& progress) {
   const std::int64_t capacity = MaxPackedSize(size);
-  FixedOutput output(packed.ResizeForOverwrite(capacity), capacity);
+  FixedOutput output(allocate(capacity), capacity);
   ProgressCounter counter(progress);
   std::int64_t read = 0;
   // Without a receiver for progress, the loop does not count.
@@ -81,7 +89,7 @@ void EncodeInto(const std::uint8_t* image, std::int64_t size, PackedKind kind, B
     encode_core::EncodePackets(image, size, true, read, output, encode_core::NoSteps{});
   counter.Finish();
   output.WriteTrailer(kind);
-  packed.ResizeForOverwrite(output.written());
+  return output.written();
 }
 
 void EncodeImage(ByteBuffer& image, PackedKind kind, ByteBuffer& work, const ProgressFn& progress) {

@@ -18,7 +18,10 @@ for file in usr/bin/pkbrle usr/bin/pkbrle-cli \
   usr/share/pkbrle/pkbrle.html; do
   grep -qx "$file" <<<"$files" || fail "$file is missing"
 done
-allowed='^usr/(bin/[^/]+|share/(applications|icons/hicolor|man/man1|metainfo|mime/packages|bash-completion/completions|doc/pkbrle|pkbrle)/.+)$'
+# The Python module, where Debian's python3 finds it, with its type stubs.
+grep -qE '^usr/lib/python3/dist-packages/pkbrle\.cpython-[^/]+\.so$' <<<"$files" || fail "the Python module is missing"
+grep -qx usr/lib/python3/dist-packages/pkbrle.pyi <<<"$files" || fail "the Python module's stubs are missing"
+allowed='^usr/(bin/[^/]+|lib/python3/dist-packages/pkbrle[.][^/]+|share/(applications|icons/hicolor|man/man1|metainfo|mime/packages|bash-completion/completions|doc/pkbrle|pkbrle)/.+)$'
 grep -vE "$allowed" <<<"$files" | while read -r stray; do echo "package: FAIL: $stray does not belong"; done |
   grep . && failures=$((failures + 1))
 awk '$2 != "root/root" { print "package: FAIL: " $6 " belongs to " $2 }' <<<"$listing" | grep . && failures=$((failures + 1))
@@ -45,8 +48,10 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null && ! dpkg-query -W pkbr
   if apt_get install "$deb"; then
     [ "$(/usr/bin/pkbrle-cli --version)" = "pkbrle-cli $(dpkg-deb -f "$deb" Version)" ] || fail "installed pkbrle-cli --version"
     [ "$(man -w pkbrle-cli)" = /usr/share/man/man1/pkbrle-cli.1.gz ] || fail "man finds no installed pkbrle-cli page"
+    [ "$(cd / && /usr/bin/python3 -c 'import pkbrle; print(pkbrle.decode(pkbrle.encode(b"park")))')" = "b'park'" ] ||
+      fail "Debian's python3 cannot use the installed module"
     apt_get remove pkbrle || fail "apt-get remove pkbrle"
-    for file in /usr/bin/pkbrle /usr/bin/pkbrle-cli /usr/share/doc/pkbrle; do
+    for file in /usr/bin/pkbrle /usr/bin/pkbrle-cli /usr/share/doc/pkbrle /usr/lib/python3/dist-packages/pkbrle.pyi; do
       [ ! -e "$file" ] || fail "$file is left after removal"
     done
   else

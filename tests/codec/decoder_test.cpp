@@ -231,5 +231,36 @@ TEST(DecodeInto, AllocatesALongRunImageOnceAtItsSize) {
   EXPECT_LE(image.capacity(), image.size() + 256);
 }
 
+// Into the caller's memory, asked for once: the reference's image, of long
+// runs, arbitrary bytes and a literal cut short, whole and in parts.
+TEST(DecodeIntoMemory, AsksForRoomOnceAndWritesTheReferenceImage) {
+  std::mt19937 random(77);
+  std::vector<Bytes> inputs;
+  for (int trial = 0; trial < 200; ++trial) {
+    Bytes packed(random() % 3000);
+    for (std::uint8_t& byte : packed) byte = static_cast<std::uint8_t>(random());
+    inputs.push_back(packed);
+  }
+  Bytes large;
+  for (int packet = 0; packet < (1 << 20); ++packet) large.insert(large.end(), {0xFE, 0x07, 0x01, 0x08, 0x09});
+  large.insert(large.end(), {0x20, 0x03});  // a literal cut short by the end
+  large.insert(large.end(), kTrailer.begin(), kTrailer.end());
+  inputs.push_back(large);
+  for (const Bytes& packed : inputs) {
+    std::vector<std::uint8_t> memory;
+    int asked = 0;
+    const std::int64_t size =
+        DecodeIntoMemory(packed.data(), static_cast<std::int64_t>(packed.size()), [&](std::int64_t room) {
+          ++asked;
+          memory.resize(static_cast<std::size_t>(room));
+          return memory.data();
+        });
+    ASSERT_EQ(asked, 1);
+    ASSERT_LE(size, static_cast<std::int64_t>(memory.size()));
+    memory.resize(static_cast<std::size_t>(size));
+    ASSERT_EQ(memory, ReferenceDecode(packed));
+  }
+}
+
 }  // namespace
 }  // namespace pkb::testing
