@@ -6,10 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "codec/codec.h"
 #include "codec/decode_packet.h"
 #include "codec/group_walk.h"
-#include "codec/in_parts.h"
+#include "codec/kernels.h"
 #include "codec/simd_path.h"
 #include "codec/stretches.h"
 
@@ -39,9 +38,11 @@ alignas(32) inline constexpr std::array<std::uint8_t, 2 * kWideCountReads> kKept
   for (std::size_t i = 0; i < kWideCountReads; i += 2) kept[i] = 0xFF;
   return kept;
 }();
-inline const std::uint8_t* KeptFront(std::int64_t count) { return kKeptBytes.data() + kWideCountReads - count; }
+[[gnu::always_inline]] inline const std::uint8_t* KeptFront(std::int64_t count) {
+  return kKeptBytes.data() + kWideCountReads - count;
+}
 
-inline Pairs CountPairs(const std::uint8_t* in) {
+[[gnu::always_inline]] inline Pairs CountPairs(const std::uint8_t* in) {
   const __m128i low = Load(in);
   const __m128i high = Load(in + kShortPacket);
   const __m128i one = _mm_set1_epi8(1);
@@ -60,69 +61,29 @@ inline Pairs CountPairs(const std::uint8_t* in) {
 
 // CountPairs over the packets at in[0], in[2], ... in[62], on the AVX2 path:
 // twice as many a step, so a run of two-byte packets takes fewer of the
-// steps that wait on each other. Written out in the path's instructions, as
-// ShuffleBytes is, since the counting pass is compiled for SSE2 first.
-inline Pairs CountPairsWide(const std::uint8_t* in) {
+// steps that wait on each other.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline Pairs CountPairsWide(const std::uint8_t* in) {
+  static_assert(kPath == SimdPath::kAvx2);
+  const auto* wide = reinterpret_cast<const __m256i*>(in);
+  const __m256i low = _mm256_loadu_si256(wide);
+  const __m256i high = _mm256_loadu_si256(wide + 1);
+  const __m256i ones = _mm256_set1_epi8(1);
   // Bit i set where byte i, as a signed byte, is 0 or below.
-  std::uint32_t low = 0;
-  std::uint32_t high = 0;
-  asm("vmovdqa %[ones], %%ymm2\n\t"
-      "vpcmpgtb (%[in]), %%ymm2, %%ymm0\n\t"
-      "vpcmpgtb 32(%[in]), %%ymm2, %%ymm1\n\t"
-      "vpmovmskb %%ymm0, %[low]\n\t"
-      "vpmovmskb %%ymm1, %[high]"
-      : [low] "=r"(low), [high] "=r"(high)
-      : [in] "r"(in), [ones] "m"(kWide.ones), "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(in))
-      : "xmm0", "xmm1", "xmm2");
-  const std::int64_t packets = MarkedAtFront(low | std::uint64_t{high} << kGroupReads);
+  const auto low_pairs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(ones, low)));
+  const auto high_pairs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(ones, high)));
+  const std::int64_t packets = MarkedAtFront(low_pairs | std::uint64_t{high_pairs} << kGroupReads);
   // The image lengths 1 - c of the first `packets` pairs, summed.
-  const std::uint8_t* kept = KeptFront(2 * packets);
-  std::int64_t image_bytes = 0;
-  asm("vmovdqa %[ones], %%ymm2\n\t"
-      "vpsubb (%[in]), %%ymm2, %%ymm0\n\t"
-      "vpsubb 32(%[in]), %%ymm2, %%ymm1\n\t"
-      "vpand (%[kept]), %%ymm0, %%ymm0\n\t"
-      "vpand 32(%[kept]), %%ymm1, %%ymm1\n\t"
-      "vpxor %%xmm2, %%xmm2, %%xmm2\n\t"
-      "vpsadbw %%ymm2, %%ymm0, %%ymm0\n\t"
-      "vpsadbw %%ymm2, %%ymm1, %%ymm1\n\t"
-      "vpaddq %%ymm1, %%ymm0, %%ymm0\n\t"
-      "vextracti128 $1, %%ymm0, %%xmm1\n\t"
-      "vpaddq %%xmm1, %%xmm0, %%xmm0\n\t"
-      "vpshufd $0x4E, %%xmm0, %%xmm1\n\t"
-      "vpaddq %%xmm1, %%xmm0, %%xmm0\n\t"
-      "vmovq %%xmm0, %[sum]"
-      : [sum] "=r"(image_bytes)
-      : [in] "r"(in), [kept] "r"(kept), [ones] "m"(kWide.ones),
-        "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(in)),
-        "m"(*reinterpret_cast<const std::uint8_t(*)[kWideCountReads]>(kept))
-      : "xmm0", "xmm1", "xmm2");
-  return {packets, image_bytes};
+  const auto* kept = reinterpret_cast<const __m256i*>(KeptFront(2 * packets));
+  const __m256i lengths_low = _mm256_and_si256(_mm256_sub_epi8(ones, low), _mm256_loadu_si256(kept));
+  const __m256i lengths_high = _mm256_and_si256(_mm256_sub_epi8(ones, high), _mm256_loadu_si256(kept + 1));
+  const __m256i sums = _mm256_add_epi64(_mm256_sad_epu8(lengths_low, _mm256_setzero_si256()),
+                                        _mm256_sad_epu8(lengths_high, _mm256_setzero_si256()));
+  return {packets, SumOfHalves(_mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)))};
 }
 
 }  // namespace simd
 #endif
-
-// Counting the image size walks the stretches in lanes too, each stretch but
-// the first from a guessed place that may lie inside a packet. A walk from a
-// wrong place soon lands on a control byte of the true walk, and from there
-// both are the same; where the true walk, coming from the stretch before,
-// meets the guessed one is found exactly, and where they do not meet soon the
-// true walk goes on through the stretch by itself.
-// The least input bytes in a stretch, and how far past its guessed place the
-// meeting is looked for.
-constexpr std::int64_t kLeastStretch = std::int64_t{1} << 16;
-constexpr std::int64_t kMeetWithin = std::int64_t{1} << 14;
-
-// Where the packets can be taken up in stretches: `starts[j]` is the first
-// packet at or past stretch j's guessed place (starts[0] at the start), with
-// the image bytes before it.
-struct PacketSplit {
-  std::size_t stretches = 1;
-  std::size_t parts = 1;  // how many parts the stretches are counted and decoded in
-  std::array<Cursor, kMaxStretches> starts{};
-  std::int64_t image_size = 0;
-};
 
 // On x86 the two-byte packets that short runs are made of are counted 16 at
 // a time (32 on the AVX2 path), then the packet after them, whatever it is;
@@ -138,8 +99,11 @@ template <SimdPath kPath>
 #if PKBRLE_HAVE_X86_PATHS
   if constexpr (kGroups<kPath>) {
     if (static_cast<std::int8_t>(in[at.read]) <= 0) {
-      const simd::Pairs pairs =
-          kPath == SimdPath::kAvx2 ? simd::CountPairsWide(in + at.read) : simd::CountPairs(in + at.read);
+      simd::Pairs pairs;
+      if constexpr (kPath == SimdPath::kAvx2)
+        pairs = simd::CountPairsWide<kPath>(in + at.read);
+      else
+        pairs = simd::CountPairs(in + at.read);
       at.read += 2 * pairs.packets;
       at.written += pairs.image_bytes;
     }
@@ -160,83 +124,10 @@ template <SimdPath kPath>
       [&](std::size_t i, const Cursor& walk, const Cursor&) { ends[part[i]] = walk; });
 }
 
-#if PKBRLE_HAVE_X86_PATHS
-__attribute__((target("avx2,bmi,bmi2"))) inline void CountStretchesAvx2(const std::uint8_t* in,
-                                                                      const std::int64_t* places,
-                                                                      PartOfStretches part, Cursor* ends) {
-  CountStretchesOn<SimdPath::kAvx2>(in, places, part, ends);
-  // The wide counting steps left the upper halves of the vector registers
-  // set, unknown to the compiler; SSE code after them would pay for that.
-  _mm256_zeroupper();
-}
-#endif
-
-inline void CountStretches(const std::uint8_t* in, const std::int64_t* places, PartOfStretches part, Cursor* ends) {
-  switch (ActiveSimdPath()) {
-#if PKBRLE_HAVE_X86_PATHS
-    case SimdPath::kAvx2:
-      return CountStretchesAvx2(in, places, part, ends);
-    case SimdPath::kSse41:
-    case SimdPath::kSse2:
-      return CountStretchesOn<SimdPath::kSse2>(in, places, part, ends);
-#endif
-    default:
-      return CountStretchesOn<SimdPath::kPortable>(in, places, part, ends);
-  }
-}
-
-// The packets of `in[0, size)` by DecodePackets' rules: every packet that
-// starts below size - 4 counts whole, a literal cut short by the end included.
-// Only the control bytes are read. The stretches' guessed walks run in
-// `parts` parts side by side. `least_stretch` is for tests, which split small
-// inputs.
+// The true walk from `at` on to `stop`, with the path's faster steps.
 template <SimdPath kPath>
-[[gnu::always_inline]] inline PacketSplit SplitPacketsOn(const std::uint8_t* in, std::int64_t size,
-                                                        std::int64_t least_stretch, std::size_t parts) {
-  const std::int64_t packets_end = size - kTrailerSize;
-  const std::int64_t step_end = packets_end - kCountStepReads<kPath>;
-  // Every stretch starts well inside the decoder's fast part of the input.
-  const std::int64_t span = size - 4 * kMaxPacketRead;
-  PacketSplit split;
-  if (span >= static_cast<std::int64_t>(kLanes) * least_stretch)
-    split.stretches = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(kMaxStretches), span / least_stretch));
-  const auto stretches = static_cast<std::int64_t>(split.stretches);
-  // Where each stretch's guessed walk starts, and where the last one stops.
-  std::array<std::int64_t, kMaxStretches + 1> places{};
-  for (std::int64_t j = 0; j < stretches; ++j) places[static_cast<std::size_t>(j)] = j * (span / stretches);
-  places[split.stretches] = step_end;
-  std::array<Cursor, kMaxStretches> ends{};
-  split.parts = std::clamp<std::size_t>(parts, 1, split.stretches);
-  RunInParts(split.parts, [&](std::size_t part) {
-    CountStretches(in, places.data(), PartOf(part, split.parts, split.stretches), ends.data());
-  });
-  Cursor at = ends[0];
-  for (std::size_t j = 1; j < split.stretches; ++j) {
-    split.starts[j] = at;
-    // The true walk and the guessed one, the one behind stepping on, until
-    // they stand on the same control byte or pass where the guessed walk
-    // ended.
-    const Cursor guessed_end = ends[j];
-    const std::int64_t limit = std::min({places[j] + kMeetWithin, guessed_end.read, packets_end});
-    Cursor truth = at;
-    Cursor guess = {places[j], 0};
-    while (truth.read != guess.read) {
-      Cursor& behind = truth.read < guess.read ? truth : guess;
-      if (behind.read >= limit) break;
-      CountOne(in, behind);
-    }
-    if (truth.read == guess.read) {
-      at = {guessed_end.read, truth.written + guessed_end.written - guess.written};
-    } else {
-      // The true walk is exact wherever it stands; it goes on through the
-      // stretch with the faster steps.
-      at = truth;
-      while (at.read < places[j + 1]) CountStep<kPath>(in, at);
-    }
-  }
-  while (at.read < packets_end) CountOne(in, at);
-  split.image_size = at.written;
-  return split;
+[[gnu::always_inline]] inline void CountUpTo(const std::uint8_t* in, Cursor& at, std::int64_t stop) {
+  while (at.read < stop) CountStep<kPath>(in, at);
 }
 
 }  // namespace pkb::decode_core

@@ -1,10 +1,29 @@
 // The packet loop shared by the whole-buffer decoder and the stream decoder.
-// A packet of up to 16 image bytes is written as 16 bytes at once, picked
-// without a branch between the literal's bytes and the repeat's value; longer
-// packets take another, well-predicted path. Short-run images are
-// nearly all short packets whose kind changes at random, where a branch per
-// packet would miss half the time; on x86 a run of them is placed as a group
-// (see simd::DecodeGroup), in the instructions the processor offers.
+//
+// Words used across the decoder's files:
+//  - packet: a control byte and its data. A literal (control 00 to 7F) is
+//    followed by control + 1 image bytes; a repeat (80 to FF) by one byte
+//    written 257 - control times. The input ends in a 4-byte trailer.
+//  - cursor: where a walk over the packets stands, the offset of the next
+//    control byte and the image bytes written before it.
+//  - path: the instructions the packet loops use (codec/simd_path.h); the
+//    loops of each path are its kernels, one table a path (codec/kernels.h),
+//    each compiled in a file of its own for the path's instructions.
+//  - group: a run of short two-byte packets placed at once in the vector
+//    (codec/group_walk.h); a tiny group takes packets of 1 to 4 image bytes,
+//    a quad of them at a time.
+//  - step: what a walk does before it looks at its stop again: one packet, or
+//    a group and the packet after it.
+//  - stretch: a slice of the input that a walk takes up; a lane is one of the
+//    walks taken side by side, step for step (codec/stretches.h).
+//  - part: the stretches one thread takes up, every parts-th
+//    (codec/in_parts.h).
+//  - counting pass: the walk over the control bytes alone that sizes the
+//    image and finds where each stretch's packets start, its split
+//    (codec/count_pass.h).
+//
+// Here: the loop over a buffer's packets (DecodePackets), its end near the
+// trailer, and the decode of a whole input in stretches (DecodeSplit).
 #pragma once
 
 #include <algorithm>
@@ -12,13 +31,32 @@
 #include <cstdint>
 
 #include "codec/codec.h"
-#include "codec/count_pass.h"
-#include "codec/decode_dispatch.h"
 #include "codec/decode_packet.h"
 #include "codec/in_parts.h"
-#include "codec/stretches.h"
+#include "codec/kernels.h"
 
 namespace pkb::decode_core {
+
+// Decodes whole packets while `cursor.read` is below `read_stop` and
+// `cursor.written` is at or below `write_stop`. The caller sees to it that
+// kMaxPacketRead bytes can be read from every offset below `read_stop` and
+// kMaxPacketWrite + kShortPacket bytes written from every offset up to
+// `write_stop`. With `progress`, it gets each packet's end.
+inline void DecodeFast(const std::uint8_t* in, std::int64_t read_stop, std::uint8_t* out, std::int64_t write_stop,
+                       Cursor& cursor, const PacketProgress* progress) {
+  if (progress != nullptr)
+    ActiveKernels().decode_fast_reporting(in, read_stop, out, write_stop, cursor, *progress);
+  else
+    ActiveKernels().decode_fast(in, read_stop, out, write_stop, cursor);
+}
+
+// The packets of `in[0, size)` by DecodePackets' rules: every packet that
+// starts below size - 4 counts whole, a literal cut short by the end included.
+// Only the control bytes are read. The stretches' guessed walks run in
+// `parts` parts side by side. `least_stretch` is for tests, which split small
+// inputs.
+PacketSplit SplitPackets(const std::uint8_t* in, std::int64_t size, std::int64_t least_stretch = kLeastStretch,
+                         std::size_t parts = 1);
 
 // The image size the packets of `in[0, size)` make.
 inline std::int64_t DecodedSize(const std::uint8_t* in, std::int64_t size) {
@@ -30,14 +68,15 @@ inline std::int64_t DecodedSize(const std::uint8_t* in, std::int64_t size) {
 // more input follows, and packets are decoded only while the bytes held back
 // at the end tell that they lie wholly before the trailer. `output` gives
 // data() and write_stop() (as for DecodeFast) and MakeRoom(cursor), called
-// when the cursor has passed the stop.
-template <typename Output, typename Step>
+// when the cursor has passed the stop. With `progress`, it gets each
+// packet's end.
+template <typename Output>
 void DecodePackets(const std::uint8_t* in, std::int64_t size, bool input_ends, Cursor& cursor, Output& output,
-                   Step&& step) {
+                   const PacketProgress* progress) {
   const std::int64_t fast_stop = std::min(size - kTrailerSize, size - kMaxPacketRead);
   const std::int64_t packets_end = input_ends ? size - kTrailerSize : fast_stop - kTrailerSize;
   while (cursor.read < packets_end) {
-    DecodeFast(in, std::min(fast_stop, packets_end), output.data(), output.write_stop(), cursor, step);
+    DecodeFast(in, std::min(fast_stop, packets_end), output.data(), output.write_stop(), cursor, progress);
     if (cursor.read >= packets_end) break;
     if (cursor.written > output.write_stop()) {
       output.MakeRoom(cursor);
@@ -45,7 +84,7 @@ void DecodePackets(const std::uint8_t* in, std::int64_t size, bool input_ends, C
     }
     // The last packets, which may reach past the end of the input.
     DecodeOnePacket(in, size, output.data(), cursor);
-    step(cursor.read);
+    if (progress != nullptr) (*progress)(cursor.read);
   }
 }
 
@@ -57,7 +96,7 @@ template <typename Output>
 void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& split, Cursor& cursor,
                  Output& output) {
   if (split.stretches == 1) {
-    DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
+    DecodePackets(in, size, true, cursor, output, nullptr);
     return;
   }
   // Each stretch stops writing short of the next one's first bytes, which
@@ -68,9 +107,10 @@ void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& s
   stops[last] = {std::min(size - kTrailerSize, size - kMaxPacketRead), output.write_stop()};
   std::array<Cursor, kMaxStretches> ends{};
   std::uint8_t* out = output.data();
+  const PathKernels& kernels = ActiveKernels();
   RunInParts(split.parts, [&](std::size_t part) {
     const PartOfStretches own = PartOf(part, split.parts, split.stretches);
-    DecodeStretches(in, out, own, split.starts.data(), stops.data(), ends.data());
+    kernels.decode_stretches(in, out, own, split.starts.data(), stops.data(), ends.data());
     for (std::size_t i = 0; i < own.count; ++i) {
       const std::size_t j = own[i];
       if (j == last) continue;
@@ -78,7 +118,7 @@ void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& s
     }
   });
   cursor = ends[last];
-  DecodePackets(in, size, true, cursor, output, [](std::int64_t) {});
+  DecodePackets(in, size, true, cursor, output, nullptr);
 }
 
 // The whole-buffer decode of `in[0, size)` into `image` without progress, in

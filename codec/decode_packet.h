@@ -76,7 +76,7 @@ struct Cursor {
 constexpr std::int64_t kSamplePackets = 64;
 constexpr std::int64_t kLiteralBytes = 16;
 
-inline bool MostlyLongLiterals(const std::uint8_t* in, Cursor start, std::int64_t stop) {
+[[gnu::always_inline]] inline bool MostlyLongLiterals(const std::uint8_t* in, Cursor start, std::int64_t stop) {
   std::int64_t packets = 0;
   Cursor at = start;
   for (; packets < kSamplePackets && at.read < stop; ++packets) CountOne(in, at);

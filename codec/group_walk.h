@@ -25,8 +25,15 @@ namespace pkb::decode_core {
 #if PKBRLE_HAVE_X86_PATHS
 namespace simd {
 
-inline __m128i Load(const std::uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
-inline void Store(std::uint8_t* to, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes); }
+// The helpers that are not templates are inlined everywhere: each path's file
+// compiles them for its own instructions, and none may stand alone, where
+// the linker could take one path's copy for another path.
+[[gnu::always_inline]] inline __m128i Load(const std::uint8_t* bytes) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+[[gnu::always_inline]] inline void Store(std::uint8_t* to, __m128i bytes) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+}
 
 // 16 copies of `value`. Without SSSE3 a byte takes four shuffles to spread
 // over a vector; two word stores cost less.
@@ -68,7 +75,7 @@ constexpr std::uint8_t kLongestShortRepeat = 15;
   return static_cast<std::uint8_t>(longest - 0x80);
 }
 
-inline std::uint64_t ShortControls(__m128i bytes, std::uint8_t longest = kLongestShortRepeat) {
+[[gnu::always_inline]] inline std::uint64_t ShortControls(__m128i bytes, std::uint8_t longest = kLongestShortRepeat) {
   const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(ShortMove(longest))));
   const __m128i bound = _mm_set1_epi8(static_cast<char>(ShortBound(longest)));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(bound, moved)));
@@ -84,27 +91,27 @@ inline std::uint64_t ShortControls(__m128i bytes, std::uint8_t longest = kLonges
 
 // How many of the packets at in[0], in[2], ... in[30] (seen as `low` and
 // `high`) in a row are two-byte packets of 1 to `longest` image bytes.
-inline std::int64_t ShortPacketsAtFront(__m128i low, __m128i high, std::uint8_t longest) {
+[[gnu::always_inline]] inline std::int64_t ShortPacketsAtFront(__m128i low, __m128i high, std::uint8_t longest) {
   return MarkedAtFront(ShortControls(low, longest) | ShortControls(high, longest) << kShortPacket);
 }
 
 // The bytes of `lengths` before byte `count`, the rest cleared (all of them
 // for a count of 0 or below).
-inline __m128i FirstBytes(__m128i lengths, std::int64_t count) {
+[[gnu::always_inline]] inline __m128i FirstBytes(__m128i lengths, std::int64_t count) {
   const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   return _mm_and_si128(lengths, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), lanes));
 }
 
 // The sum of the two 64-bit halves of `sums`.
-inline std::int64_t SumOfHalves(__m128i sums) {
+[[gnu::always_inline]] inline std::int64_t SumOfHalves(__m128i sums) {
   return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
 
 // The sum of the bytes of `bytes`.
-inline std::int64_t SumOfBytes(__m128i bytes) { return SumOfHalves(_mm_sad_epu8(bytes, _mm_setzero_si128())); }
+[[gnu::always_inline]] inline std::int64_t SumOfBytes(__m128i bytes) { return SumOfHalves(_mm_sad_epu8(bytes, _mm_setzero_si128())); }
 
 // The even bytes of `low`, then those of `high`.
-inline __m128i EvenBytes(__m128i low, __m128i high) {
+[[gnu::always_inline]] inline __m128i EvenBytes(__m128i low, __m128i high) {
   const __m128i even = _mm_set1_epi16(0x00FF);
   return _mm_packus_epi16(_mm_and_si128(low, even), _mm_and_si128(high, even));
 }
@@ -168,59 +175,29 @@ inline constexpr std::array<Quad, 256> kQuads = [] {
   return quads;
 }();
 
-// The bytes of `bytes` that `picks` names, a byte shuffle. The loops are
-// compiled for SSE2 before they are placed in the functions of the SSE4.1 and
-// AVX2 paths, where the intrinsic could not be inlined; so the one instruction
-// is written out, in the encoding of the path.
+// The bytes of `bytes` that `picks` names, a byte shuffle (SSSE3 and up).
 template <SimdPath kPath>
 [[gnu::always_inline]] inline __m128i ShuffleBytes(__m128i bytes, __m128i picks) {
   static_assert(kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2);
-  if constexpr (kPath == SimdPath::kAvx2) {
-    __m128i shuffled;
-    asm("vpshufb %2, %1, %0" : "=x"(shuffled) : "x"(bytes), "x"(picks));
-    return shuffled;
-  } else {
-    asm("pshufb %1, %0" : "+x"(bytes) : "x"(picks));
-    return bytes;
-  }
+  return _mm_shuffle_epi8(bytes, picks);
 }
-
-// The constants of the wide steps, 32 bytes each: those of the tiny
-// controls here, and those of CountPairsWide below.
-struct WideTables {
-  alignas(32) std::array<std::uint8_t, kGroupReads> tiny_moves;
-  alignas(32) std::array<std::uint8_t, kGroupReads> tiny_bounds;
-  alignas(32) std::array<std::uint8_t, kGroupReads> ones;
-};
-inline constexpr WideTables kWide = [] {
-  WideTables tables{};
-  for (std::size_t i = 0; i < tables.ones.size(); ++i) {
-    tables.tiny_moves[i] = ShortMove(kLongestTinyRepeat);
-    tables.tiny_bounds[i] = ShortBound(kLongestTinyRepeat);
-    tables.ones[i] = 1;
-  }
-  return tables;
-}();
 
 // On the AVX2 path the tiny controls of a group of 32 (ShortControls of its
 // four vectors) come from two wide steps, one link shorter on the chain from
-// group to group; written out in the path's instructions, as ShuffleBytes is.
-inline std::uint64_t TinyControlsWide(const std::uint8_t* in) {
-  std::uint32_t low = 0;
-  std::uint32_t high = 0;
-  asm("vmovdqa %[moves], %%ymm2\n\t"
-      "vmovdqa %[bounds], %%ymm3\n\t"
-      "vpaddb (%[in]), %%ymm2, %%ymm0\n\t"
-      "vpaddb 32(%[in]), %%ymm2, %%ymm1\n\t"
-      "vpcmpgtb %%ymm0, %%ymm3, %%ymm0\n\t"
-      "vpcmpgtb %%ymm1, %%ymm3, %%ymm1\n\t"
-      "vpmovmskb %%ymm0, %[low]\n\t"
-      "vpmovmskb %%ymm1, %[high]"
-      : [low] "=r"(low), [high] "=r"(high)
-      : [in] "r"(in), [moves] "m"(kWide.tiny_moves), [bounds] "m"(kWide.tiny_bounds),
-        "m"(*reinterpret_cast<const std::uint8_t(*)[kTinyGroupReads]>(in))
-      : "xmm0", "xmm1", "xmm2", "xmm3");
-  return low | std::uint64_t{high} << kGroupReads;
+// group to group.
+template <SimdPath kPath>
+[[gnu::always_inline]] inline std::uint64_t TinyControlsWide(const std::uint8_t* in) {
+  static_assert(kPath == SimdPath::kAvx2);
+  const __m256i moves = _mm256_set1_epi8(static_cast<char>(ShortMove(kLongestTinyRepeat)));
+  const __m256i bounds = _mm256_set1_epi8(static_cast<char>(ShortBound(kLongestTinyRepeat)));
+  const auto* wide = reinterpret_cast<const __m256i*>(in);
+  const __m256i low = _mm256_loadu_si256(wide);
+  const __m256i high = _mm256_loadu_si256(wide + 1);
+  const auto low_marks =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(bounds, _mm256_add_epi8(low, moves))));
+  const auto high_marks =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(bounds, _mm256_add_epi8(high, moves))));
+  return low_marks | std::uint64_t{high_marks} << kGroupReads;
 }
 
 // Writes the group's bytes at `out`, and up to kTinyGroupWrites bytes in all:
@@ -238,7 +215,7 @@ template <SimdPath kPath, std::int64_t kPackets>
   std::uint64_t tiny_controls = 0;
   for (std::size_t i = 0; i < 2 * kHalves; ++i) bytes[i] = Load(in + kShortPacket * static_cast<std::int64_t>(i));
   if constexpr (kPath == SimdPath::kAvx2 && kHalves == 2) {
-    tiny_controls = TinyControlsWide(in);
+    tiny_controls = TinyControlsWide<kPath>(in);
   } else {
     for (std::size_t i = 0; i < 2 * kHalves; ++i)
       tiny_controls |= ShortControls(bytes[i], kLongestTinyRepeat) << (kShortPacket * static_cast<std::int64_t>(i));
@@ -331,7 +308,7 @@ constexpr bool kGroups = PKBRLE_HAVE_X86_PATHS && kPath != SimdPath::kPortable;
 #if PKBRLE_HAVE_X86_PATHS
 static_assert(simd::kTinyGroupWrites <= kGroupWrites);
 #endif
-[[nodiscard]] inline bool GroupFits(std::int64_t read, std::int64_t read_stop, std::int64_t written,
+[[nodiscard, gnu::always_inline]] inline bool GroupFits(std::int64_t read, std::int64_t read_stop, std::int64_t written,
                                     std::int64_t write_stop) {
   return read + kTinyGroupReads < read_stop && written + kGroupWrites <= write_stop;
 }
@@ -362,8 +339,8 @@ template <SimdPath kPath, std::int64_t kTinyPackets = kTinyGroupPackets, typenam
   step(read);
 }
 
-// DecodeFast on one path; the x86 paths are compiled for their instructions
-// below. Where the packets are mostly long literals they go one at a time: a
+// DecodeFast on one path, compiled for its instructions in the path's kernel
+// file (codec/kernels_on.h). Where the packets are mostly long literals they go one at a time: a
 // short packet comes alone there, and a group would be wasted work behind a
 // missed branch.
 template <SimdPath kPath, typename Step>

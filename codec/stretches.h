@@ -9,6 +9,7 @@
 
 #include "codec/decode_packet.h"
 #include "codec/group_walk.h"
+#include "codec/kernels.h"
 #include "codec/simd_path.h"
 
 namespace pkb::decode_core {
@@ -18,29 +19,13 @@ namespace pkb::decode_core {
 // walks take up side by side, their steps taken in turn so that the processor
 // overlaps them; a walk that reaches the end of its stretch takes up the next
 // one not yet begun, so a stretch that costs more (short packets) holds up no
-// lane but its own.
-constexpr std::size_t kLanes = 4;
-constexpr std::size_t kMaxStretches = 64;
+// lane but its own. kLanes walks (codec/kernels.h).
 
 // A stretch as a lane takes it up: where its walk starts and where it stops.
 struct Stretch {
   Cursor start;
   Cursor stop;
 };
-
-// The stretches one part of `parts` takes up: every parts-th, so that each
-// part gets its share of every kind of packets an image holds.
-struct PartOfStretches {
-  std::size_t first = 0;
-  std::size_t stride = 1;
-  std::size_t count = 0;
-
-  [[nodiscard]] std::size_t operator[](std::size_t i) const { return first + i * stride; }
-};
-
-[[nodiscard]] inline PartOfStretches PartOf(std::size_t part, std::size_t parts, std::size_t stretches) {
-  return {part, parts, (stretches - part + parts - 1) / parts};
-}
 
 // body(k) for each lane k, written out in full: a loop over the lanes would
 // keep their cursors in memory, where every step waits on a store.
