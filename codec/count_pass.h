@@ -1,5 +1,6 @@
-// The counting pass: the image size from the control bytes alone, and where
-// the packets can be taken up in stretches.
+// The counting pass's steps on one path: the image size from the control
+// bytes alone, runs of two-byte packets counted at once, and the guessed
+// walks of the stretches (joined in codec/packet_split.cpp).
 #pragma once
 
 #include <algorithm>

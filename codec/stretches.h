@@ -19,7 +19,8 @@ namespace pkb::decode_core {
 // walks take up side by side, their steps taken in turn so that the processor
 // overlaps them; a walk that reaches the end of its stretch takes up the next
 // one not yet begun, so a stretch that costs more (short packets) holds up no
-// lane but its own. kLanes walks (codec/kernels.h).
+// lane but its own. kLanes and kMaxStretches are in codec/kernels.h, which
+// the code outside the kernels shares.
 
 // A stretch as a lane takes it up: where its walk starts and where it stops.
 struct Stretch {
