@@ -76,8 +76,8 @@ void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image
   ProgressCounter counter(progress);
   GrowingImage growing(image, decode_core::DecodedSize(packed, size));
   decode_core::Cursor cursor;
-  decode_core::DecodePackets(packed, size, true, cursor, growing,
-                             [&counter, size](std::int64_t read) { counter.Step(read, size); });
+  const decode_core::PacketProgress steps{&counter, 0, size};
+  decode_core::DecodePackets(packed, size, true, cursor, growing, &steps);
   counter.Finish();
   image.ResizeForOverwrite(cursor.written);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 #include <vector>
 
 #include "base/usable_cores.h"
@@ -21,7 +20,9 @@ std::size_t PartsFor(std::int64_t input_bytes) {
 #endif
 }
 
-void RunInParts(std::size_t parts, const std::function<void(std::size_t)>& part) {
+std::thread StartThread(const PartFn& part, std::size_t index) { return std::thread(part, index); }
+
+void RunInParts(std::size_t parts, const PartFn& part, ThreadStarter start) {
   if (parts <= 1) {
     part(0);
     return;
@@ -30,7 +31,7 @@ void RunInParts(std::size_t parts, const std::function<void(std::size_t)>& part)
   std::size_t started = 1;  // parts 1 to started - 1 run on threads of their own
   try {
     threads.reserve(parts - 1);
-    for (; started < parts; ++started) threads.emplace_back(part, started);
+    for (; started < parts; ++started) threads.push_back(start(part, started));
   } catch (const std::exception&) {
     // No thread, or no memory for one, to be had: the parts left run here.
   }

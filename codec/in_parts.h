@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 namespace pkb {
 
@@ -22,10 +23,19 @@ inline constexpr std::size_t kMostParts = 8;
 // processors this process may use.
 [[nodiscard]] std::size_t PartsFor(std::int64_t input_bytes);
 
-// Runs part(0) to part(parts - 1), each but the first on a thread of its own,
-// the first on the caller's, and returns when all have ended. Parts whose
-// threads cannot be had run on the caller's thread after the first. A part
-// must not throw.
-void RunInParts(std::size_t parts, const std::function<void(std::size_t)>& part);
+using PartFn = std::function<void(std::size_t)>;
+
+// Starts a thread that runs part(index), or throws (std::system_error when
+// the system has no thread to give, std::bad_alloc without the memory).
+using ThreadStarter = std::thread (*)(const PartFn& part, std::size_t index);
+
+// The starter of RunInParts: a std::thread.
+std::thread StartThread(const PartFn& part, std::size_t index);
+
+// Runs part(0) to part(parts - 1), each but the first on a thread of its own
+// (made by `start`), the first on the caller's, and returns when all have
+// ended. Parts whose threads cannot be had run on the caller's thread after
+// the first. A part must not throw.
+void RunInParts(std::size_t parts, const PartFn& part, ThreadStarter start = StartThread);
 
 }  // namespace pkb

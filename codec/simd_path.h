@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-// The x86 paths need the intrinsics and the target attributes of g++ and
-// clang; any other compiler or processor (WebAssembly included) takes the
-// portable loops.
+// The x86 paths need the intrinsics and the instruction flags of g++ and
+// clang (each path's kernels are compiled with their own, codec/kernels.h);
+// any other compiler or processor (WebAssembly included) takes the portable
+// loops.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define PKBRLE_HAVE_X86_PATHS 1
 #else

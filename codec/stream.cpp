@@ -250,16 +250,16 @@ class EncodeOutput {
   ChecksumWorker checksum_;
 };
 
-// The packets of every block; `step` gets each packet's end as an offset in
-// the whole input.
-template <typename Step>
-void DecodeBlocks(InputWindow& input, DecodeOutput& output, decode_core::Cursor& cursor, Step&& step) {
+// The packets of every block; `counter`, when there is one, gets each
+// packet's end as an offset in the whole input of `input_size` bytes.
+void DecodeBlocks(InputWindow& input, DecodeOutput& output, decode_core::Cursor& cursor, ProgressCounter* counter,
+                  std::int64_t input_size) {
   do {
     input.Refill(cursor.read);
     cursor.read = 0;
-    const std::int64_t offset = input.offset();
+    const decode_core::PacketProgress steps{counter, input.offset(), input_size};
     decode_core::DecodePackets(input.data(), input.filled(), input.ended(), cursor, output,
-                               [&step, offset](std::int64_t at) { step(offset + at); });
+                               counter != nullptr ? &steps : nullptr);
   } while (!input.ended());
 }
 
@@ -287,10 +287,7 @@ std::int64_t DecodeStream(const StreamReader& read, const StreamWriter& write, c
   ProgressCounter counter(options.report);
   decode_core::Cursor cursor;
   // Without a receiver for progress, the loop does not count.
-  if (options.report)
-    DecodeBlocks(input, output, cursor, [&](std::int64_t at) { counter.Step(at, options.input_size); });
-  else
-    DecodeBlocks(input, output, cursor, [](std::int64_t) {});
+  DecodeBlocks(input, output, cursor, options.report ? &counter : nullptr, options.input_size);
   output.Flush(cursor.written);
   counter.Finish();
   return output.total();
