@@ -13,7 +13,6 @@ namespace pkb {
 
 namespace {
 
-constexpr std::int64_t kLargestOffset = std::numeric_limits<std::int64_t>::max();
 
 class Fault : public std::runtime_error {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
 
 #include "base/numbers.h"
 
@@ -111,7 +112,8 @@ std::optional<std::size_t> LeafLayout::FindLabel(std::string_view name) const {
 }
 
 std::optional<std::int64_t> LeafLayout::FindLeaf(std::string_view name) const {
-  auto [part, rest] = SplitName(name);
+  std::string_view part, rest;
+  std::tie(part, rest) = SplitName(name);
   const std::vector<LabelShape>* shapes = &top_;
   std::int64_t leaf = 0;
   while (true) {

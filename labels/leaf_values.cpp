@@ -1,8 +1,6 @@
 #include "labels/leaf_values.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cstring>
 
 #include "base/hex_text.h"
@@ -53,14 +51,6 @@ void AppendNumber(std::string& out, const Leaf& leaf, std::uint64_t pattern) {
     out += std::to_string(pattern);
   else
     AppendScalarText(out, pattern, leaf.shape->format);
-}
-
-bool IsFloatButNoNumber(const Leaf& leaf, std::uint64_t pattern) {
-  const ScalarFormat& format = leaf.shape->format;
-  if (format.kind != ScalarKind::kFloat) return false;
-  const double value = format.width == 4 ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(pattern)))
-                                         : std::bit_cast<double>(pattern);
-  return !std::isfinite(value);
 }
 
 // The code points of UTF-8 `text` as single bytes; nothing when one is past
@@ -196,7 +186,7 @@ void AppendLeafJsonValue(std::string& out, const Leaf& leaf, const LeafValue& va
   std::string text;
   switch (leaf.shape->kind) {
     case LeafKind::kScalar:
-      if (IsFloatButNoNumber(leaf, value.pattern)) {
+      if (!IsNumber(value.pattern, leaf.shape->format)) {
         AppendScalarText(text, value.pattern, leaf.shape->format);
         AppendJsonString(out, text);
       } else {

@@ -1,11 +1,12 @@
 #include "labels/typed_value.h"
 
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "base/numbers.h"
@@ -14,10 +15,20 @@ namespace pkb {
 
 namespace {
 
+// The bits of one type as another of the same size (as bit_cast does, which
+// the browser build's library lacks).
+template <typename To, typename From>
+To SameBits(From from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
 std::uint64_t MaskOf(int bit_count) { return bit_count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bit_count) - 1; }
 
-float FloatOf(std::uint64_t pattern) { return std::bit_cast<float>(static_cast<std::uint32_t>(pattern)); }
-double DoubleOf(std::uint64_t pattern) { return std::bit_cast<double>(pattern); }
+float FloatOf(std::uint64_t pattern) { return SameBits<float>(static_cast<std::uint32_t>(pattern)); }
+double DoubleOf(std::uint64_t pattern) { return SameBits<double>(pattern); }
 
 // The float texts. libc++ before version 17 (the browser build's) has no
 // floating from_chars and to_chars: there the C library's conversions, which
@@ -58,20 +69,33 @@ std::optional<Float> ReadFloat(std::string_view text) {
   const Float value = sizeof(Float) == 4 ? static_cast<Float>(std::strtof(copy.c_str(), &end))
                                          : static_cast<Float>(std::strtod(copy.c_str(), &end));
   if (end != copy.c_str() + copy.size()) return std::nullopt;
-  // A result past the largest is out of range; one below the smallest is rounded.
-  if (errno == ERANGE && (value > 1 || value < -1)) return std::nullopt;
+  // Past the largest, or so small that nothing but zero is left: out of
+  // range, as from_chars has it; a subnormal result is a value.
+  if (errno == ERANGE && (value == 0 || std::isinf(value))) return std::nullopt;
   return value;
 }
 
+// The shortest of printf's "%.Nf" and "%.Ne" that reads back to `value`,
+// the fixed one when they are as long: what to_chars writes.
 template <typename Float>
 void AppendFloat(std::string& out, Float value) {
-  std::array<char, 64> text{};
-  // The fewest digits that read back to the same value.
-  for (int digits = 1; digits <= std::numeric_limits<Float>::max_digits10; ++digits) {
-    std::snprintf(text.data(), text.size(), "%.*g", digits, static_cast<double>(value));
-    if (ReadFloat<Float>(text.data()) == value) break;
+  std::array<char, 1200> text{};
+  if (!std::isfinite(value)) {
+    std::snprintf(text.data(), text.size(), "%g", static_cast<double>(value));
+    out += text.data();
+    return;
   }
-  out += text.data();
+  const auto shortest = [&](const char* format, int most) {
+    for (int digits = 0; digits <= most; ++digits) {
+      std::snprintf(text.data(), text.size(), format, digits, static_cast<double>(value));
+      if (ReadFloat<Float>(text.data()) == value) break;
+    }
+    return std::string(text.data());
+  };
+  constexpr int kMostFixedDigits = 1100;  // past the smallest subnormal double's
+  const std::string fixed = shortest("%.*f", kMostFixedDigits);
+  const std::string scientific = shortest("%.*e", std::numeric_limits<Float>::max_digits10);
+  out += scientific.size() < fixed.size() ? scientific : fixed;
 }
 
 #endif
@@ -104,11 +128,11 @@ ParsedScalar ParseFloat(std::string_view text, const ScalarFormat& format) {
   if (format.width == 4) {
     const std::optional<float> value = ReadFloat<float>(text);
     if (!value) return ReadFloat<double>(text) ? OutOfRange(text, format, "a float of 4 bytes") : NotANumber(text);
-    return {std::bit_cast<std::uint32_t>(*value), {}};
+    return {SameBits<std::uint32_t>(*value), {}};
   }
   const std::optional<double> value = ReadFloat<double>(text);
   if (!value) return NotANumber(text);
-  return {std::bit_cast<std::uint64_t>(*value), {}};
+  return {SameBits<std::uint64_t>(*value), {}};
 }
 
 }  // namespace
@@ -194,6 +218,11 @@ void AppendScalarText(std::string& out, std::uint64_t pattern, const ScalarForma
         AppendFloat(out, DoubleOf(pattern));
       return;
   }
+}
+
+bool IsNumber(std::uint64_t pattern, const ScalarFormat& format) {
+  if (format.kind != ScalarKind::kFloat) return true;
+  return format.width == 4 ? std::isfinite(FloatOf(pattern)) : std::isfinite(DoubleOf(pattern));
 }
 
 ParsedScalar ParseScalar(std::string_view text, const ScalarFormat& format) {

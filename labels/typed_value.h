@@ -49,6 +49,9 @@ struct BitRange {
 // back to the same float ("0.1", "-0", "1e+30", "inf", "nan").
 void AppendScalarText(std::string& out, std::uint64_t pattern, const ScalarFormat& format);
 
+// False for a float that is infinite or NaN: no number JSON can hold.
+[[nodiscard]] bool IsNumber(std::uint64_t pattern, const ScalarFormat& format);
+
 // What a typed value reads as: its pattern, or why it is refused.
 struct ParsedScalar {
   std::optional<std::uint64_t> pattern;
