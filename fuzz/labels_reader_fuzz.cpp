@@ -1,0 +1,67 @@
+// Any text read as a labels file: the JSON reader accepts what a second,
+// independent JSON parser accepts (but for the keys given twice and the depth
+// that ours refuses); a labels file read is written in one form that reads
+// back to the same text; every leaf found by number is found again by its
+// name at that number, and its value shows as text, JSON and .ksy without a fault.
+#include <algorithm>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "fuzz/require.h"
+#include "labels/json_reader.h"
+#include "labels/ksy_export.h"
+#include "labels/labels_file.h"
+#include "labels/leaf_values.h"
+
+namespace {
+
+using pkb::fuzz::Require;
+
+void CheckJson(std::string_view text) {
+  const pkb::JsonReading ours = pkb::ReadJson(text);
+  const bool ours_only = ours.fault.message.find("given twice") != std::string::npos ||
+                         ours.fault.message.find("nest more than") != std::string::npos;
+  if (!ours_only) Require(ours.value.has_value() == nlohmann::json::accept(text), "JSON accepted as the other parser does");
+}
+
+// Leaves spread over the whole count, at most this many of them.
+constexpr std::int64_t kLeavesLooked = 64;
+
+void CheckLeaves(const pkb::LeafLayout& layout, pkb::ImageBytes image) {
+  const std::int64_t count = layout.LeafCount();
+  const std::int64_t step = std::max<std::int64_t>(1, count / kLeavesLooked);
+  for (std::int64_t i = 0; i < count; i = i + step < count || i == count - 1 ? i + step : count - 1) {
+    const std::string name = layout.LeafName(i);
+    Require(layout.FindLeaf(name) == i, "a leaf's name finds it");
+    const pkb::Leaf leaf = layout.LeafAt(i);
+    Require(leaf.offset >= 0 && leaf.size() > 0, "a leaf has a place");
+    const pkb::LeafValue value = pkb::ReadLeaf(leaf, image);
+    std::string text, json;
+    pkb::AppendLeafText(text, leaf, value);
+    pkb::AppendLeafJson(json, leaf, name, value);
+    Require(pkb::ReadJson(json).value.has_value(), "a leaf's JSON is JSON");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckJson(text);
+  pkb::LabelsReading read = pkb::ReadLabels(text);
+  if (!read.labels) {
+    Require(read.fault.line >= 1 && !read.fault.message.empty(), "a fault has a line and a message");
+    return 0;
+  }
+  const std::string written = pkb::WriteLabels(*read.labels);
+  const pkb::LabelsReading again = pkb::ReadLabels(written);
+  Require(again.labels.has_value(), "what is written reads");
+  Require(pkb::WriteLabels(*again.labels) == written, "what is written reads back to the same text");
+  (void)pkb::ExportKsy(*read.labels);
+  Require(pkb::MergeLabels(*read.labels, *again.labels).conflicts.empty(), "a file merged with itself is itself");
+  const pkb::LeafLayout layout(std::move(*read.labels));
+  CheckLeaves(layout, {data, size});
+  return 0;
+}
