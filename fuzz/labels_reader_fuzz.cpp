@@ -1,6 +1,6 @@
 // Any text read as a labels file: the JSON reader accepts what a second,
 // independent JSON parser accepts (but for the keys given twice and the depth
-// that ours refuses); a labels file read is written in one form that reads
+// that ours refuses, and the numbers past a double that it refuses); a labels file read is written in one form that reads
 // back to the same text; every leaf found by number is found again by its
 // name at that number, and its value shows as text, JSON and .ksy without a fault.
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/require.h"
 #include "labels/json_reader.h"
@@ -21,9 +22,19 @@ using pkb::fuzz::Require;
 
 void CheckJson(std::string_view text) {
   const pkb::JsonReading ours = pkb::ReadJson(text);
+  // The other parser takes a NUL byte for the end of the text.
+  if (text.find('\0') != std::string_view::npos) return;
   const bool ours_only = ours.fault.message.find("given twice") != std::string::npos ||
                          ours.fault.message.find("nest more than") != std::string::npos;
-  if (!ours_only) Require(ours.value.has_value() == nlohmann::json::accept(text), "JSON accepted as the other parser does");
+  if (ours_only) return;
+  try {
+    (void)nlohmann::json::parse(text);
+    Require(ours.value.has_value(), "JSON the other parser accepts is accepted");
+  } catch (const nlohmann::json::parse_error&) {
+    Require(!ours.value.has_value(), "JSON the other parser refuses is refused");
+  } catch (const nlohmann::json::out_of_range&) {
+    // A number past the range of a double, which the other parser refuses and ours keeps as written.
+  }
 }
 
 // Leaves spread over the whole count, at most this many of them.
@@ -31,8 +42,11 @@ constexpr std::int64_t kLeavesLooked = 64;
 
 void CheckLeaves(const pkb::LeafLayout& layout, pkb::ImageBytes image) {
   const std::int64_t count = layout.LeafCount();
+  if (count == 0) return;
   const std::int64_t step = std::max<std::int64_t>(1, count / kLeavesLooked);
-  for (std::int64_t i = 0; i < count; i = i + step < count || i == count - 1 ? i + step : count - 1) {
+  std::vector<std::int64_t> looked{count - 1};
+  for (std::int64_t k = 0; k < kLeavesLooked && k < count; ++k) looked.push_back(k * step);
+  for (const std::int64_t i : looked) {
     const std::string name = layout.LeafName(i);
     Require(layout.FindLeaf(name) == i, "a leaf's name finds it");
     const pkb::Leaf leaf = layout.LeafAt(i);

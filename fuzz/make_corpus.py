@@ -176,7 +176,7 @@ LABELS_READER = {
 
 SET_VALUE = {
     "u8-enum-name": b"\x00one",
-    "u8-enum-name-like-a-number": b"\x002",
+    "u8-enum-name-with-a-blank": b"\x002 two",
     "u8-out-of-range": b"\x00256",
     "s8-smallest": b"\x01-128",
     "s8-hex": b"\x01-0x80",

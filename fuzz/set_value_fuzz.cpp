@@ -19,7 +19,7 @@ __extension__ using Wide = __int128;
 
 // One label of each kind, all at offset 2 of an image of 16 bytes.
 const char kLabels[] = R"({"pkbrle-labels": 1, "labels": [
-  {"name": "a", "at": 2, "type": "u8", "enum": {"1": "one", "200": "2"}},
+  {"name": "a", "at": 2, "type": "u8", "enum": {"1": "one", "200": "2 two"}},
   {"name": "b", "at": 2, "type": "s8"}, {"name": "c", "at": 2, "type": "u16"}, {"name": "d", "at": 2, "type": "s16be"},
   {"name": "e", "at": 2, "type": "u32be"}, {"name": "f", "at": 2, "type": "s32"}, {"name": "g", "at": 2, "type": "u64"},
   {"name": "h", "at": 2, "type": "s64be"}, {"name": "i", "at": 2, "type": "f32"}, {"name": "j", "at": 2, "type": "f64be"},

@@ -103,6 +103,8 @@ std::vector<EnumName> EnumOf(const JsonValue& object, const ScalarFormat* intege
     if (!value.pattern) Fail(name, what + ": enum value " + value.fault);
     const std::string text = StringOf(name, what + ": an enum name");
     if (text.empty()) Fail(name, what + ": an enum name is empty");
+    // A value is typed as a number or a name: a name that reads as a number could mean either.
+    if (ReadTypedNumber(text)) Fail(name, what + ": the enum name \"" + text + "\" reads as a number");
     if (!seen.insert(text).second) Fail(name, what + ": the enum name \"" + text + "\" is given twice");
     for (const EnumName& earlier : enum_names)
       if (earlier.pattern == *value.pattern) Fail(name, what + ": enum value " + names->keys[i] + " is named twice");

@@ -94,6 +94,8 @@ TEST(ReadLabels, TellsWhatIsWrongAndOnWhichLine) {
        "label \"x\": enum value 0x1 is named twice"},
       {FileOf(R"({"name": "x", "at": 0, "type": "u8", "enum": {"1": "a", "2": "a"}})"), 2,
        "label \"x\": the enum name \"a\" is given twice"},
+      {FileOf(R"({"name": "x", "at": 0, "type": "u8", "enum": {"200": "0x2"}})"), 2,
+       "label \"x\": the enum name \"0x2\" reads as a number"},
       {FileOf(R"({"name": "x", "at": 0, "type": "u8", "enum": {"1": 7}})"), 2,
        "label \"x\": an enum name must be a string"},
       {FileOf("{\"name\": \"x\", \"at\": 0, \"type\": \"u8\"},\n{\"name\": \"x\", \"at\": 1, \"type\": \"u8\"}"), 3,
