@@ -28,7 +28,8 @@ void CheckJson(std::string_view text) {
                          ours.fault.message.find("nest more than") != std::string::npos;
   if (ours_only) return;
   try {
-    (void)nlohmann::json::parse(text);
+    const nlohmann::json parsed = nlohmann::json::parse(text);
+    static_cast<void>(parsed);
     Require(ours.value.has_value(), "JSON the other parser accepts is accepted");
   } catch (const nlohmann::json::parse_error&) {
     Require(!ours.value.has_value(), "JSON the other parser refuses is refused");
