@@ -62,7 +62,8 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  Reader(std::string_view text, std::string_view taken_key, const JsonItemTaker* take)
+      : text_(text), taken_key_(taken_key), take_(take) {}
 
   JsonValue ReadDocument() {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -145,22 +146,29 @@ class Reader {
       ++at_;
       return;
     }
+    // Most objects have a few keys, which are compared in place; past those a set.
+    constexpr std::size_t kKeysComparedInPlace = 16;
     std::set<std::string, std::less<>> seen;
     do {
       SkipBlanks();
       if (Peek() != '"') Fail("expected a key in double quotes" + Found());
       const int key_line = line_;
       std::string key = ReadString();
-      if (!seen.insert(key).second) throw Fault(key_line, "the key \"" + key + "\" is given twice");
+      if (value.keys.size() == kKeysComparedInPlace) seen.insert(value.keys.begin(), value.keys.end());
+      const bool twice = value.keys.size() < kKeysComparedInPlace
+                             ? std::find(value.keys.begin(), value.keys.end(), key) != value.keys.end()
+                             : !seen.insert(key).second;
+      if (twice) throw Fault(key_line, "the key \"" + key + "\" is given twice");
       Expect(':', "':' after a key");
-      value.items.push_back(ReadValue(depth));
+      value.items.push_back(depth == 1 && take_ && key == taken_key_ ? ReadTaken(depth) : ReadValue(depth));
       value.keys.push_back(std::move(key));
       SkipBlanks();
     } while (Take(','));
     Expect('}', "',' or '}'");
   }
 
-  void ReadArray(JsonValue& value, int depth) {
+  // Each item goes to `take` when given, else into the array.
+  void ReadArray(JsonValue& value, int depth, const JsonItemTaker* take = nullptr) {
     Nest(depth);
     value.kind = JsonValue::Kind::kArray;
     ++at_;
@@ -170,10 +178,23 @@ class Reader {
       return;
     }
     do {
-      value.items.push_back(ReadValue(depth));
+      if (take)
+        (*take)(ReadValue(depth));
+      else
+        value.items.push_back(ReadValue(depth));
       SkipBlanks();
     } while (Take(','));
     Expect(']', "',' or ']'");
+  }
+
+  // The value of the taken key: an array's items go to take_.
+  JsonValue ReadTaken(int depth) {
+    SkipBlanks();
+    if (Peek() != '[') return ReadValue(depth);
+    JsonValue value;
+    value.line = line_;
+    ReadArray(value, depth + 1, take_);
+    return value;
   }
 
   bool Take(char c) {
@@ -302,6 +323,8 @@ class Reader {
   }
 
   std::string_view text_;
+  std::string_view taken_key_;
+  const JsonItemTaker* take_;
   std::size_t at_ = 0;
   int line_ = 1;
 };
@@ -314,12 +337,26 @@ const JsonValue* JsonValue::Find(std::string_view key) const {
   return found == keys.end() ? nullptr : &items[static_cast<std::size_t>(found - keys.begin())];
 }
 
-JsonReading ReadJson(std::string_view text) {
+JsonValue* JsonValue::Find(std::string_view key) {
+  return const_cast<JsonValue*>(static_cast<const JsonValue&>(*this).Find(key));
+}
+
+namespace {
+
+JsonReading ReadWith(std::string_view text, std::string_view key, const JsonItemTaker* take) {
   try {
-    return {Reader(text).ReadDocument(), {}};
+    return {Reader(text, key, take).ReadDocument(), {}};
   } catch (const Fault& fault) {
     return {std::nullopt, {fault.line(), fault.what()}};
   }
+}
+
+}  // namespace
+
+JsonReading ReadJson(std::string_view text) { return ReadWith(text, {}, nullptr); }
+
+JsonReading ReadJson(std::string_view text, std::string_view key, const JsonItemTaker& take) {
+  return ReadWith(text, key, &take);
 }
 
 }  // namespace pkb

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ struct JsonValue {
 
   // An object's value for `key`; nothing for another key or another kind.
   [[nodiscard]] const JsonValue* Find(std::string_view key) const;
+  [[nodiscard]] JsonValue* Find(std::string_view key);
 };
 
 struct JsonFault {
@@ -46,5 +48,12 @@ constexpr int kJsonDepthLimit = 64;
 // a lone surrogate, a key given twice in one object), text after the value,
 // and nesting past kJsonDepthLimit.
 [[nodiscard]] JsonReading ReadJson(std::string_view text);
+
+// The same, but each item of the array that the top-level object's `key`
+// holds is handed to `take` as soon as it is read, in order, and not kept
+// (the array in the value stays empty): a long list costs one item's memory.
+// What `take` throws leaves ReadJson as it is.
+using JsonItemTaker = std::function<void(JsonValue&&)>;
+[[nodiscard]] JsonReading ReadJson(std::string_view text, std::string_view key, const JsonItemTaker& take);
 
 }  // namespace pkb

@@ -151,28 +151,50 @@ Label LabelOf(const JsonValue& value, const std::string& where) {
   return label;
 }
 
-// Names given twice among `labels`.
-void UniqueNames(const std::vector<Label>& labels, const std::string& where) {
-  std::set<std::string_view> seen;
-  for (const Label& label : labels)
-    if (!seen.insert(label.name).second) throw Fault(label.line, where + "the name \"" + label.name + "\" is given twice");
+// FNV-1a of a name, for the table below.
+std::uint32_t NameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
 }
 
-std::vector<Label> LabelsOf(const JsonValue& list, const std::string& where) {
+// A name given twice among `labels`: an open-addressed table of their
+// numbers, which a file of half a million labels fills in a few milliseconds.
+void UniqueNames(const std::vector<Label>& labels, const std::string& where) {
+  constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+  std::size_t capacity = 16;
+  while (capacity < 2 * labels.size()) capacity *= 2;
+  std::vector<std::uint32_t> slots(capacity, kEmpty);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string& name = labels[i].name;
+    std::size_t slot = NameHash(name) & (capacity - 1);
+    for (; slots[slot] != kEmpty; slot = (slot + 1) & (capacity - 1))
+      if (labels[slots[slot]].name == name) throw Fault(labels[i].line, where + "the name \"" + name + "\" is given twice");
+    slots[slot] = static_cast<std::uint32_t>(i);
+  }
+}
+
+// Each item's JSON is let go once it is read, so the labels take its memory
+// rather than more of their own.
+std::vector<Label> LabelsOf(JsonValue& list, const std::string& where) {
   if (list.kind != JsonValue::Kind::kArray) Fail(list, where + " must be an array");
   std::vector<Label> labels;
   labels.reserve(list.items.size());
-  for (const JsonValue& item : list.items) labels.push_back(LabelOf(item, "a label of " + where));
+  const std::string what = "a label of " + where;
+  for (JsonValue& item : list.items) {
+    labels.push_back(LabelOf(item, what));
+    item = JsonValue{};
+  }
   return labels;
 }
 
-std::vector<LabelType> TypesOf(const JsonValue* types) {
+std::vector<LabelType> TypesOf(JsonValue* types) {
   if (!types) return {};
   ObjectOf(*types, "\"types\"");
   std::vector<LabelType> read;
   for (std::size_t i = 0; i < types->keys.size(); ++i) {
     const std::string& name = types->keys[i];
-    const JsonValue& value = types->items[i];
+    JsonValue& value = types->items[i];
     const std::string what = "type \"" + name + "\"";
     if (!IsName(name)) Fail(value, what + ": the name is not letters, digits and '_' (a letter first)");
     if (IsBuiltIn(name)) Fail(value, what + ": the name is that of a built-in type");
@@ -180,7 +202,9 @@ std::vector<LabelType> TypesOf(const JsonValue* types) {
     OnlyKeys(value, {"size", "fields", "comment"}, what);
     LabelType type{name, CountOf(Required(value, "size", what), what + ": the size"), {}, {}, value.line};
     if (type.size == 0) Fail(value, what + ": the size must be at least 1");
-    type.fields = LabelsOf(Required(value, "fields", what), what + "'s fields");
+    JsonValue* fields = value.Find("fields");
+    if (!fields) Fail(value, what + " has no \"fields\"");
+    type.fields = LabelsOf(*fields, what + "'s fields");
     if (const JsonValue* comment = value.Find("comment")) type.comment = StringOf(*comment, what + ": the comment");
     UniqueNames(type.fields, what + ": ");
     read.push_back(std::move(type));
@@ -274,7 +298,32 @@ std::optional<PackedKind> KindOf(const JsonValue* kind) {
   Fail(*kind, "\"kind\" must be \"sv4\" or \"td4\"");
 }
 
-LabelsFile LabelsOfDocument(const JsonValue& document) {
+// The labels of the top-level "labels" array, read item by item while the
+// JSON is read, so that a long list never stands as JSON in memory. Its first
+// fault waits until the rest of the file has been looked at: a file that is
+// no labels file, or of another version, says that first.
+class LabelList {
+ public:
+  void Take(JsonValue&& item) {
+    if (fault_) return;
+    try {
+      labels_.push_back(LabelOf(item, "a label of \"labels\""));
+    } catch (const Fault& fault) {
+      fault_.emplace(fault.line(), fault.what());
+    }
+  }
+
+  std::vector<Label> Labels() {
+    if (fault_) throw *fault_;
+    return std::move(labels_);
+  }
+
+ private:
+  std::vector<Label> labels_;
+  std::optional<Fault> fault_;
+};
+
+LabelsFile LabelsOfDocument(JsonValue& document, LabelList& list) {
   ObjectOf(document, "a labels file");
   const JsonValue* version = document.Find("pkbrle-labels");
   if (!version) Fail(document, "not a labels file: it has no \"pkbrle-labels\"");
@@ -284,7 +333,10 @@ LabelsFile LabelsOfDocument(const JsonValue& document) {
   LabelsFile file;
   file.kind = KindOf(document.Find("kind"));
   file.types = TypesOf(document.Find("types"));
-  if (const JsonValue* labels = document.Find("labels")) file.labels = LabelsOf(*labels, "\"labels\"");
+  if (const JsonValue* labels = document.Find("labels")) {
+    if (labels->kind != JsonValue::Kind::kArray) Fail(*labels, "\"labels\" must be an array");
+    file.labels = list.Labels();
+  }
   UniqueNames(file.labels, "");
   Checker(file).Check();
   return file;
@@ -309,10 +361,11 @@ const LabelType* LabelsFile::FindType(std::string_view name) const {
 std::string_view KindName(PackedKind kind) { return kind == PackedKind::kTrackDesign ? "td4" : "sv4"; }
 
 LabelsReading ReadLabels(std::string_view text) {
-  JsonReading json = ReadJson(text);
+  LabelList list;
+  JsonReading json = ReadJson(text, "labels", [&list](JsonValue&& item) { list.Take(std::move(item)); });
   if (!json.value) return {std::nullopt, {json.fault.line, json.fault.message}};
   try {
-    return {LabelsOfDocument(*json.value), {}};
+    return {LabelsOfDocument(*json.value, list), {}};
   } catch (const Fault& fault) {
     return {std::nullopt, {fault.line(), fault.what()}};
   }

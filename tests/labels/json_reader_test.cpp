@@ -74,6 +74,19 @@ TEST(ReadJson, RefusesWhatJsonDoesNotAllowWithTheLine) {
   }
 }
 
+TEST(ReadJson, HandsOverTheItemsOfOneTopLevelArrayAsTheyAreRead) {
+  std::vector<std::string> taken;
+  const JsonReading read = ReadJson(R"({"list": ["a", {"list": ["b"]}, "c"], "other": ["d"]})", "list",
+                                    [&](JsonValue&& item) { taken.push_back(item.text.empty() ? "{}" : item.text); });
+  ASSERT_TRUE(read.value);
+  EXPECT_EQ(taken, (std::vector<std::string>{"a", "{}", "c"}));
+  EXPECT_TRUE(read.value->Find("list")->items.empty());
+  EXPECT_EQ(read.value->Find("other")->items.size(), 1u);
+  // A fault after the items is still the reading's.
+  EXPECT_EQ(ReadJson(R"({"list": [1, 2,]})", "list", [](JsonValue&&) {}).fault.message,
+            "expected a value but found ']'");
+}
+
 TEST(ReadJson, NestsUpToTheLimit) {
   const std::string deepest = std::string(kJsonDepthLimit, '[') + std::string(kJsonDepthLimit, ']');
   EXPECT_TRUE(ReadJson(deepest).value);

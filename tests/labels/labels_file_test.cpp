@@ -56,6 +56,9 @@ TEST(ReadLabels, TellsWhatIsWrongAndOnWhichLine) {
       {"{\"labels\": []}", 1, "not a labels file: it has no \"pkbrle-labels\""},
       {"{\"pkbrle-labels\": 2}", 1, "labels file version 2 is not known here (only 1)"},
       {"{\"pkbrle-labels\": 1, \"kind\": \"SV4\"}", 1, "\"kind\" must be \"sv4\" or \"td4\""},
+      // The file's version is told before a fault of its labels, wherever it stands.
+      {"{\"labels\": [{\"name\": \"x\"}],\n \"pkbrle-labels\": 2}", 2, "labels file version 2 is not known here (only 1)"},
+      {"{\"pkbrle-labels\": 1,\n \"labels\": 5}", 2, "\"labels\" must be an array"},
       {"{\"pkbrle-labels\": 1,\n \"lables\": []}", 2, "unknown key \"lables\" in a labels file"},
       {FileOf(R"({"name": "x", "at": 0, "type": "u24"})"), 2, "label \"x\": unknown type \"u24\""},
       {FileOf(R"({"name": "x", "at": 0, "type": "ride"})"), 2, "label \"x\": unknown type \"ride\""},
