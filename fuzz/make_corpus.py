@@ -133,6 +133,7 @@ CLI_ARGUMENTS = {
     "unknown-then-help": command_line(b"--bogus", b"-h"),
     "end-of-options": command_line(b"--json", b"--", b"--json", b"-h", b"--"),
     "offsets": command_line(b"0", b"0x7FFFFFFFFFFFFFFF", b"9223372036854775807", b"9223372036854775808", b"0X1f"),
+    "repeated": command_line(b"--expect", b"a=1", b"x", b"--expect", b"--expect", b"--json"),
     "signed-offsets": command_line(b"-0", b"0x-0", b"+1", b"-5", b"0x", b" 1", b"1 "),
 }
 
