@@ -21,9 +21,7 @@ namespace pkb::cli {
 
 namespace {
 
-ImageBytes BytesOf(const ByteBuffer& buffer) {
-  return {buffer.data(), static_cast<std::size_t>(buffer.size())};
-}
+ImageBytes BytesOf(const ByteBuffer& buffer) { return {buffer.data(), static_cast<std::size_t>(buffer.size())}; }
 
 std::string NameOfFile(const std::string& path) { return path == "-" ? "standard input" : path; }
 
@@ -71,7 +69,8 @@ class LeafPrinter : public LeafVisitor {
 };
 
 int ExportKsyOf(const ParsedArguments& parsed) {
-  if (parsed.positional.size() != 1) throw UsageError(parsed.positional.empty() ? "missing labels file" : "--ksy takes the labels file only");
+  if (parsed.positional.size() != 1)
+    throw UsageError(parsed.positional.empty() ? "missing labels file" : "--ksy takes the labels file only");
   if (parsed.Has("--decode") || parsed.Has(kJsonFlag) || parsed.Value("--only"))
     throw UsageError("--ksy goes with no other option");
   const std::unique_ptr<LeafLayout> layout = ReadLabelsFile(parsed.positional[0]);
@@ -92,7 +91,8 @@ std::pair<std::size_t, std::size_t> LabelsPicked(const LeafLayout& layout, const
 
 int Labels(const ParsedArguments& parsed) {
   if (parsed.Has("--ksy")) return ExportKsyOf(parsed);
-  if (parsed.positional.size() < 2) throw UsageError(parsed.positional.empty() ? "missing labels file" : "missing file");
+  if (parsed.positional.size() < 2)
+    throw UsageError(parsed.positional.empty() ? "missing labels file" : "missing file");
   if (parsed.positional.size() > 2) throw UsageError("too many files");
   const std::unique_ptr<LeafLayout> layout = ReadLabelsFile(parsed.positional[0]);
   const std::string& file = parsed.positional[1];
@@ -113,8 +113,8 @@ int Labels(const ParsedArguments& parsed) {
   }
   if (past_the_end == 0) return kSuccess;
   std::cout.flush();
-  PrintError(std::to_string(past_the_end) + (past_the_end == 1 ? " value lies" : " values lie") +
-             " past the end of " + NameOfFile(file) + " (" + std::to_string(image.size()) + " bytes)");
+  PrintError(std::to_string(past_the_end) + (past_the_end == 1 ? " value lies" : " values lie") + " past the end of " +
+             NameOfFile(file) + " (" + std::to_string(image.size()) + " bytes)");
   return kNegative;
 }
 
@@ -189,8 +189,7 @@ SetArguments SetArgumentsOf(const ParsedArguments& parsed) {
   arguments.output = parsed.Value("-o");
   arguments.in_place = parsed.Has("--in-place");
   if (arguments.output && arguments.in_place) throw UsageError("give one of -o and --in-place");
-  if (!arguments.in_place && arguments.files.size() > 1)
-    throw UsageError("several files need --in-place");
+  if (!arguments.in_place && arguments.files.size() > 1) throw UsageError("several files need --in-place");
   if (arguments.in_place && std::find(arguments.files.begin(), arguments.files.end(), "-") != arguments.files.end())
     throw UsageError("--in-place cannot replace standard input");
   return arguments;
@@ -251,7 +250,8 @@ ChangedFile ChangeFile(const LeafLayout& layout, const SetArguments& arguments, 
   if (!opened.packed_as) return {path, std::move(opened.image)};
   std::optional<ByteBuffer> packed = PackChecked(opened.image, *opened.packed_as);
   if (!packed)
-    throw PlatformError(NameOfFile(path) + ": the packed file made does not decode to the changed image; nothing written");
+    throw PlatformError(NameOfFile(path) +
+                        ": the packed file made does not decode to the changed image; nothing written");
   return {path, std::move(*packed)};
 }
 

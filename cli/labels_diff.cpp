@@ -75,8 +75,7 @@ int DiffByLabels(const ParsedArguments& parsed) {
   }
   const std::vector<ByteRun> runs = UnaccountedRuns(changed, BytesOf(first), BytesOf(second));
   for (const ByteRun& run : runs) PrintRun(run, json);
-  const bool sizes_differ =
-      PrintSizes(parsed.positional[0], parsed.positional[1], {first.size(), second.size()}, json);
+  const bool sizes_differ = PrintSizes(parsed.positional[0], parsed.positional[1], {first.size(), second.size()}, json);
   return changed.empty() && runs.empty() && !sizes_differ ? kSuccess : kNegative;
 }
 

@@ -1,8 +1,8 @@
 // Any text read as a labels file: the JSON reader accepts what a second,
 // independent JSON parser accepts (but for the keys given twice and the depth
-// that ours refuses, and the numbers past a double that it refuses); a labels file read is written in one form that reads
-// back to the same text; every leaf found by number is found again by its
-// name at that number, and its value shows as text, JSON and .ksy without a fault.
+// that ours refuses, and the numbers past a double that it refuses); a labels file read is written in one form that
+// reads back to the same text; every leaf found by number is found again by its name at that number, and its value
+// shows as text, JSON and .ksy without a fault.
 #include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>

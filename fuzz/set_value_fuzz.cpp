@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string shown;
   pkb::AppendLeafText(shown, leaf, pkb::ReadLeaf(leaf, image));
   if (leaf.shape->kind != pkb::LeafKind::kScalar) return 0;  // texts are shown quoted
-  shown = shown.substr(0, shown.find(' '));  // without the enum's name
-  if (shown.find("nan") != std::string::npos) return 0;  // a NaN's payload is not shown
+  shown = shown.substr(0, shown.find(' '));                  // without the enum's name
+  if (shown.find("nan") != std::string::npos) return 0;      // a NaN's payload is not shown
   const pkb::PlannedEdit again = pkb::PlanLeafWrite(leaf, shown, image);
   Require(again.edit && again.edit->bytes == planned.edit->bytes, "what is shown is taken as the same bytes");
   return 0;

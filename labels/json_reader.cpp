@@ -29,13 +29,13 @@ std::size_t Utf8Length(std::string_view text) {
   if (first >= 0xC2 && first <= 0xDF) return follows(1) ? 2 : 0;
   if (first >= 0xE0 && first <= 0xEF) {
     if (!follows(1) || !follows(2)) return 0;
-    if (first == 0xE0 && byte(1) < 0xA0) return 0;  // overlong
+    if (first == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
     if (first == 0xED && byte(1) >= 0xA0) return 0;  // a surrogate
     return 3;
   }
   if (first >= 0xF0 && first <= 0xF4) {
     if (!follows(1) || !follows(2) || !follows(3)) return 0;
-    if (first == 0xF0 && byte(1) < 0x90) return 0;  // overlong
+    if (first == 0xF0 && byte(1) < 0x90) return 0;   // overlong
     if (first == 0xF4 && byte(1) >= 0x90) return 0;  // past U+10FFFF
     return 4;
   }

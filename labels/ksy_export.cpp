@@ -39,8 +39,8 @@ class Scope {
     std::string id = LowerCase(name);
     const auto [place, fresh] = taken_.emplace(id, std::string(name));
     if (!fresh)
-      throw NameClash(what_ + " \"" + place->second + "\" and \"" + std::string(name) + "\" have the same Kaitai name \"" +
-                      id + "\"");
+      throw NameClash(what_ + " \"" + place->second + "\" and \"" + std::string(name) +
+                      "\" have the same Kaitai name \"" + id + "\"");
     return id;
   }
 
@@ -103,8 +103,7 @@ class Exporter {
   }
 
   std::string TypeLines(const Label& label, const std::string& enum_id, const std::string& indent) {
-    if (label.type == "text")
-      return indent + "type: strz\n" + indent + "size: " + std::to_string(label.size) + "\n";
+    if (label.type == "text") return indent + "type: strz\n" + indent + "size: " + std::to_string(label.size) + "\n";
     if (label.type == "bytes") return indent + "size: " + std::to_string(label.size) + "\n";
     const std::optional<ScalarFormat> format = ScalarFormatNamed(label.type);
     if (!format) {
@@ -117,7 +116,7 @@ class Exporter {
       if (found == bits_types_.end())
         found = bits_types_
                     .emplace(key, types_.Take("bits_" + key.first + "_" + std::to_string(label.bits->first) + "_" +
-                                               std::to_string(label.bits->last)))
+                                              std::to_string(label.bits->last)))
                     .first;
       return indent + "type: " + found->second + "\n";
     }

@@ -87,11 +87,11 @@ std::vector<ByteRun> UnaccountedRuns(const std::vector<ChangedLeaf>& changed, Im
   std::size_t next_span = 0;
   std::size_t at = 0;
   while (at < common) {
-    at = static_cast<std::size_t>(
-        std::mismatch(first.begin() + static_cast<std::ptrdiff_t>(at), first.begin() + static_cast<std::ptrdiff_t>(common),
-                      second.begin() + static_cast<std::ptrdiff_t>(at))
-            .first -
-        first.begin());
+    at = static_cast<std::size_t>(std::mismatch(first.begin() + static_cast<std::ptrdiff_t>(at),
+                                                first.begin() + static_cast<std::ptrdiff_t>(common),
+                                                second.begin() + static_cast<std::ptrdiff_t>(at))
+                                      .first -
+                                  first.begin());
     if (at == common) break;
     std::size_t end = at;
     while (end < common && first[end] != second[end]) ++end;

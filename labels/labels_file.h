@@ -33,8 +33,8 @@ struct EnumName {
 // A label of the file, or a field of a type.
 struct Label {
   std::string name;
-  std::int64_t at = 0;  // in the image, or from the start of its type
-  std::string type;     // "u32", "text", "ride"
+  std::int64_t at = 0;    // in the image, or from the start of its type
+  std::string type;       // "u32", "text", "ride"
   std::int64_t size = 0;  // the bytes of text and bytes; 0 for the others
   std::optional<BitRange> bits;
   std::vector<EnumName> enum_names;  // in the order of their values

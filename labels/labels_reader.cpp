@@ -1,6 +1,7 @@
+// Reading a labels file: its JSON, then each label and type checked, each
+// fault with the line it is on.
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -12,7 +13,6 @@
 namespace pkb {
 
 namespace {
-
 
 class Fault : public std::runtime_error {
  public:
@@ -169,7 +169,8 @@ void UniqueNames(const std::vector<Label>& labels, const std::string& where) {
     const std::string& name = labels[i].name;
     std::size_t slot = NameHash(name) & (capacity - 1);
     for (; slots[slot] != kEmpty; slot = (slot + 1) & (capacity - 1))
-      if (labels[slots[slot]].name == name) throw Fault(labels[i].line, where + "the name \"" + name + "\" is given twice");
+      if (labels[slots[slot]].name == name)
+        throw Fault(labels[i].line, where + "the name \"" + name + "\" is given twice");
     slots[slot] = static_cast<std::uint32_t>(i);
   }
 }
@@ -349,8 +350,9 @@ bool Label::PlacedAs(const Label& other) const {
 }
 
 bool LabelType::PlacedAs(const LabelType& other) const {
-  return size == other.size && std::equal(fields.begin(), fields.end(), other.fields.begin(), other.fields.end(),
-                                          [](const Label& a, const Label& b) { return a.name == b.name && a.PlacedAs(b); });
+  return size == other.size &&
+         std::equal(fields.begin(), fields.end(), other.fields.begin(), other.fields.end(),
+                    [](const Label& a, const Label& b) { return a.name == b.name && a.PlacedAs(b); });
 }
 
 const LabelType* LabelsFile::FindType(std::string_view name) const {

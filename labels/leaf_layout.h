@@ -77,8 +77,7 @@ class LeafLayout {
   LabelShape ShapeOf(const Label& label, std::int64_t first_leaf);
   int CompoundOf(const LabelType& type);
   // The leaf `index` among `shapes`, from `offset`, its name appended to `name` when given.
-  Leaf Descend(const std::vector<LabelShape>& shapes, std::int64_t index, std::int64_t offset,
-               std::string* name) const;
+  Leaf Descend(const std::vector<LabelShape>& shapes, std::int64_t index, std::int64_t offset, std::string* name) const;
   void WalkShape(const LabelShape& shape, std::int64_t offset, std::string& name, LeafVisitor& visitor) const;
 
   LabelsFile labels_;

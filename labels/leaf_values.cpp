@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/hex_text.h"
 #include "labels/json_text.h"
 #include "search/pattern.h"
 
@@ -136,8 +135,8 @@ LeafValue ReadLeaf(const Leaf& leaf, ImageBytes image) {
       break;
     case LeafKind::kText: {
       const void* end = std::memchr(bytes.data(), 0, bytes.size());
-      value.bytes = end ? bytes.first(static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - bytes.data()))
-                        : bytes;
+      value.bytes =
+          end ? bytes.first(static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - bytes.data())) : bytes;
       break;
     }
     case LeafKind::kBytes:
@@ -214,7 +213,8 @@ void AppendLeafJson(std::string& out, const Leaf& leaf, std::string_view name, c
   AppendJsonString(out, name);
   out += ",\"type\":";
   AppendJsonString(out, label.type);
-  if (label.bits) out += ",\"bits\":[" + std::to_string(label.bits->first) + "," + std::to_string(label.bits->last) + "]";
+  if (label.bits)
+    out += ",\"bits\":[" + std::to_string(label.bits->first) + "," + std::to_string(label.bits->last) + "]";
   out += ",\"value\":";
   AppendLeafJsonValue(out, leaf, value);
   if (const EnumName* enum_name =
@@ -249,7 +249,9 @@ HeldValue LeafHolds(const Leaf& leaf, std::string_view typed, ImageBytes image) 
     // The text up to its NUL: what follows it is no part of the value.
     const LeafValue held = ReadLeaf(leaf, image);
     const auto length = static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), 0) - bytes.begin());
-    return {std::equal(held.bytes.begin(), held.bytes.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)), {}};
+    return {std::equal(held.bytes.begin(), held.bytes.end(), bytes.begin(),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(length)),
+            {}};
   }
   return {std::equal(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(leaf.offset)), {}};
 }

@@ -22,8 +22,8 @@ struct LeafValue {
   ImageBytes bytes;           // a text's up to its NUL, a bytes field's all
 
   friend bool operator==(const LeafValue& a, const LeafValue& b) {
-    return a.present == b.present && a.pattern == b.pattern && std::equal(a.bytes.begin(), a.bytes.end(),
-                                                                           b.bytes.begin(), b.bytes.end());
+    return a.present == b.present && a.pattern == b.pattern &&
+           std::equal(a.bytes.begin(), a.bytes.end(), b.bytes.begin(), b.bytes.end());
   }
 };
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -25,7 +25,9 @@ To SameBits(From from) {
   return to;
 }
 
-std::uint64_t MaskOf(int bit_count) { return bit_count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bit_count) - 1; }
+std::uint64_t MaskOf(int bit_count) {
+  return bit_count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bit_count) - 1;
+}
 
 float FloatOf(std::uint64_t pattern) { return SameBits<float>(static_cast<std::uint32_t>(pattern)); }
 double DoubleOf(std::uint64_t pattern) { return SameBits<double>(pattern); }

@@ -82,7 +82,9 @@ class CliLabels : public ::testing::Test {
  protected:
   CliLabels() : labels_(folder_.Write("park.labels", Bytes(kLabels.begin(), kLabels.end()))) {}
 
-  CliResult Cli(const std::vector<std::string>& arguments) { return testing::RunCli(folder_.path().string(), arguments); }
+  CliResult Cli(const std::vector<std::string>& arguments) {
+    return testing::RunCli(folder_.path().string(), arguments);
+  }
   static std::string Out(const CliResult& result) { return std::string(result.out.begin(), result.out.end()); }
 
   TempFolder folder_;
@@ -95,7 +97,8 @@ TEST_F(CliLabels, ListsEachValueByName) {
   EXPECT_EQ(listed.status, 0);
   EXPECT_EQ(Out(listed), kParkListed);
   EXPECT_EQ(listed.err, "");
-  const CliResult decoded = Cli({"labels", "--decode", labels_, folder_.Write("PARK.SV4", Packed(Park(), PackedKind::kSavedGame))});
+  const CliResult decoded =
+      Cli({"labels", "--decode", labels_, folder_.Write("PARK.SV4", Packed(Park(), PackedKind::kSavedGame))});
   EXPECT_EQ(Out(decoded), kParkListed);
 }
 
@@ -134,9 +137,10 @@ TEST_F(CliLabels, RefusesABadLabelsFileWithItsLine) {
   const std::string park = folder_.Write("park", Park());
   const std::string bad = "{\"pkbrle-labels\": 1, \"labels\": [\n {\"name\": \"x\", \"at\": 0, \"type\": \"u24\"}]}";
   const std::string file = folder_.Write("bad.labels", Bytes(bad.begin(), bad.end()));
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"labels", file, park}, {"labels", "--ksy", file}, {"set", file, "x=1", park},
-        {"diff", "--labels", file, park, park}}) {
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"labels", file, park},
+                                                  {"labels", "--ksy", file},
+                                                  {"set", file, "x=1", park},
+                                                  {"diff", "--labels", file, park, park}}) {
     const CliResult result = Cli(command);
     EXPECT_EQ(result.status, 2) << command[0];
     EXPECT_EQ(Out(result), "");
@@ -151,9 +155,9 @@ TEST_F(CliLabels, RefusesABadLabelsFileWithItsLine) {
 TEST_F(CliLabels, SetsNumbersEnumNamesBitsTextAndBytes) {
   const std::string park = folder_.Write("park", Park());
   const std::string out = folder_.File("out");
-  const CliResult set = Cli({"set", "-o", out, labels_, "cash=0x7FFFFFFF", "weather=sunny", "flags_mode=2",
-                             "park_name=Zoo", "tag=0102", "counters[1]=7", "rides[0].kind=coaster",
-                             "rides[0].price=-0.25", park});
+  const CliResult set =
+      Cli({"set", "-o", out, labels_, "cash=0x7FFFFFFF", "weather=sunny", "flags_mode=2", "park_name=Zoo", "tag=0102",
+           "counters[1]=7", "rides[0].kind=coaster", "rides[0].price=-0.25", park});
   EXPECT_EQ(set.status, 0) << set.err;
   EXPECT_EQ(Out(set), "");
   EXPECT_EQ(set.err, "");
@@ -170,9 +174,9 @@ TEST_F(CliLabels, SetsNumbersEnumNamesBitsTextAndBytes) {
             "000038 rides[1].kind = 1 (coaster)\n"
             "00003A rides[1].price = 2.5\n");
   const Bytes changed = TempFolder::Read(out);
-  EXPECT_EQ(changed[0x10], 0b1101'0111);                 // only bits 3-5
+  EXPECT_EQ(changed[0x10], 0b1101'0111);                                               // only bits 3-5
   EXPECT_EQ(Bytes(&changed[8], &changed[16]), Bytes({'Z', 'o', 'o', 0, 0, 0, 0, 0}));  // the rest NULs
-  EXPECT_EQ(TempFolder::Read(park), Park());             // -o leaves the input alone
+  EXPECT_EQ(TempFolder::Read(park), Park());                                           // -o leaves the input alone
   // Without -o or --in-place the one file goes to standard output.
   EXPECT_EQ(Cli({"set", labels_, "cash=0x7FFFFFFF", "weather=sunny", "flags_mode=2", "park_name=Zoo", "tag=0102",
                  "counters[1]=7", "rides[0].kind=coaster", "rides[0].price=-0.25", park})
@@ -227,14 +231,14 @@ TEST_F(CliLabels, WritesPackedFilesBackPackedOnlyWhereEveryExpectationHolds) {
   EXPECT_EQ(ImageIn(TempFolder::Read(first)), Park());
   EXPECT_EQ(TempFolder::Read(plain), Park());
 
-  const CliResult written =
-      Cli({"set", "--in-place", "--expect", "weather=1", "--expect", "park_name=Park", labels_, "cash=5", first, plain});
+  const CliResult written = Cli(
+      {"set", "--in-place", "--expect", "weather=1", "--expect", "park_name=Park", labels_, "cash=5", first, plain});
   EXPECT_EQ(written.status, 0) << written.err;
   Bytes expected = Park();
   expected[0x20] = 5;
   expected[0x21] = expected[0x22] = expected[0x23] = 0;
   EXPECT_EQ(ImageIn(TempFolder::Read(first)), expected);  // packed again with the saved game's trailer
-  EXPECT_EQ(TempFolder::Read(plain), expected);             // a plain image stays plain
+  EXPECT_EQ(TempFolder::Read(plain), expected);           // a plain image stays plain
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"FIRST.SV4", "SECOND.SV4", "park.labels", "plain"}));
 
   const std::string track = folder_.Write("RIDE.TD4", Packed(Park(), PackedKind::kTrackDesign));
@@ -259,16 +263,19 @@ TEST_F(CliLabels, DiffNamesTheChangedValuesThenTheBytesNoneAccountsFor) {
             "000038 rides[1].kind: 1 (coaster) -> 2\n"
             "00000D 00000D\n"
             "000010 000010\n"
-            "size: " + old_file + " has 64 bytes, " + new_file + " has 65 bytes\n");
+            "size: " +
+                old_file + " has 64 bytes, " + new_file + " has 65 bytes\n");
   EXPECT_EQ(diff.err, "");
   const CliResult json = Cli({"diff", "--json", "--labels", labels_, old_file, new_file});
   EXPECT_EQ(Out(json),
             "{\"offset\":32,\"name\":\"cash\",\"type\":\"s32\",\"old\":-1000,\"new\":-992}\n"
             "{\"offset\":56,\"name\":\"rides[1].kind\",\"type\":\"u8\",\"old\":1,\"new\":2,\"old_enum\":\"coaster\"}\n"
             "{\"start\":13,\"end\":13}\n{\"start\":16,\"end\":16}\n"
-            "{\"file1\":\"" + old_file + "\",\"size1\":64,\"file2\":\"" + new_file + "\",\"size2\":65}\n");
-  const CliResult same = Cli({"diff", "--labels", labels_, "--decode", folder_.Write("A.SV4", Packed(Park(), PackedKind::kSavedGame)),
-                              folder_.Write("B.SV4", Packed(Park(), PackedKind::kSavedGame))});
+            "{\"file1\":\"" +
+                old_file + "\",\"size1\":64,\"file2\":\"" + new_file + "\",\"size2\":65}\n");
+  const CliResult same =
+      Cli({"diff", "--labels", labels_, "--decode", folder_.Write("A.SV4", Packed(Park(), PackedKind::kSavedGame)),
+           folder_.Write("B.SV4", Packed(Park(), PackedKind::kSavedGame))});
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(Out(same), "");
   const CliResult with_from = Cli({"diff", "--labels", labels_, "--from", "4", old_file, new_file});

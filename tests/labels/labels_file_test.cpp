@@ -36,8 +36,7 @@ TEST(ReadLabels, ReadsEveryPartOfALabel) {
 
 // A file of one label (on line 2) and, where given, types (from line 3 on).
 std::string FileOf(const std::string& label, const std::string& types = "") {
-  return "{\"pkbrle-labels\": 1, \"labels\": [\n" + label + "]" + (types.empty() ? "" : ",\n\"types\": " + types) +
-         "}";
+  return "{\"pkbrle-labels\": 1, \"labels\": [\n" + label + "]" + (types.empty() ? "" : ",\n\"types\": " + types) + "}";
 }
 
 struct BadFile {
@@ -57,7 +56,8 @@ TEST(ReadLabels, TellsWhatIsWrongAndOnWhichLine) {
       {"{\"pkbrle-labels\": 2}", 1, "labels file version 2 is not known here (only 1)"},
       {"{\"pkbrle-labels\": 1, \"kind\": \"SV4\"}", 1, "\"kind\" must be \"sv4\" or \"td4\""},
       // The file's version is told before a fault of its labels, wherever it stands.
-      {"{\"labels\": [{\"name\": \"x\"}],\n \"pkbrle-labels\": 2}", 2, "labels file version 2 is not known here (only 1)"},
+      {"{\"labels\": [{\"name\": \"x\"}],\n \"pkbrle-labels\": 2}", 2,
+       "labels file version 2 is not known here (only 1)"},
       {"{\"pkbrle-labels\": 1,\n \"labels\": 5}", 2, "\"labels\" must be an array"},
       {"{\"pkbrle-labels\": 1,\n \"lables\": []}", 2, "unknown key \"lables\" in a labels file"},
       {FileOf(R"({"name": "x", "at": 0, "type": "u24"})"), 2, "label \"x\": unknown type \"u24\""},
@@ -114,8 +114,9 @@ TEST(ReadLabels, TellsWhatIsWrongAndOnWhichLine) {
               "{\"a\": {\"size\": 2, \"fields\": [{\"name\": \"b\", \"at\": 0, \"type\": \"b\"}]},\n"
               " \"b\": {\"size\": 2, \"fields\": [{\"name\": \"a\", \"at\": 0, \"type\": \"a\"}]}}"),
        3, "type \"a\" holds itself"},
-      {FileOf(R"({"name": "x", "at": 0, "type": "a", "count": 4611686018427387904})",
-              R"({"a": {"size": 1, "fields": [{"name": "b", "at": 0, "type": "u8"}, {"name": "c", "at": 0, "type": "u8"}]}})"),
+      {FileOf(
+           R"({"name": "x", "at": 0, "type": "a", "count": 4611686018427387904})",
+           R"({"a": {"size": 1, "fields": [{"name": "b", "at": 0, "type": "u8"}, {"name": "c", "at": 0, "type": "u8"}]}})"),
        2, "label \"x\" has more values than can be counted"},
   };
   for (const BadFile& c : cases) {

@@ -71,7 +71,7 @@ TEST(LeafValues, ReadsTextsBytesAndTheEndOfTheImage) {
     {"name": "far", "at": "0x7FFFFFFFFFFFFF00", "type": "f32"}]})"));
   const Bytes image = {'a', 'b', '"', '\\', 0xE9, 0x01, 0x00, 0x80};
   const std::pair<std::string, std::string> shown[] = {
-      {"\"ab\\\"\\\\\"", R"("ab\"\\")"},   // no NUL: all four bytes
+      {"\"ab\\\"\\\\\"", R"("ab\"\\")"},        // no NUL: all four bytes
       {"\"\\xE9\\x01\"", "\"\u00e9\\u0001\""},  // up to the NUL, as ISO 8859-1
       {"225CE9", R"("225CE9")"},
       {"32768", "32768"},
@@ -142,7 +142,8 @@ TEST(LeafValues, WritesTypedValuesOrSaysWhyNot) {
 }
 
 TEST(LeafValues, WritesBytesOfExactlyTheirSize) {
-  const LeafLayout layout(LabelsOf(R"({"pkbrle-labels": 1, "labels": [{"name": "b", "at": 1, "type": "bytes", "size": 2}]})"));
+  const LeafLayout layout(
+      LabelsOf(R"({"pkbrle-labels": 1, "labels": [{"name": "b", "at": 1, "type": "bytes", "size": 2}]})"));
   const Bytes image(4);
   EXPECT_EQ(PlanLeafWrite(layout.LeafAt(0), "0aFF", image).edit->bytes, (Bytes{0x0A, 0xFF}));
   EXPECT_EQ(PlanLeafWrite(layout.LeafAt(0), "0A FF", image).edit->bytes, (Bytes{0x0A, 0xFF}));

@@ -10,8 +10,8 @@
 namespace pkb {
 namespace {
 
-const char* const kIntegerNames[] = {"u8",   "u16",   "u32",   "u64",   "s8",    "s16",   "s32",
-                                     "s64",  "u16be", "u32be", "u64be", "s16be", "s32be", "s64be"};
+const char* const kIntegerNames[] = {"u8",  "u16",   "u32",   "u64",   "s8",    "s16",   "s32",
+                                     "s64", "u16be", "u32be", "u64be", "s16be", "s32be", "s64be"};
 
 // Wide enough for every value of every type, and their sums.
 __extension__ using Wide = __int128;
