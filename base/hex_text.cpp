@@ -19,9 +19,19 @@ std::string HexBytes(std::span<const std::uint8_t> bytes) {
 }
 
 std::string HexOffset(std::int64_t offset) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%06" PRIX64, static_cast<std::uint64_t>(offset));
+  std::string text;
+  AppendHexOffset(text, offset);
   return text;
+}
+
+void AppendHexOffset(std::string& out, std::int64_t offset) {
+  constexpr int kLeastDigits = 6;
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(offset), 16).ptr;
+  const auto count = static_cast<int>(end - digits);
+  if (count < kLeastDigits) out.append(static_cast<std::size_t>(kLeastDigits - count), '0');
+  for (const char* digit = digits; digit != end; ++digit)
+    out += static_cast<char>(*digit >= 'a' ? *digit - 'a' + 'A' : *digit);
 }
 
 std::optional<int> HexDigitValue(char32_t c) {

@@ -15,6 +15,8 @@ namespace pkb {
 [[nodiscard]] std::string HexBytes(std::span<const std::uint8_t> bytes);
 // At least six digits, more from 16 MiB on: 0x12A -> "00012A", 0x1000000 -> "1000000".
 [[nodiscard]] std::string HexOffset(std::int64_t offset);
+// The same appended to `out`, for long listings.
+void AppendHexOffset(std::string& out, std::int64_t offset);
 // Exactly eight digits: a 32-bit value such as a checksum.
 [[nodiscard]] std::string HexWord(std::uint32_t value);
 

@@ -40,6 +40,8 @@ ParsedArguments Sort(Arguments arguments, std::span<const Option> options, std::
     } else if (option) {
       if (i + 1 == arguments.size())
         note("option " + argument + " needs a value");
+      else if (option->repeatable)
+        parsed.repeated[argument].push_back(arguments[++i]);
       else if (!parsed.values.emplace(argument, arguments[++i]).second)
         note("option " + argument + " given twice");
     } else if (LooksLikeOption(argument)) {
@@ -57,6 +59,11 @@ std::optional<std::string> ParsedArguments::Value(std::string_view option) const
   const auto found = values.find(option);
   if (found == values.end()) return std::nullopt;
   return found->second;
+}
+
+std::vector<std::string> ParsedArguments::Values(std::string_view option) const {
+  const auto found = repeated.find(option);
+  return found == repeated.end() ? std::vector<std::string>{} : found->second;
 }
 
 ParsedArguments ParseArguments(Arguments arguments, std::span<const Option> options) {

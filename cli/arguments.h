@@ -29,6 +29,7 @@ struct Option {
   std::string_view name;         // "-o", "--kind"
   std::string_view value_name;   // "OUT"; empty for an option without a value
   std::string_view description;  // one line
+  bool repeatable = false;       // may be given more than once, each value kept
 };
 
 struct ParsedArguments {
@@ -36,16 +37,20 @@ struct ParsedArguments {
   std::set<std::string, std::less<>> flags;
   std::map<std::string, std::string, std::less<>> values;
   std::vector<std::string> positional;
+  std::map<std::string, std::vector<std::string>, std::less<>> repeated;  // of repeatable options, in order
 
   [[nodiscard]] bool Has(std::string_view flag) const { return flags.contains(flag); }
   [[nodiscard]] std::optional<std::string> Value(std::string_view option) const;
+  // Every value of a repeatable option, in the order given.
+  [[nodiscard]] std::vector<std::string> Values(std::string_view option) const;
 };
 
 // Sorts `arguments` by `options`. An option with a value takes the next
 // argument, whatever it is. "-" alone is positional (standard input or
 // output), and so is everything after "--". -h and --help are known to every
 // command and win over any fault; otherwise the first fault is a UsageError:
-// an unknown option, a value missing, an option with a value given twice.
+// an unknown option, a value missing, an option with a value given twice
+// (but a repeatable one).
 [[nodiscard]] ParsedArguments ParseArguments(Arguments arguments, std::span<const Option> options);
 
 // Decimal or 0x hexadecimal digits only (no sign, no blanks), at most

@@ -54,7 +54,7 @@ _pkbrle_cli()
             COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
             return
             ;;
-        --hex | --text | --from | --by | --equals)
+        --hex | --text | --from | --by | --equals | --only | --expect)
             return
             ;;
         -o)

@@ -15,6 +15,7 @@
 #include "cli/cli_common.h"
 #include "cli/diff_output.h"
 #include "cli/json_output.h"
+#include "cli/labels_common.h"
 #include "codec/decoded_reader.h"
 #include "hexview/scans.h"
 #include "hexview/stream_scans.h"
@@ -205,6 +206,7 @@ int DiffElements(const ParsedArguments& parsed, const ImageInput& first_file, co
 
 int Diff(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 2, 2);
+  if (parsed.Value("--labels")) return DiffByLabels(parsed);
   const bool elements = parsed.Has("--elements");
   if (elements && parsed.Value("--from")) throw UsageError("--from does not go with --elements");
   const std::int64_t start = StartOffset(parsed);
@@ -225,13 +227,16 @@ int Diff(const ParsedArguments& parsed) {
 
 const Registration kDiff(
     {"diff",
-     "diff [--from OFFSET] [--decode] [--elements] [--json] FILE1 FILE2",
+     "diff [--from OFFSET] [--decode] [--elements] [--labels LABELS] [--json] FILE1 FILE2",
      "Print each run of differing bytes as START END (both included), then the sizes if they differ.",
      {kFromOption,
       kDecodeFilesOption,
       {"--elements", "",
        "which map elements changed, were added or removed, between the runs before and after the element lists; "
        "then the counts"},
+      {"--labels", "LABELS",
+       "first each value of the labels file LABELS that changed, as OFFSET NAME: OLD -> NEW; then the runs that no "
+       "changed value accounts for"},
       JsonOption("print each run, element, the sizes and the counts as a JSON object on a line of its own")},
      Diff});
 

@@ -17,8 +17,8 @@ using pkb::cli::Option;
 using pkb::cli::ParsedArguments;
 using pkb::fuzz::Require;
 
-const Option kOptions[] = {
-    {"-o", "OUT", ""}, {"--kind", "KIND", ""}, {"--from", "OFFSET", ""}, {"--all", "", ""}, {"--json", "", ""}};
+const Option kOptions[] = {{"-o", "OUT", ""},      {"--kind", "KIND", ""}, {"--from", "OFFSET", ""},
+                           {"--all", "", ""},      {"--json", "", ""},     {"--expect", "NAME=VALUE", "", true}};
 
 std::vector<std::string> Split(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> arguments(1);
@@ -44,6 +44,8 @@ std::optional<ParsedArguments> Parse(const std::vector<std::string>& arguments) 
 std::vector<std::string> Canonical(const ParsedArguments& parsed) {
   std::vector<std::string> arguments(parsed.flags.begin(), parsed.flags.end());
   for (const auto& [option, value] : parsed.values) arguments.insert(arguments.end(), {option, value});
+  for (const auto& [option, values] : parsed.repeated)
+    for (const std::string& value : values) arguments.insert(arguments.end(), {option, value});
   arguments.push_back("--");
   arguments.insert(arguments.end(), parsed.positional.begin(), parsed.positional.end());
   return arguments;
@@ -70,7 +72,8 @@ void CheckSorted(const std::vector<std::string>& arguments, const ParsedArgument
   if (parsed.help) return;
   const std::optional<ParsedArguments> again = Parse(Canonical(parsed));
   Require(
-      again && again->flags == parsed.flags && again->values == parsed.values && again->positional == parsed.positional,
+      again && again->flags == parsed.flags && again->values == parsed.values && again->repeated == parsed.repeated &&
+          again->positional == parsed.positional,
       "the sorted arguments parse to the same");
 }
 

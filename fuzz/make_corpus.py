@@ -133,7 +133,69 @@ CLI_ARGUMENTS = {
     "unknown-then-help": command_line(b"--bogus", b"-h"),
     "end-of-options": command_line(b"--json", b"--", b"--json", b"-h", b"--"),
     "offsets": command_line(b"0", b"0x7FFFFFFFFFFFFFFF", b"9223372036854775807", b"9223372036854775808", b"0X1f"),
+    "repeated": command_line(b"--expect", b"a=1", b"x", b"--expect", b"--expect", b"--json"),
     "signed-offsets": command_line(b"-0", b"0x-0", b"+1", b"-5", b"0x", b" 1", b"1 "),
+}
+
+
+def labels_file(labels, types=b""):
+    """A labels file of the given labels (JSON objects) and, where given, types."""
+    text = b'{"pkbrle-labels": 1, "labels": [' + b", ".join(labels) + b"]"
+    return text + (b', "types": ' + types if types else b"") + b"}"
+
+
+LABELS_READER = {
+    "empty": b"",
+    "not-json": b"{'pkbrle-labels': 1}",
+    "no-labels": b'{"pkbrle-labels": 1}',
+    "every-kind": b'{"pkbrle-labels": 1, "kind": "sv4", "labels": ['
+    b'{"name": "cash", "at": "0x1234", "type": "u32", "comment": "money"},'
+    b'{"name": "park_name", "at": "0x120", "type": "text", "size": 32},'
+    b'{"name": "weather", "at": "0x151", "type": "u8", "enum": {"0": "sunny", "1": "cloudy"}},'
+    b'{"name": "flags_mode", "at": "0x150", "type": "u8", "bits": [3, 5]},'
+    b'{"name": "counters", "at": "0x160", "type": "u16be", "count": 4},'
+    b'{"name": "rides", "at": "0x2000", "type": "ride", "count": 255}],'
+    b'"types": {"ride": {"size": 16, "fields": ['
+    b'{"name": "kind", "at": 0, "type": "u8", "enum": {"1": "coaster"}},'
+    b'{"name": "price", "at": 2, "type": "f32"}]}}}',
+    "nested-types": labels_file([b'{"name": "g", "at": 4, "type": "row", "count": 3}'],
+                                b'{"row": {"size": 12, "fields": [{"name": "c", "at": 2, "type": "cell", "count": 2}]},'
+                                b' "cell": {"size": 5, "fields": [{"name": "b", "at": 1, "type": "s32be"}]},'
+                                b' "none": {"size": 1, "fields": []}}'),
+    "type-holds-itself": labels_file([b'{"name": "x", "at": 0, "type": "a"}'],
+                                     b'{"a": {"size": 2, "fields": [{"name": "b", "at": 0, "type": "a"}]}}'),
+    "field-outside-type": labels_file([b'{"name": "x", "at": 0, "type": "a"}'],
+                                      b'{"a": {"size": 2, "fields": [{"name": "b", "at": 1, "type": "u16"}]}}'),
+    "signed-enum-and-bits": labels_file([b'{"name": "t", "at": 0, "type": "s8", "enum": {"-1": "cold", "1": "warm"}}',
+                                         b'{"name": "w", "at": 1, "type": "u64be", "bits": [0, 63], "count": 2}']),
+    "huge-count": labels_file([b'{"name": "x", "at": "0x10", "type": "u8", "count": 9223372036854775807}']),
+    "ends-past-largest": labels_file([b'{"name": "x", "at": "0x7FFFFFFFFFFFFFFF", "type": "u16"}']),
+    "escapes-and-surrogates": labels_file([b'{"name": "x", "at": 0, "type": "u8", "comment": "\\u00e9\\ud83d\\ude00\\n"}']),
+    "duplicate-key": b'{"pkbrle-labels": 1, "labels": [], "labels": []}',
+    "deep": b"[" * 70 + b"]" * 70,
+}
+
+SET_VALUE = {
+    "u8-enum-name": b"\x00one",
+    "u8-enum-name-with-a-blank": b"\x002 two",
+    "u8-out-of-range": b"\x00256",
+    "s8-smallest": b"\x01-128",
+    "s8-hex": b"\x01-0x80",
+    "u16-hex": b"\x020xFFFF",
+    "s16be-negative": b"\x03-2",
+    "u64-largest": b"\x0618446744073709551615",
+    "s64be-past": b"\x079223372036854775808",
+    "f32-out-of-range": b"\x081e39",
+    "f32-nan": b"\x08nan",
+    "f64-negative-zero": b"\x09-0",
+    "bits-largest": b"\x0a127",
+    "bits-past": b"\x0a128",
+    "text-latin1": b"\x0bcaf\xc3\xa9",
+    "text-too-long": b"\x0bseven!!",
+    "text-euro": b"\x0b\xe2\x82\xac",
+    "bytes-blanks": b"\x0c01 02\t03",
+    "bytes-short": b"\x0c0102",
+    "bits-of-64": b"\x0d0xFFFFFFFFFFFFFFFF",
 }
 
 
@@ -152,3 +214,5 @@ if __name__ == "__main__":
     write("roundtrip_fuzz", ROUNDTRIP)
     write("panesearch_fuzz", PANESEARCH)
     write("cli_arguments_fuzz", CLI_ARGUMENTS)
+    write("labels_reader_fuzz", LABELS_READER)
+    write("set_value_fuzz", SET_VALUE)

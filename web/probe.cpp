@@ -14,6 +14,7 @@
 #include <emscripten.h>
 #endif
 
+#include "labels/leaf_values.h"
 #include "mapcheck/map_walk.h"
 #include "workspace/pane_texts.h"
 #include "workspace/workspace.h"
@@ -97,6 +98,37 @@ void MapReport(const std::string& file) {
   std::printf("map view %lld\n", static_cast<long long>(workspace.ViewOffset()));
 }
 
+// Typed values as set reads them and as labels shows them (the browser
+// build converts floats by other means than the native one), then a leaf of
+// each type over the bytes of `file`.
+void LabelValues(const std::string& file) {
+  const char* const types[] = {"f32", "f64", "f32be", "u64", "s16", "u8"};
+  const char* const typed[] = {"0.1",   "-0",       "1e-45", "3.4028235e38", "1e39",  "nan",    "inf", "-2.5e-300",
+                               "1e400", "123456789.125", "0x10",  "18446744073709551615", "-32768", "1e", " 1"};
+  for (const char* type : types) {
+    const ScalarFormat format = *ScalarFormatNamed(type);
+    for (const char* text : typed) {
+      const ParsedScalar parsed = ParseScalar(text, format);
+      std::string shown = parsed.fault;
+      if (parsed.pattern) AppendScalarText(shown, *parsed.pattern, format);
+      std::printf("labels: %s %s -> %s\n", type, text, shown.c_str());
+    }
+  }
+  const LabelsReading read = ReadLabels(R"({"pkbrle-labels": 1, "labels": [
+    {"name": "a", "at": 0, "type": "f32", "count": 8}, {"name": "b", "at": 3, "type": "f64be", "count": 8},
+    {"name": "c", "at": 1, "type": "s64", "count": 4}, {"name": "t", "at": 5, "type": "text", "size": 9},
+    {"name": "m", "at": 2, "type": "u16be", "bits": [3, 12]}]})");
+  const LeafLayout layout(*read.labels);
+  ByteBuffer bytes;
+  bytes.LoadFromFile(file);
+  const ImageBytes image(bytes.data(), static_cast<std::size_t>(bytes.size()));
+  for (std::int64_t i = 0; i < layout.LeafCount(); ++i) {
+    std::string json;
+    AppendLeafJson(json, layout.LeafAt(i), layout.LeafName(i), ReadLeaf(layout.LeafAt(i), image));
+    std::printf("labels: %s\n", json.c_str());
+  }
+}
+
 // The processor time this process has used: on a busy machine the wall
 // clock says more about the other processes than about the codec.
 double ProcessSeconds() {
@@ -149,5 +181,6 @@ int main(int argc, char** argv) {
   for (const std::string& file : files) pkb::RoundTrips(file);
   for (std::size_t i = 0; i + 1 < files.size(); ++i) pkb::Scans(files[i], files[i + 1]);
   for (const std::string& file : files) pkb::MapReport(file);
+  for (const std::string& file : files) pkb::LabelValues(file);
   return 0;
 }

@@ -154,10 +154,14 @@ TEST(CliMemory, EveryCommandSaysWhenMemoryRunsOut) {
   };
   for (const std::vector<std::string>& command : commands) {
     int out_of_memory = 0;
-    // From where the program can just start to where every command has room.
-    for (rlim_t megabytes = 5; megabytes <= 24; ++megabytes) {
+    // From where the program can just start to where every command has room,
+    // in steps small enough that the narrow span between the two is not
+    // stepped over as the program grows.
+    constexpr rlim_t kStep = 256 << 10;
+    for (rlim_t limit = 5 << 20; limit <= 24 << 20; limit += kStep) {
+      const double megabytes = static_cast<double>(limit) / (1 << 20);
       CliOptions limited;
-      limited.address_space_limit = megabytes << 20;
+      limited.address_space_limit = limit;
       const CliResult result = RunCli(folder.File(""), command, limited);
       if (result.status == 127) continue;  // too little to load the program
       if (result.status == 2) {
