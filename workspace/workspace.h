@@ -43,8 +43,9 @@ struct PaneDocument {
   EditHistory history;
 };
 
-// The bytes an edit, its undo or its redo changed in one pane: written,
-// taken back, or added or cut off at the end (`resized`).
+// The bytes an edit, its undo or its redo changed in one pane: written or
+// taken back, or, when the pane's size changed (`resized`), everything from
+// the first of them to the larger of the two ends.
 struct ChangedBytes {
   Pane pane = Pane::kLeft;
   std::int64_t first = 0;
@@ -122,9 +123,17 @@ class Workspace {
   // keeps its typed text), and a text that is no byte changes nothing.
   void SelectCell(GridCell cell) { selected_ = cell; }
   ViewChange Commit(Pane pane, std::string_view cell_text);
-  // Writes `bytes` over the pane's bytes from `address` on (all inside the
-  // pane) as one edit, which one Undo takes back whole; the page then shows
-  // the first byte. Bytes that already hold their value are left out.
+  // Puts `bytes` in place of the `count` bytes of the pane from `address` on,
+  // whatever the two lengths: the bytes after them move, the pane grows or
+  // shrinks. The range must lie inside the pane: std::out_of_range, and
+  // nothing changes, otherwise. One edit, which one Undo takes back whole; the
+  // bytes at either end that already hold their value are left out of it, and
+  // a replacement that changes nothing leaves nothing to undo. The page then
+  // shows the first byte changed (the byte at `address` when none was).
+  ViewChange ReplaceRange(Pane pane, std::int64_t address, std::int64_t count, std::span<const std::uint8_t> bytes);
+  // The pane's whole image replaced by `image`, as ReplaceRange does.
+  ViewChange ReplaceImage(Pane pane, std::span<const std::uint8_t> image);
+  // Writes `bytes` over as many of the pane's bytes from `address` on, all inside the pane.
   ViewChange ReplaceBytes(Pane pane, std::int64_t address, std::span<const std::uint8_t> bytes);
   // The newest commit of either pane taken back, or the newest undone one
   // made again; the page then shows the byte.
@@ -166,7 +175,7 @@ class Workspace {
   ViewChange RunCodec(Pane pane, Codec codec, const ProgressFn& progress);
   ViewChange ShowOutcome(const ScrollOutcome& outcome);
   // The page after an edit, its undo or its redo changed `changed`, showing the byte at `address`.
-  ViewChange ShowEditedByte(std::int64_t address, const ChangedBytes& changed);
+  ViewChange ShowEditedByte(std::int64_t address, const std::optional<ChangedBytes>& changed);
   [[nodiscard]] std::int64_t MaxOffset() const;
   ViewChange ShowMatch(const std::optional<PaneMatch>& match, const MessageFn& not_found);
   // Moves the page to `match`, a match of the last pattern, and keeps it as the match shown last.

@@ -40,7 +40,7 @@ ByteBuffer Zeros(std::int64_t size) {
 TEST(ByteEditing, CommitWritesOneByteAndSaysWhatItReplaced) {
   ByteBuffer pane = Zeros(0x100);
   pane.data()[0x65] = 0x11;
-  EXPECT_EQ(CommitCellText(pane, "3F", 0x65), (ByteEdit{0x65, 0x11, 0x3F, std::nullopt}));
+  EXPECT_EQ(CommitCellText(pane, "3F", 0x65), (ByteEdit{0x65, {0x11}, {0x3F}, 0x100, 0x100}));
   EXPECT_EQ(pane.data()[0x65], 0x3F);
   EXPECT_EQ(pane.size(), 0x100);
   EXPECT_EQ(pane.position(), 0x66) << "just past the byte";
@@ -60,7 +60,7 @@ TEST(ByteEditing, ACommitPastTheEndGrowsThePaneWithAZeroGapAndRevertCutsItOff) {
   std::vector<std::uint8_t> bytes(100, 0xEE);
   ByteBuffer pane(bytes.data(), 100);
   const auto edit = CommitCellText(pane, "AB", 101);
-  EXPECT_EQ(edit, (ByteEdit{101, 0, 0xAB, 100}));
+  EXPECT_EQ(edit, (ByteEdit{101, {}, {0xAB}, 100, 102}));
   ASSERT_EQ(pane.size(), 102);
   EXPECT_EQ(pane.data()[99], 0xEE);
   EXPECT_EQ(pane.data()[100], 0x00);
@@ -70,6 +70,18 @@ TEST(ByteEditing, ACommitPastTheEndGrowsThePaneWithAZeroGapAndRevertCutsItOff) {
   ApplyEdit(pane, *edit);
   EXPECT_EQ(pane.size(), 102);
   EXPECT_EQ(pane.data()[101], 0xAB);
+}
+
+// The byte just past the last is no byte of the pane: the commit there takes
+// nothing out, and its revert gives the old size back.
+TEST(ByteEditing, ACommitExactlyAtTheEndAppendsOneByteAndRevertRemovesIt) {
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  ByteBuffer pane(bytes.data(), 3);
+  const auto edit = CommitCellText(pane, "AB", 3);
+  EXPECT_EQ(edit, (ByteEdit{3, {}, {0xAB}, 3, 4}));
+  EXPECT_EQ(pane, ByteBuffer(std::vector<std::uint8_t>{1, 2, 3, 0xAB}.data(), 4));
+  RevertEdit(pane, *edit);
+  EXPECT_EQ(pane, ByteBuffer(bytes.data(), 3));
 }
 
 }  // namespace
