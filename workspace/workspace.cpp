@@ -58,7 +58,9 @@ ViewChange Workspace::Open(Pane pane, const std::optional<std::string>& chosen) 
   document.shown_name = NameWithoutFolder(document.file_name);
   if (!document.file_name.empty()) document.save_offered = true;
   document.offer = IsDecodedName(document.file_name) ? CodecOffer::kPlain : CodecOffer::kPacked;
-  return MoveTo(0);
+  ViewChange change = MoveTo(0);
+  change.replaced = chosen.has_value();
+  return change;
 }
 
 ViewChange Workspace::Load(Pane pane, ByteBuffer bytes, const std::string& file_name) {
@@ -66,7 +68,9 @@ ViewChange Workspace::Load(Pane pane, ByteBuffer bytes, const std::string& file_
   Doc(pane).stream.Seek(0);
   Doc(pane).file_name = file_name;
   Doc(pane).history.Restart(false);
-  return Open(pane, std::nullopt);
+  ViewChange change = Open(pane, std::nullopt);
+  change.replaced = true;
+  return change;
 }
 
 void Workspace::Save(Pane pane, const std::string& path) {
@@ -88,7 +92,9 @@ ViewChange Workspace::Clear(Pane pane) {
   document.offer = CodecOffer::kNone;
   document.history.Restart(false);
   if (Stream(Other(pane)).empty()) view_offset_ = 0;
-  return PageRefresh();
+  ViewChange change = PageRefresh();
+  change.replaced = true;
+  return change;
 }
 
 ViewChange Workspace::RunCodec(Pane pane, Codec codec, const ProgressFn& progress) {
@@ -103,7 +109,7 @@ ViewChange Workspace::RunCodec(Pane pane, Codec codec, const ProgressFn& progres
   document.shown_name = NameWithoutFolder(document.file_name);
   document.offer = codec == Codec::kDecode ? CodecOffer::kPlain : CodecOffer::kPacked;
   view_offset_ = 0;
-  return {.refresh_page = true, .thumb = 0};
+  return WithThumb({.refresh_page = true, .thumb = 0, .changed = std::nullopt, .replaced = true});
 }
 
 ViewChange Workspace::Decode(Pane pane, const ProgressFn& progress) { return RunCodec(pane, Codec::kDecode, progress); }
@@ -112,7 +118,12 @@ ViewChange Workspace::Encode(Pane pane, const ProgressFn& progress) { return Run
 
 ViewChange Workspace::ShowOutcome(const ScrollOutcome& outcome) {
   if (outcome.redraw == PageRedraw::kRefresh) view_offset_ = outcome.view_offset;
-  return {.refresh_page = outcome.redraw == PageRedraw::kRefresh, .thumb = outcome.thumb};
+  return WithThumb({.refresh_page = outcome.redraw == PageRedraw::kRefresh, .thumb = outcome.thumb});
+}
+
+ViewChange Workspace::WithThumb(const ViewChange& change) {
+  if (change.thumb) thumb_ = *change.thumb;
+  return change;
 }
 
 ViewChange Workspace::Scroll(ScrollCode code, int proposed_thumb) {
@@ -217,7 +228,7 @@ ViewChange Workspace::ShowEditedByte(std::int64_t address, const std::optional<C
     return {.refresh_page = true, .thumb = std::nullopt, .changed = changed};
   // The byte in the first row, or on the last page when a shrunk pane no longer reaches its row.
   view_offset_ = std::min(PageBase(address), MaxOffset());
-  return {.refresh_page = true, .thumb = ThumbOfOffset(view_offset_, MaxOffset()), .changed = changed};
+  return WithThumb({.refresh_page = true, .thumb = ThumbOfOffset(view_offset_, MaxOffset()), .changed = changed});
 }
 
 ViewChange Workspace::Find(std::span<const std::uint8_t> pattern, const MessageFn& found, const ProgressFn& progress) {
@@ -251,8 +262,8 @@ ViewChange Workspace::ShowMatch(const std::optional<PaneMatch>& match, const Mes
 ViewChange Workspace::MoveToMatch(const PaneMatch& match) {
   last_match_ = ShownMatch{match.pane, match.offset, std::ssize(search_pattern_)};
   view_offset_ = PageBase(match.offset);
-  return {.refresh_page = true,
-          .thumb = SearchThumb(match.offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())};
+  return WithThumb({.refresh_page = true,
+                    .thumb = SearchThumb(match.offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())});
 }
 
 ViewChange Workspace::GoTo(std::int64_t offset) {
@@ -260,7 +271,7 @@ ViewChange Workspace::GoTo(std::int64_t offset) {
   view_offset_ = target.view_offset;
   const std::int64_t index = target.address - target.view_offset;
   selected_ = {static_cast<int>(index % kPageColumns), static_cast<int>(index / kPageColumns)};
-  return {.refresh_page = true, .thumb = target.thumb};
+  return WithThumb({.refresh_page = true, .thumb = target.thumb});
 }
 
 MapInspection Workspace::InspectMap(const MapFaultHandler& report) {

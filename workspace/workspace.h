@@ -56,11 +56,15 @@ struct ChangedBytes {
   friend bool operator==(const ChangedBytes&, const ChangedBytes&) = default;
 };
 
-// What a command leaves for the window to redraw.
+// What a command leaves for the views to redraw: the page, the thumb, and
+// what became of the panes' bytes. That is nothing, or the bytes `changed`
+// names (an edit, its undo or redo), or a pane's bytes as a whole (`replaced`:
+// Open, Load, Clear, Decode, Encode, a watched version).
 struct ViewChange {
   bool refresh_page = false;                           // RefreshPage(ViewOffset())
-  std::optional<int> thumb;                            // the scroll bar's new position
-  std::optional<ChangedBytes> changed = std::nullopt;  // the difference marks to compare again
+  std::optional<int> thumb;                            // the scroll bar's new position, Thumb() from now on
+  std::optional<ChangedBytes> changed = std::nullopt;  // the difference marks to compare again there
+  bool replaced = false;                               // the difference marks to compare afresh
 
   friend bool operator==(const ViewChange&, const ViewChange&) = default;
 };
@@ -87,6 +91,8 @@ class Workspace {
   [[nodiscard]] const ByteBuffer& Stream(Pane pane) const { return Document(pane).stream; }
   [[nodiscard]] const ByteBuffer& WorkStream() const { return work_; }
   [[nodiscard]] std::int64_t ViewOffset() const { return view_offset_; }
+  // The scroll bar's position, as the last command that moved it left it.
+  [[nodiscard]] int Thumb() const { return thumb_; }
   [[nodiscard]] GridCell SelectedCell() const { return selected_; }
   // The pane's bytes were changed by commits since it was last opened or saved.
   [[nodiscard]] bool IsEdited(Pane pane) const { return Document(pane).history.IsEdited(); }
@@ -174,6 +180,8 @@ class Workspace {
   PaneDocument& Doc(Pane pane) { return documents_[Index(pane)]; }
   ViewChange RunCodec(Pane pane, Codec codec, const ProgressFn& progress);
   ViewChange ShowOutcome(const ScrollOutcome& outcome);
+  // `change`, its thumb kept as the one shown from now on.
+  ViewChange WithThumb(const ViewChange& change);
   // The page after an edit, its undo or its redo changed `changed`, showing the byte at `address`.
   ViewChange ShowEditedByte(std::int64_t address, const std::optional<ChangedBytes>& changed);
   [[nodiscard]] std::int64_t MaxOffset() const;
@@ -184,6 +192,7 @@ class Workspace {
   std::array<PaneDocument, 2> documents_;
   ByteBuffer work_;
   std::int64_t view_offset_ = 0;
+  int thumb_ = 0;
   GridCell selected_;
   std::uint64_t next_stamp_ = 0;
   std::vector<std::uint8_t> search_pattern_;  // of the last Find that searched

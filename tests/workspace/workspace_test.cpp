@@ -88,7 +88,7 @@ TEST(Workspace, ClearKeepsThePageWhileTheOtherPaneHoldsBytesAndEmptiesWorkStream
   workspace.Load(Pane::kLeft, BufferOf(kPackedA), "A.SV4");
   workspace.Decode(Pane::kLeft);
   workspace.MoveTo(0x100);
-  EXPECT_EQ(workspace.Clear(Pane::kLeft), (ViewChange{true, std::nullopt}));
+  EXPECT_EQ(workspace.Clear(Pane::kLeft), (ViewChange{true, std::nullopt, std::nullopt, true}));
   EXPECT_EQ(workspace.ViewOffset(), 0x100);
   EXPECT_TRUE(workspace.Stream(Pane::kLeft).empty());
   EXPECT_EQ(workspace.WorkStream().capacity(), 0);
@@ -98,10 +98,10 @@ TEST(Workspace, CodecCommandsShowOffsetZeroWithTheThumbAtZero) {
   Workspace workspace;
   workspace.Load(Pane::kLeft, BufferOf(kPackedA), "A.TD4");
   workspace.MoveTo(0x40);
-  EXPECT_EQ(workspace.Decode(Pane::kLeft), (ViewChange{true, 0}));
+  EXPECT_EQ(workspace.Decode(Pane::kLeft), (ViewChange{true, 0, std::nullopt, true}));
   EXPECT_EQ(BytesOf(workspace.Stream(Pane::kLeft)), Bytes{0x41});
   workspace.MoveTo(0x40);
-  EXPECT_EQ(workspace.Encode(Pane::kLeft), (ViewChange{true, 0}));
+  EXPECT_EQ(workspace.Encode(Pane::kLeft), (ViewChange{true, 0, std::nullopt, true}));
   EXPECT_EQ(workspace.ViewOffset(), 0);
   EXPECT_EQ(workspace.Stream(Pane::kLeft).size(), 6);
 }
@@ -120,6 +120,42 @@ TEST(Workspace, ScrollingAndJumpsMoveThePageAndSayTheThumb) {
 
 // The left pane's read position is where each command leaves it, so Find's
 // progress starts from there: a left pane read to its end reports 100.
+// What a command did to the panes' bytes, which is all the views go by for
+// the difference marks; and the thumb it leaves, which a command that does
+// not move it keeps.
+TEST(Workspace, EachCommandSaysWhatBecameOfThePanesBytesAndKeepsTheThumb) {
+  const pkb::testing::TempFolder folder;
+  const std::string file = folder.File("B.SV4");
+  BufferOf(Bytes(0x2000, 0)).SaveToFile(file);
+  enum Said { kNothing, kBytes, kReplaced };
+  struct Command {
+    const char* what;
+    std::function<ViewChange(Workspace&)> run;
+    Said said;
+    int thumb;
+  } const commands[] = {
+      {"Load", [](Workspace& w) { return w.Load(Pane::kLeft, BufferOf(kPackedA), "A.SV4"); }, kReplaced, 0},
+      {"Open", [&](Workspace& w) { return w.Open(Pane::kRight, file); }, kReplaced, 0},
+      {"a scroll", [](Workspace& w) { return w.Scroll(ScrollCode::kBottom, 0); }, kNothing, 1000},
+      {"a cancelled Open", [](Workspace& w) { return w.Open(Pane::kRight, std::nullopt); }, kNothing, 1000},
+      {"Go To", [](Workspace& w) { return w.GoTo(0x1000); }, kNothing, 500},
+      {"a commit", [](Workspace& w) { return w.Commit(Pane::kRight, "01"); }, kBytes, 500},
+      {"an undo on the page shown", [](Workspace& w) { return w.Undo(); }, kBytes, 500},
+      {"a move", [](Workspace& w) { return w.MoveTo(0); }, kNothing, 500},
+      {"Decode", [](Workspace& w) { return w.Decode(Pane::kLeft); }, kReplaced, 0},
+      {"Encode", [](Workspace& w) { return w.Encode(Pane::kLeft); }, kReplaced, 0},
+      {"Clear", [](Workspace& w) { return w.Clear(Pane::kRight); }, kReplaced, 0},
+  };
+  Workspace workspace;
+  for (const Command& command : commands) {
+    const ViewChange change = command.run(workspace);
+    const Said said = change.replaced ? kReplaced : change.changed ? kBytes : kNothing;
+    EXPECT_EQ(said, command.said) << command.what;
+    EXPECT_FALSE(change.replaced && change.changed) << command.what;
+    EXPECT_EQ(workspace.Thumb(), command.thumb) << command.what;
+  }
+}
+
 TEST(Workspace, FindProgressFollowsTheReadPositionThePreviousCommandLeft) {
   struct Case {
     const char* command;
