@@ -188,7 +188,6 @@ class TMainForm : public QMainWindow {
 
  private:
   friend class testing::WindowTest;
-  friend class WatchTools;
 
   // The controls bound to a pane.
   struct PaneParts {

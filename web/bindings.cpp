@@ -22,6 +22,7 @@
 #include "mapcheck/map_record.h"
 #include "mapcheck/map_walk.h"
 #include "search/pattern.h"
+#include "watch/snapshot_history.h"
 #include "workspace/about_text.h"
 #include "workspace/pane_texts.h"
 #include "workspace/workspace.h"
@@ -249,6 +250,20 @@ class PageWorkspace {
     return answer;
   }
 
+  // A file watched as it is rewritten: StartWatching forgets the versions
+  // kept; each version read is kept (decoded when packed) and shown beside the
+  // one before it, as the window's watch shows them.
+  void StartWatching(const std::string& name) {
+    versions_ = SnapshotHistory();
+    watched_name_ = name;
+  }
+  val TakeVersion(const val& bytes) {
+    return Run([&] {
+      (void)versions_.Add(BufferOf(bytes), SnapshotClock::now());
+      return workspace_.ShowVersions(watched_name_, versions_.BeforeLatest(), versions_.Latest());
+    });
+  }
+
   // Everything the page paints, after any command.
   val Snapshot() const {
     const std::int64_t offset = workspace_.ViewOffset();
@@ -404,6 +419,8 @@ class PageWorkspace {
   MapElementTable element_table_;
   std::optional<MapElementRecord> edited_element_;
   mutable std::optional<ShownMatch> framed_;
+  SnapshotHistory versions_;
+  std::string watched_name_;
 };
 
 EMSCRIPTEN_BINDINGS(pkbrle) {
@@ -445,7 +462,9 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("QuestionName", &PageWorkspace::QuestionName)
       .function("NameBoxTooltip", &PageWorkspace::NameBoxTooltip)
       .function("IsEdited", &PageWorkspace::IsEdited)
-      .function("SetTrackRows", &PageWorkspace::SetTrackRows);
+      .function("SetTrackRows", &PageWorkspace::SetTrackRows)
+      .function("StartWatching", &PageWorkspace::StartWatching)
+      .function("TakeVersion", &PageWorkspace::TakeVersion);
   emscripten::function("AboutTexts", emscripten::optional_override([] {
                          val texts = val::object();
                          texts.set("product", val(std::string(kAboutProductName)));

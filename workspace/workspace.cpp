@@ -55,20 +55,31 @@ ViewChange Workspace::Open(Pane pane, const std::optional<std::string>& chosen) 
     document.file_name = *chosen;
     document.history.Restart(false);
   }
-  document.shown_name = NameWithoutFolder(document.file_name);
-  if (!document.file_name.empty()) document.save_offered = true;
-  document.offer = IsDecodedName(document.file_name) ? CodecOffer::kPlain : CodecOffer::kPacked;
+  ShowOpened(pane);
   ViewChange change = MoveTo(0);
   change.replaced = chosen.has_value();
   return change;
 }
 
+void Workspace::ShowOpened(Pane pane) {
+  PaneDocument& document = Doc(pane);
+  document.shown_name = NameWithoutFolder(document.file_name);
+  if (!document.file_name.empty()) document.save_offered = true;
+  document.offer = IsDecodedName(document.file_name) ? CodecOffer::kPlain : CodecOffer::kPacked;
+}
+
+void Workspace::PutBytes(Pane pane, ByteBuffer bytes, const std::string& file_name) {
+  PaneDocument& document = Doc(pane);
+  document.stream = std::move(bytes);
+  document.stream.Seek(0);
+  document.file_name = file_name;
+  document.history.Restart(false);
+  ShowOpened(pane);
+}
+
 ViewChange Workspace::Load(Pane pane, ByteBuffer bytes, const std::string& file_name) {
-  Doc(pane).stream = std::move(bytes);
-  Doc(pane).stream.Seek(0);
-  Doc(pane).file_name = file_name;
-  Doc(pane).history.Restart(false);
-  ViewChange change = Open(pane, std::nullopt);
+  PutBytes(pane, std::move(bytes), file_name);
+  ViewChange change = MoveTo(0);
   change.replaced = true;
   return change;
 }

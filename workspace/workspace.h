@@ -23,6 +23,7 @@
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_walk.h"
 #include "search/find_step.h"
+#include "watch/snapshot_history.h"
 #include "workspace/edit_history.h"
 
 namespace pkb {
@@ -108,6 +109,13 @@ class Workspace {
   ViewChange Open(Pane pane, const std::optional<std::string>& chosen);
   // Puts bytes under a name into a pane as a confirmed Open of a file holding them would.
   ViewChange Load(Pane pane, ByteBuffer bytes, const std::string& file_name);
+  // Two kept versions of the watched file at `path`, the older in the left
+  // pane and the newer in the right, as confirmed Opens of files holding them
+  // would put them (workspace_versions.cpp): each image is copied once out of
+  // the history, before any pane changes, and moved into its pane. The page
+  // is then at their first change as Go To Offset shows it, read from the
+  // changes the history computed, or at the top when they are the same.
+  ViewChange ShowVersions(const std::string& path, const Snapshot& before, const Snapshot& after);
   // Writes the pane to `path` (throws on failure, the pane's name unchanged); the pane is then clean.
   void Save(Pane pane, const std::string& path);
   ViewChange Clear(Pane pane);
@@ -178,6 +186,10 @@ class Workspace {
 
   static std::size_t Index(Pane pane) { return pane == Pane::kLeft ? 0 : 1; }
   PaneDocument& Doc(Pane pane) { return documents_[Index(pane)]; }
+  // The pane's bytes and name as an Open of a file holding them leaves them; the page does not move.
+  void PutBytes(Pane pane, ByteBuffer bytes, const std::string& file_name);
+  // The name box, the Save command and the codec offer after an Open, confirmed or cancelled.
+  void ShowOpened(Pane pane);
   ViewChange RunCodec(Pane pane, Codec codec, const ProgressFn& progress);
   ViewChange ShowOutcome(const ScrollOutcome& outcome);
   // `change`, its thumb kept as the one shown from now on.

@@ -275,5 +275,38 @@ TEST(Workspace, GoToShowsTheOffsetsRowFirstAndSelectsItsCell) {
   EXPECT_EQ(workspace.SelectedCell(), (GridCell{7, 15}));
 }
 
+// A new version of a watched file: the one before it left, the new one
+// right, both as freshly opened, the page at the first change; one change
+// that replaced both panes.
+TEST(Workspace, ShowVersionsPutsTwoVersionsSideBySideAtTheirFirstChange) {
+  SnapshotHistory history;
+  Bytes image(0x1000, 0);
+  (void)history.Add(BufferOf(image), SnapshotClock::now());
+  image[0x9A5] = 1;
+  (void)history.Add(BufferOf(image), SnapshotClock::now());
+  (void)history.Add(BufferOf(image), SnapshotClock::now());
+
+  Workspace workspace;
+  workspace.Load(Pane::kLeft, BufferOf({1}), "A.SV4");
+  workspace.Commit(Pane::kLeft, "02");
+  const std::string path = "/saves/PARK.SV4";
+  const auto& kept = history.snapshots();
+  EXPECT_EQ(workspace.ShowVersions(path, kept[0], kept[1]), (ViewChange{true, 602, std::nullopt, true}));
+  EXPECT_EQ(BytesOf(workspace.Stream(Pane::kLeft)), BytesOf(kept[0].image));
+  EXPECT_EQ(BytesOf(workspace.Stream(Pane::kRight)), image);
+  EXPECT_EQ(workspace.ViewOffset(), 0x9A0);
+  EXPECT_EQ(workspace.SelectedCell(), (GridCell{5, 0}));
+  for (const Pane pane : kBothPanes) {
+    EXPECT_EQ(ViewOf(workspace, pane), (PaneView{"PARK.SV4", true, CodecOffer::kPacked, false}));
+    EXPECT_EQ(workspace.Document(pane).file_name, path);
+  }
+  EXPECT_FALSE(workspace.CanUndo()) << "the edit went with the pane it was made in";
+
+  EXPECT_EQ(workspace.ShowVersions(path, kept[1], kept[2]), (ViewChange{true, std::nullopt, std::nullopt, true}))
+      << "the same bytes: the page at the top, the thumb where it was";
+  EXPECT_EQ(workspace.ViewOffset(), 0);
+  EXPECT_EQ(workspace.Thumb(), 602);
+}
+
 }  // namespace
 }  // namespace pkb
