@@ -111,8 +111,9 @@ class Workspace {
   ViewChange Load(Pane pane, ByteBuffer bytes, const std::string& file_name);
   // Two kept versions of the watched file at `path`, the older in the left
   // pane and the newer in the right, as confirmed Opens of files holding them
-  // would put them (workspace_versions.cpp): each image is copied once out of
-  // the history, before any pane changes, and moved into its pane. The page
+  // would put them (workspace_versions.cpp): the new image is copied once out
+  // of the history, and so is the one before unless the right pane holds it
+  // already, when it moves over; all before any pane changes. The page
   // is then at their first change as Go To Offset shows it, read from the
   // changes the history computed, or at the top when they are the same.
   ViewChange ShowVersions(const std::string& path, const Snapshot& before, const Snapshot& after);

@@ -4,9 +4,14 @@
 namespace pkb {
 
 ViewChange Workspace::ShowVersions(const std::string& path, const Snapshot& before, const Snapshot& after) {
-  // Copied first: memory that runs out leaves both panes as they were.
-  ByteBuffer older = before.image;
+  // Copied before any pane changes: memory that runs out leaves both as they were.
   ByteBuffer newer = after.image;
+  // The version before is most often the one the right pane shows already: it moves over instead.
+  ByteBuffer older;
+  if (Stream(Pane::kRight) == before.image)
+    older.Swap(Doc(Pane::kRight).stream);
+  else
+    older = before.image;
   PutBytes(Pane::kLeft, std::move(older), VersionFileName(path, before));
   PutBytes(Pane::kRight, std::move(newer), VersionFileName(path, after));
   const std::optional<std::int64_t> first_change = FirstChange(before, after);

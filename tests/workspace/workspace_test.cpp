@@ -302,10 +302,13 @@ TEST(Workspace, ShowVersionsPutsTwoVersionsSideBySideAtTheirFirstChange) {
   }
   EXPECT_FALSE(workspace.CanUndo()) << "the edit went with the pane it was made in";
 
+  const std::uint8_t* shown_right = workspace.Stream(Pane::kRight).data();
   EXPECT_EQ(workspace.ShowVersions(path, kept[1], kept[2]), (ViewChange{true, std::nullopt, std::nullopt, true}))
       << "the same bytes: the page at the top, the thumb where it was";
   EXPECT_EQ(workspace.ViewOffset(), 0);
   EXPECT_EQ(workspace.Thumb(), 602);
+  EXPECT_EQ(workspace.Stream(Pane::kLeft).data(), shown_right) << "the right pane's image moved over, not copied";
+  EXPECT_EQ(BytesOf(workspace.Stream(Pane::kRight)), image);
 }
 
 }  // namespace
