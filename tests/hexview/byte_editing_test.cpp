@@ -4,8 +4,12 @@
 
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
+
+using testing::Zeros;
 
 TEST(ByteEditing, KeyFilterPassesHexDigitsAndTurnsEverythingElseIntoZero) {
   struct Case {
@@ -30,11 +34,6 @@ TEST(ByteEditing, CellTextIsAByteOnlyWhenItIsAllHexDigits) {
   EXPECT_EQ(CellTextByte("1FF"), 0xFF);  // the low 8 bits
   for (const char* text : {"", "7 ", " 7", "  ", "G1", "$1", "-1", "0x", "100", "123456789"})
     EXPECT_EQ(CellTextByte(text), std::nullopt) << '"' << text << '"';
-}
-
-ByteBuffer Zeros(std::int64_t size) {
-  const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  return ByteBuffer(bytes.data(), size);
 }
 
 TEST(ByteEditing, CommitWritesOneByteAndSaysWhatItReplaced) {

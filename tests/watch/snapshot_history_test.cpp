@@ -13,7 +13,7 @@ namespace {
 
 using testing::BufferOf;
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 using Numbers = std::vector<std::int64_t>;
 using Notes = std::vector<std::string>;
 

@@ -15,7 +15,7 @@ namespace {
 using testing::BufferOf;
 using testing::BytesOf;
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 
 // Types `text` into `cell` of the page shown and presses Enter.
 void CommitAt(Workspace& workspace, Pane pane, GridCell cell, const char* text) {

@@ -15,7 +15,7 @@ namespace {
 using testing::BufferOf;
 using testing::BytesOf;
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 
 // A pane as the window shows it, besides its bytes.
 struct PaneView {
