@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "support/bytes.h"
@@ -9,6 +10,10 @@
 namespace pkb {
 namespace {
 
+using testing::BufferOf;
+using testing::Bytes;
+using testing::BytesOf;
+using testing::RandomBytes;
 using testing::Zeros;
 
 TEST(ByteEditing, KeyFilterPassesHexDigitsAndTurnsEverythingElseIntoZero) {
@@ -81,6 +86,35 @@ TEST(ByteEditing, ACommitExactlyAtTheEndAppendsOneByteAndRevertRemovesIt) {
   EXPECT_EQ(pane, ByteBuffer(std::vector<std::uint8_t>{1, 2, 3, 0xAB}.data(), 4));
   RevertEdit(pane, *edit);
   EXPECT_EQ(pane, ByteBuffer(bytes.data(), 3));
+}
+
+// Any replacement, against the plain splice it stands for: applied it gives
+// the splice, reverted the pane as it was, and it holds no byte at either end
+// that the pane already had there.
+TEST(ByteEditing, AReplacementIsTheSpliceItStandsForAndRevertsExactly) {
+  std::mt19937 random(34);
+  for (int trial = 0; trial < 5000; ++trial) {
+    const Bytes original = RandomBytes(random, random() % 40, 3);
+    const auto size = std::ssize(original);
+    const std::int64_t address = size == 0 ? 0 : random() % (size + 1);
+    const std::int64_t count = random() % (size - address + 1);
+    const Bytes bytes = RandomBytes(random, random() % 12, 3);
+    Bytes spliced(original.begin(), original.begin() + address);
+    spliced.insert(spliced.end(), bytes.begin(), bytes.end());
+    spliced.insert(spliced.end(), original.begin() + address + count, original.end());
+
+    ByteBuffer pane = BufferOf(original);
+    const ByteEdit edit = ReplacementOf(pane, address, count, bytes);
+    ApplyEdit(pane, edit);
+    ASSERT_EQ(BytesOf(pane), spliced) << "trial " << trial;
+    EXPECT_EQ(edit.ChangesNothing(), spliced == original) << "trial " << trial;
+    if (!edit.old_bytes.empty() && !edit.new_bytes.empty()) {
+      EXPECT_NE(edit.old_bytes.front(), edit.new_bytes.front()) << "trial " << trial;
+      EXPECT_NE(edit.old_bytes.back(), edit.new_bytes.back()) << "trial " << trial;
+    }
+    RevertEdit(pane, edit);
+    ASSERT_EQ(BytesOf(pane), original) << "trial " << trial;
+  }
 }
 
 }  // namespace
