@@ -188,7 +188,6 @@ class TMainForm : public QMainWindow {
 
  private:
   friend class testing::WindowTest;
-  friend class WatchTools;
 
   // The controls bound to a pane.
   struct PaneParts {
@@ -220,9 +219,9 @@ class TMainForm : public QMainWindow {
   void ShowPane(Pane pane);
   void SetProgress(int percent);
   void SetScrollThumb(int position);
-  // Redraws what a command says, and compares the bytes it changed again for
-  // the difference marks; the thumb it leaves, or the one shown.
-  int ShowChange(const ViewChange& change);
+  // Redraws what a command says: the page, the difference marks (compared
+  // afresh for a replaced pane, again where bytes changed) and the thumb.
+  void ShowChange(const ViewChange& change);
   // Scrolling and editing: one implementation for both grids (main_form_view.cpp).
   [[nodiscard]] StringGrid* GridOf(Pane pane) const;
   bool SelectCell(int column, int row);
@@ -232,9 +231,6 @@ class TMainForm : public QMainWindow {
   // Frames the match shown last in the grid of its pane.
   void ShowMatchFrame();
   void ClearMatchFrame();
-  // After a pane's bytes changed as a whole (open, clear, decode, encode):
-  // the marks compared afresh.
-  void ShowPaneChanged() { RecomputeMarks(); }
   // After bytes from `first` to `last` changed (a commit, an undo or redo).
   // With the page keys, the tooltips (main_form_view.cpp).
   void UpdateMarks(std::int64_t first, std::int64_t last);

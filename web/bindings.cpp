@@ -22,6 +22,7 @@
 #include "mapcheck/map_record.h"
 #include "mapcheck/map_walk.h"
 #include "search/pattern.h"
+#include "watch/snapshot_history.h"
 #include "workspace/about_text.h"
 #include "workspace/pane_texts.h"
 #include "workspace/workspace.h"
@@ -67,15 +68,15 @@ class PageWorkspace {
 
   // Each command: run, then answer {change, messages, error}; the page then asks for Snapshot().
   val Load(int pane, const val& bytes, const std::string& name) {
-    return Run([&] { return workspace_.Load(PaneOf(pane), BufferOf(bytes), name); }, true);
+    return Run([&] { return workspace_.Load(PaneOf(pane), BufferOf(bytes), name); });
   }
   // A file the browser could not read: the error box the window shows for it.
   val OpenFailed(const std::string& name, const std::string& reason) {
-    return Run([&]() -> ViewChange { throw CannotOpenFile(name, reason); }, false);
+    return Run([&]() -> ViewChange { throw CannotOpenFile(name, reason); });
   }
-  val Clear(int pane) { return Run([&] { return workspace_.Clear(PaneOf(pane)); }, true); }
-  val Decode(int pane) { return Run([&] { return workspace_.Decode(PaneOf(pane), Progress()); }, true); }
-  val Encode(int pane) { return Run([&] { return workspace_.Encode(PaneOf(pane), Progress()); }, true); }
+  val Clear(int pane) { return Run([&] { return workspace_.Clear(PaneOf(pane)); }); }
+  val Decode(int pane) { return Run([&] { return workspace_.Decode(PaneOf(pane), Progress()); }); }
+  val Encode(int pane) { return Run([&] { return workspace_.Encode(PaneOf(pane), Progress()); }); }
   // The bytes written by Save, as a download under the pane's name; the pane is then clean.
   val Save(int pane) {
     val bytes = val::null();
@@ -88,25 +89,24 @@ class PageWorkspace {
           bytes = val::global("Uint8Array").new_(val(emscripten::typed_memory_view(static_cast<std::size_t>(saved.size()), saved.data())));
           std::remove(path.c_str());
           return ViewChange{};
-        },
-        false);
+        });
     answer.set("bytes", bytes);
     return answer;
   }
   val Scroll(int code, int proposed) {
-    return Run([&] { return workspace_.Scroll(static_cast<ScrollCode>(code), proposed); }, false);
+    return Run([&] { return workspace_.Scroll(static_cast<ScrollCode>(code), proposed); });
   }
   val MoveTo(double offset) {
-    return Run([&] { return workspace_.MoveTo(static_cast<std::int64_t>(offset)); }, false);
+    return Run([&] { return workspace_.MoveTo(static_cast<std::int64_t>(offset)); });
   }
-  val JumpUp() { return Run([&] { return workspace_.JumpUp(); }, false); }
-  val JumpDown() { return Run([&] { return workspace_.JumpDown(); }, false); }
-  val ScanUp() { return Run([&] { return workspace_.ScanUp(); }, false); }
-  val ScanDown() { return Run([&] { return workspace_.ScanDown(); }, false); }
-  val SkipOverZeros() { return Run([&] { return workspace_.SkipOverZeros(Progress()); }, false); }
+  val JumpUp() { return Run([&] { return workspace_.JumpUp(); }); }
+  val JumpDown() { return Run([&] { return workspace_.JumpDown(); }); }
+  val ScanUp() { return Run([&] { return workspace_.ScanUp(); }); }
+  val ScanDown() { return Run([&] { return workspace_.ScanDown(); }); }
+  val SkipOverZeros() { return Run([&] { return workspace_.SkipOverZeros(Progress()); }); }
   void SelectCell(int column, int row) { workspace_.SelectCell({column, row}); }
   val Commit(int pane, const std::string& text) {
-    return Run([&] { return workspace_.Commit(PaneOf(pane), text); }, false);
+    return Run([&] { return workspace_.Commit(PaneOf(pane), text); });
   }
   val Undo() { return Undone(true); }
   val Redo() { return Undone(false); }
@@ -117,19 +117,17 @@ class PageWorkspace {
           const auto pattern = SearchPatternOf(typed, hex ? PatternMode::kHex : PatternMode::kText);
           if (!pattern || pattern->empty()) return ViewChange{};
           return workspace_.Find(*pattern, Message(), Progress());
-        },
-        false);
+        });
   }
   bool HasSearchPattern() const { return workspace_.HasSearchPattern(); }
-  val FindNext() { return Run([&] { return workspace_.FindNext(Message()); }, false); }
-  val FindPrevious() { return Run([&] { return workspace_.FindPrevious(Message()); }, false); }
+  val FindNext() { return Run([&] { return workspace_.FindNext(Message()); }); }
+  val FindPrevious() { return Run([&] { return workspace_.FindPrevious(Message()); }); }
   val GoTo(const std::string& typed) {
     return Run(
         [&] {
           const auto offset = ParseGoToOffset(typed);
           return offset ? workspace_.GoTo(*offset) : ViewChange{};
-        },
-        false);
+        });
   }
   val InspectMap() {
     val report = val::null();
@@ -138,8 +136,7 @@ class PageWorkspace {
           const MapInspection inspection = workspace_.InspectMap(Message());
           report = Strings(MapReportLines(inspection.result));
           return inspection.change;
-        },
-        false);
+        });
     answer.set("report", report);
     return answer;
   }
@@ -157,8 +154,7 @@ class PageWorkspace {
     return answer;
   }
   val ShowMapElement(int row) {
-    return Run([&] { return workspace_.ShowMapElement(comparison_.elements.at(static_cast<std::size_t>(row))); },
-               false);
+    return Run([&] { return workspace_.ShowMapElement(comparison_.elements.at(static_cast<std::size_t>(row))); });
   }
 
   // The map-element table: the list of `pane` against the other pane's,
@@ -229,8 +225,8 @@ class PageWorkspace {
   }
   // A chosen row: the page moves to the element, its byte 0 selected.
   val ShowElementRow(double row) {
-    return Run([&] { return SelectByte(MapElementOffset(element_table_.IndexOfRow(static_cast<std::int64_t>(row)))); },
-               false);
+    return Run(
+        [&] { return SelectByte(MapElementOffset(element_table_.IndexOfRow(static_cast<std::int64_t>(row)))); });
   }
   // A value typed into the field editor: only the field's bits change, as one edit.
   val WriteElementField(int field, int value) {
@@ -249,10 +245,23 @@ class PageWorkspace {
           change.refresh_page = change.refresh_page || shown.refresh_page;
           if (shown.thumb) change.thumb = shown.thumb;
           return change;
-        },
-        false);
+        });
     if (!refused.empty()) answer.set("refused", refused);
     return answer;
+  }
+
+  // A file watched as it is rewritten: StartWatching forgets the versions
+  // kept; each version read is kept (decoded when packed) and shown beside the
+  // one before it, as the window's watch shows them.
+  void StartWatching(const std::string& name) {
+    versions_ = SnapshotHistory();
+    watched_name_ = name;
+  }
+  val TakeVersion(const val& bytes) {
+    return Run([&] {
+      (void)versions_.Add(BufferOf(bytes), SnapshotClock::now());
+      return workspace_.ShowVersions(watched_name_, versions_.BeforeLatest(), versions_.Latest());
+    });
   }
 
   // Everything the page paints, after any command.
@@ -260,7 +269,7 @@ class PageWorkspace {
     const std::int64_t offset = workspace_.ViewOffset();
     val page = val::object();
     page.set("viewOffset", static_cast<double>(offset));
-    page.set("thumb", thumb_);
+    page.set("thumb", workspace_.Thumb());
     page.set("addresses", Joined(PageAddressTexts(offset)));
     PaneGridTexts texts[2];
     val panes = val::array();
@@ -310,21 +319,22 @@ class PageWorkspace {
 
  private:
   template <class Command>
-  val Run(const Command& command, bool panes_changed) {
+  val Run(const Command& command) {
     messages_ = val::array();
     val answer = val::object();
     answer.set("refresh", false);
     try {
       const ViewChange change = command();
       answer.set("refresh", change.refresh_page);
-      if (change.thumb) thumb_ = *change.thumb;
       if (change.refresh_page) ShowMatch(answer);
-      // The bytes an edit, undo or redo changed are compared again for the marks.
-      if (change.changed) UpdateMarks(change.changed->first, change.changed->last());
+      // A replaced pane is compared afresh for the marks, the bytes an edit, undo or redo changed again.
+      if (change.replaced)
+        RecomputeMarks();
+      else if (change.changed)
+        UpdateMarks(change.changed->first, change.changed->last());
     } catch (const std::exception&) {
       answer.set("error", ErrorBoxText(std::current_exception()));
     }
-    if (panes_changed) RecomputeMarks();
     answer.set("messages", messages_);
     return answer;
   }
@@ -341,7 +351,7 @@ class PageWorkspace {
   }
 
   val Undone(bool undo) {
-    return Run([&] { return undo ? workspace_.Undo() : workspace_.Redo(); }, false);
+    return Run([&] { return undo ? workspace_.Undo() : workspace_.Redo(); });
   }
 
   // The match Find, Find Next or Find Previous moved to stays framed until the page moves again.
@@ -401,7 +411,6 @@ class PageWorkspace {
   Workspace workspace_;
   val progress_;
   val messages_ = val::array();
-  int thumb_ = 0;
   int track_rows_ = 0;
   int bytes_version_ = 0;  // counts the changes of the panes' bytes, for the map-element table
   DifferenceMarks marks_;
@@ -410,6 +419,8 @@ class PageWorkspace {
   MapElementTable element_table_;
   std::optional<MapElementRecord> edited_element_;
   mutable std::optional<ShownMatch> framed_;
+  SnapshotHistory versions_;
+  std::string watched_name_;
 };
 
 EMSCRIPTEN_BINDINGS(pkbrle) {
@@ -451,7 +462,9 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("QuestionName", &PageWorkspace::QuestionName)
       .function("NameBoxTooltip", &PageWorkspace::NameBoxTooltip)
       .function("IsEdited", &PageWorkspace::IsEdited)
-      .function("SetTrackRows", &PageWorkspace::SetTrackRows);
+      .function("SetTrackRows", &PageWorkspace::SetTrackRows)
+      .function("StartWatching", &PageWorkspace::StartWatching)
+      .function("TakeVersion", &PageWorkspace::TakeVersion);
   emscripten::function("AboutTexts", emscripten::optional_override([] {
                          val texts = val::object();
                          texts.set("product", val(std::string(kAboutProductName)));

@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 
 ByteBuffer ListOf(const std::vector<Bytes>& elements) {
   Bytes bytes(16, 0);

@@ -15,12 +15,13 @@
 #include <QTest>
 
 #include "hexview/page_model.h"
+#include "support/bytes.h"
 #include "view_support.h"
 
 namespace pkb::ui::testing {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 constexpr int kFence = 20;                          // the faulty fence/wall's index
 constexpr std::int64_t kFenceAt = 16 + kFence * 8;  // 0xB0
