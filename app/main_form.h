@@ -245,8 +245,8 @@ class TMainForm : public QMainWindow {
   // Tools > Map Elements... (main_form_elements.cpp): the window of element
   // records, told when the page, the selected cell or the bytes change.
   void MapElementsItemClick();
-  void SelectElementByte(Pane pane, std::int64_t offset);
-  void WriteMapElement(Pane pane, std::int64_t offset, const std::array<std::uint8_t, 8>& bytes);
+  // A row chosen or a field written there: the page, the marks, the grid's selected cell.
+  void ShowElementChange(Pane pane, const ViewChange& change);
   void FollowMapElements();
   void MapElementBytesChanged();
   // A column-number or address cell: a raised frame around `text`.

@@ -14,12 +14,12 @@ std::optional<std::int64_t> IndexOf(const std::optional<MapElementKind>& kind, s
 
 }  // namespace
 
-void MapElementTable::Rebuild(const ByteBuffer& shown, const ByteBuffer& other, ComparedSide side,
+void MapElementTable::Rebuild(const ByteBuffer& shown, const ByteBuffer& other, Pane side,
                               const ElementFilter& filter) {
   count_ = MapElementCount(shown);
   counterparts_.clear();
   if (!other.empty()) {
-    const bool left = side == ComparedSide::kLeft;
+    const bool left = side == Pane::kLeft;
     const MapElementComparison comparison = left ? CompareMapElements(shown, other) : CompareMapElements(other, shown);
     for (const ElementDifference& difference : comparison.elements) {
       const auto& own_kind = left ? difference.left_kind : difference.right_kind;

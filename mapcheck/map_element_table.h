@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "base/pane.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_record.h"
 
 namespace pkb {
-
-// Which side of the comparison the table shows.
-enum class ComparedSide { kLeft, kRight };
 
 struct ElementFilter {
   std::optional<MapElementKind> kind;
@@ -31,7 +29,7 @@ class MapElementTable {
   // Builds the rows for `shown` (the `side` pane) against `other`. Without a
   // filter no row list is made: row n is element n, so even the longest list
   // opens at once. `other` empty: nothing differs.
-  void Rebuild(const ByteBuffer& shown, const ByteBuffer& other, ComparedSide side, const ElementFilter& filter);
+  void Rebuild(const ByteBuffer& shown, const ByteBuffer& other, Pane side, const ElementFilter& filter);
 
   [[nodiscard]] std::int64_t RowCount() const;
   // The elements in the shown pane's list, shown or not.

@@ -11,7 +11,6 @@
 
 #include "base/errors.h"
 #include "base/file_names.h"
-#include "base/hex_text.h"
 #include "hexview/byte_editing.h"
 #include "hexview/cell_tooltip.h"
 #include "hexview/difference_marks.h"
@@ -19,10 +18,10 @@
 #include "hexview/page_model.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_element_table.h"
-#include "mapcheck/map_record.h"
 #include "mapcheck/map_walk.h"
 #include "search/pattern.h"
 #include "workspace/about_text.h"
+#include "workspace/element_view.h"
 #include "workspace/pane_texts.h"
 #include "workspace/workspace.h"
 
@@ -164,36 +163,27 @@ class PageWorkspace {
   // The map-element table: the list of `pane` against the other pane's,
   // filtered as the boxes say (kind -1: all kinds). Answers the row count.
   double FilterElements(int pane, int kind, bool faulty_only, bool differing_only) {
-    element_pane_ = PaneOf(pane);
     ElementFilter filter{std::nullopt, faulty_only, differing_only};
     if (kind >= 0) filter.kind = static_cast<MapElementKind>(kind);
-    element_table_.Rebuild(workspace_.Stream(element_pane_), workspace_.Stream(OtherPane(element_pane_)),
-                           element_pane_ == Pane::kLeft ? ComparedSide::kLeft : ComparedSide::kRight, filter);
-    return static_cast<double>(element_table_.RowCount());
+    elements_.Show(PaneOf(pane), filter);
+    return static_cast<double>(elements_.RowCount());
   }
-  // Rows first.. of the table: each {cells, rejected, yellow}, the last two
-  // with a '1' per cell the window paints red or yellow.
+  // Rows first.. of the table: each {cells, rejected, yellow}, a text per
+  // column and a '1' per cell the window paints red or yellow.
   val ElementRows(double first, int count) const {
     val rows = val::array();
-    const auto end = std::min(static_cast<std::int64_t>(first) + count, element_table_.RowCount());
-    const ByteBuffer& other = workspace_.Stream(OtherPane(element_pane_));
+    const auto end = std::min(static_cast<std::int64_t>(first) + count, elements_.RowCount());
     for (auto row = static_cast<std::int64_t>(first); row < end; ++row) {
-      const MapElementRecord record = ReadMapElementRecord(workspace_.Stream(element_pane_), element_table_.IndexOfRow(row));
-      const std::uint64_t differing = element_table_.DifferingFieldsOf(record, other);
-      std::vector<std::string> cells{std::to_string(record.index), HexOffset(record.offset),
-                                     std::string(MapElementKindWord(record.kind))};
-      std::string rejected = record.fields.front().Rejected() ? "001" : "000";
-      std::string yellow = differing & 1 ? "001" : "000";
-      for (const std::size_t field : CheckedFieldNumbers(record)) {
-        cells.push_back(FieldCellText(record.fields[field]));
-        rejected += record.fields[field].Rejected() ? '1' : '0';
-        yellow += differing >> field & 1 ? '1' : '0';
+      std::vector<std::string> texts;
+      std::string rejected;
+      std::string yellow;
+      for (const ElementCell& cell : elements_.Row(row)) {
+        texts.push_back(cell.text);
+        rejected += cell.rejected ? '1' : '0';
+        yellow += cell.differing ? '1' : '0';
       }
-      cells.push_back(ElementVerdictText(record));
-      rejected += record.Faulty() ? '1' : '0';
-      yellow += '0';
       val shown = val::object();
-      shown.set("cells", Strings(cells));
+      shown.set("cells", Strings(texts));
       shown.set("rejected", rejected);
       shown.set("yellow", yellow);
       rows.call<void>("push", shown);
@@ -203,52 +193,35 @@ class PageWorkspace {
   // The element under the selected cell, as the table follows it: its row
   // (-1 when filtered out or none), the field editor's rows and the status.
   val SelectedElement() {
-    const std::int64_t address = CellAddress(workspace_.ViewOffset(), workspace_.SelectedCell());
-    const auto index = MapElementHolding(address, element_table_.ElementCount());
-    const auto row = index ? element_table_.RowOfIndex(*index) : std::nullopt;
+    const std::optional<std::int64_t> row = elements_.FollowSelectedCell();
     val shown = val::object();
     shown.set("row", row ? static_cast<double>(*row) : -1.0);
     val fields = val::array();
-    if (index) {
-      edited_element_ = ReadMapElementRecord(workspace_.Stream(element_pane_), *index);
-      for (const MapField& field : edited_element_->fields) {
-        val editor_row = val::object();
-        editor_row.set("title", FieldTitleText(field));
-        editor_row.set("place", FieldPlaceText(field));
-        editor_row.set("value", field.value);
-        editor_row.set("verdict", FieldVerdictText(field));
-        editor_row.set("rejected", field.Rejected());
-        fields.call<void>("push", editor_row);
-      }
-    } else {
-      edited_element_.reset();
+    for (const FieldEditorRow& field : elements_.EditorRows()) {
+      val editor_row = val::object();
+      editor_row.set("title", field.title);
+      editor_row.set("place", field.place);
+      editor_row.set("value", field.value);
+      editor_row.set("verdict", field.verdict);
+      editor_row.set("rejected", field.rejected);
+      fields.call<void>("push", editor_row);
     }
     shown.set("fields", fields);
-    shown.set("status", edited_element_ ? ElementStatusText(*edited_element_) : std::string(kNoElementText));
+    shown.set("status", elements_.StatusText());
     return shown;
   }
   // A chosen row: the page moves to the element, its byte 0 selected.
   val ShowElementRow(double row) {
-    return Run([&] { return SelectByte(MapElementOffset(element_table_.IndexOfRow(static_cast<std::int64_t>(row)))); },
-               false);
+    return Run([&] { return elements_.ChooseRow(static_cast<std::int64_t>(row)); }, false);
   }
   // A value typed into the field editor: only the field's bits change, as one edit.
   val WriteElementField(int field, int value) {
     std::string refused;
     val answer = Run(
         [&] {
-          if (!edited_element_ || field < 0 || field >= static_cast<int>(edited_element_->fields.size()))
-            return ViewChange{};
-          const MapField& target = edited_element_->fields[static_cast<std::size_t>(field)];
-          const std::optional<ElementBytes> bytes = WithFieldValue(edited_element_->bytes, target, value);
-          if (!bytes) refused = FieldRangeText(target);
-          if (!bytes || *bytes == edited_element_->bytes) return ViewChange{};
-          const std::int64_t offset = edited_element_->offset;
-          ViewChange change = workspace_.ReplaceBytes(element_pane_, offset, *bytes);
-          const ViewChange shown = SelectByte(offset);
-          change.refresh_page = change.refresh_page || shown.refresh_page;
-          if (shown.thumb) change.thumb = shown.thumb;
-          return change;
+          FieldWrite written = elements_.WriteField(field, value);
+          refused = std::move(written.refused);
+          return written.change;
         },
         false);
     if (!refused.empty()) answer.set("refused", refused);
@@ -329,17 +302,6 @@ class PageWorkspace {
     return answer;
   }
 
-  static Pane OtherPane(Pane pane) { return pane == Pane::kLeft ? Pane::kRight : Pane::kLeft; }
-
-  // The byte at `offset` selected: on the page shown, or the page moved to it.
-  ViewChange SelectByte(std::int64_t offset) {
-    if (const std::optional<GridCell> cell = CellOfAddress(workspace_.ViewOffset(), offset)) {
-      workspace_.SelectCell(*cell);
-      return ViewChange{};
-    }
-    return workspace_.GoTo(offset);
-  }
-
   val Undone(bool undo) {
     return Run([&] { return undo ? workspace_.Undo() : workspace_.Redo(); }, false);
   }
@@ -406,9 +368,7 @@ class PageWorkspace {
   int bytes_version_ = 0;  // counts the changes of the panes' bytes, for the map-element table
   DifferenceMarks marks_;
   MapElementComparison comparison_;
-  Pane element_pane_ = Pane::kLeft;
-  MapElementTable element_table_;
-  std::optional<MapElementRecord> edited_element_;
+  ElementView elements_{workspace_};
   mutable std::optional<ShownMatch> framed_;
 };
 

@@ -14,8 +14,6 @@ namespace pkb {
 
 namespace {
 
-constexpr Pane Other(Pane pane) { return pane == Pane::kLeft ? Pane::kRight : Pane::kLeft; }
-
 ViewChange PageRefresh() { return {.refresh_page = true, .thumb = std::nullopt, .changed = std::nullopt}; }
 
 // The bytes `edit` wrote or takes back: a grown pane's gap counts, as it came or goes with the byte.

@@ -130,7 +130,10 @@ TEST_F(MapElementsWindow, TheTableAndThePageMoveTogether) {
 
 TEST_F(MapElementsWindow, AFieldEditIsOneEditOfThePane) {
   ChooseRow(kFence);
+  // The main window's page, marks and cell follow the edit: the table reads the panes once.
+  const int refreshes = window->Refreshes();
   Type("west", 8);
+  EXPECT_EQ(window->Refreshes(), refreshes + 1);
   Bytes edited = SavedGame();
   edited[kFenceAt + 5] = 0x18;
   edited[kFenceAt + 6] = 0x48;

@@ -16,7 +16,7 @@ const kinds = core.MapElementKindWords();
 function listingLine(cells) {
   const [index, offset, kind, ...rest] = cells;
   const verdict = rest.pop();
-  const fields = rest.filter((cell) => !cell.startsWith("byte1="));
+  const fields = rest.filter((cell) => cell && !cell.startsWith("byte1="));
   return [offset, `#${index}`, kind, ...fields].join(" ") + (verdict === "OK" ? "" : ` | ${verdict}`);
 }
 

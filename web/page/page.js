@@ -441,7 +441,6 @@ async function compareMapElements() {
 // text; the page asks only for the rows in view, so the longest list opens at once.
 
 const kElementRowHeight = 19; // as the stylesheet's cells
-const kFieldColumns = 6;
 const elementWindow = $("MapElementsWindow");
 const elementBox = $("ElementTable");
 const elements = { version: -1, rows: 0, chosen: -1 };
@@ -486,22 +485,20 @@ async function paintElementRows() {
   $("ElementRows").replaceChildren(...rows.map((row, n) => elementRow(row, first + n)));
 }
 
-// The kind's checked fields fill the field columns from the left; the verdict is last.
+// A text per column, as the core fills them.
 function elementRow({ cells, rejected, yellow }, number) {
-  const fields = cells.length - 4;
   const tr = document.createElement("tr");
   tr.dataset.row = number;
   tr.classList.toggle("chosen", number === elements.chosen);
-  for (let column = 0; column < 4 + kFieldColumns; column++) {
-    const at = column < 3 ? column : column === 3 + kFieldColumns ? cells.length - 1 : column - 3 < fields ? column : -1;
+  cells.forEach((text, column) => {
     const td = document.createElement("td");
-    if (at >= 0) {
-      td.textContent = td.title = cells[at];
-      td.classList.toggle("rejected", rejected[at] === "1");
-      td.classList.toggle("y", yellow[at] === "1");
+    if (text) {
+      td.textContent = td.title = text;
+      td.classList.toggle("rejected", rejected[column] === "1");
+      td.classList.toggle("y", yellow[column] === "1");
     }
     tr.append(td);
-  }
+  });
   return tr;
 }
 
