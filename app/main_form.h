@@ -236,8 +236,8 @@ class TMainForm : public QMainWindow {
   // the marks compared afresh.
   void ShowPaneChanged() { RecomputeMarks(); }
   // After bytes from `first` to `last` changed (a commit, an undo or redo).
-  // With the page keys, the tooltips (main_form_view.cpp).
   void UpdateMarks(std::int64_t first, std::int64_t last);
+  // The page keys and the tooltips (main_form_view.cpp).
   void StepPage(PageStep step);
   [[nodiscard]] QString CellTooltip(int column, int row) const;
   // The pane whose grid or name box is at `at` (client coordinates), if any (main_form_panes.cpp).
@@ -261,7 +261,7 @@ class TMainForm : public QMainWindow {
   void CreateToolWindows();
   void BindHandlers();
   void SetFocusOrder();
-  // Defined here: the tools' file binds too, and needs its own instantiations.
+  // A control's signal runs `handler` guarded: an error it raises shows the error box.
   template <typename Sender, typename Signal>
   void Bind(Sender* sender, Signal signal, void (TMainForm::*handler)()) {
     connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
