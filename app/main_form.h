@@ -17,6 +17,7 @@
 #include "hexview/difference_marks.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/string_grid.h"
+#include "workspace/view_rules.h"
 #include "workspace/workspace.h"
 
 class QAction;
@@ -228,6 +229,8 @@ class TMainForm : public QMainWindow {
   bool SelectCell(int column, int row);
   void StringGridKeyPress(Pane pane, QChar& key);
   // The search (main_form_search.cpp).
+  // Find Next or Find Previous, or Find when no Find has searched yet.
+  void StepFind(SearchStep step);
   void ShowFindStep(const ViewChange& change);
   // Frames the match shown last in the grid of its pane.
   void ShowMatchFrame();

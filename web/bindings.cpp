@@ -15,6 +15,7 @@
 #include "hexview/cell_tooltip.h"
 #include "hexview/difference_marks.h"
 #include "hexview/go_to_offset.h"
+#include "hexview/grid_keys.h"
 #include "hexview/page_model.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_element_table.h"
@@ -23,6 +24,7 @@
 #include "workspace/about_text.h"
 #include "workspace/element_view.h"
 #include "workspace/pane_texts.h"
+#include "workspace/view_rules.h"
 #include "workspace/workspace.h"
 
 namespace pkb::web {
@@ -33,6 +35,8 @@ using emscripten::val;
 
 // Saves go through the file layer into memory; the page downloads the bytes.
 constexpr char kSaveFolder[] = "/tmp/";
+// An untyped position of the cell editor, as the window's edit mask shows it.
+constexpr char32_t kCellBlank = U'_';
 
 Pane PaneOf(int pane) { return pane == 0 ? Pane::kLeft : Pane::kRight; }
 
@@ -119,9 +123,9 @@ class PageWorkspace {
         },
         false);
   }
-  bool HasSearchPattern() const { return workspace_.HasSearchPattern(); }
-  val FindNext() { return Run([&] { return workspace_.FindNext(Message()); }, false); }
-  val FindPrevious() { return Run([&] { return workspace_.FindPrevious(Message()); }, false); }
+  // Find Next and Find Previous; {runFind} before any Find, which the page then runs.
+  val FindNext() { return StepFind(SearchStep::kNext); }
+  val FindPrevious() { return StepFind(SearchStep::kPrevious); }
   val GoTo(const std::string& typed) {
     return Run(
         [&] {
@@ -271,8 +275,18 @@ class PageWorkspace {
   }
   // Read when the pointer rests on the name box: a packed pane's checksum is summed for it.
   std::string NameBoxTooltip(int pane) const { return workspace_.NameBoxTooltip(PaneOf(pane)); }
-  std::string QuestionName(int pane) const {
-    return pkb::QuestionName(workspace_.Document(PaneOf(pane)), PaneOf(pane));
+  std::string SaveQuestion(int pane) const {
+    return SaveQuestionText(QuestionName(workspace_.Document(PaneOf(pane)), PaneOf(pane)));
+  }
+  // The cell editor of the grids: opened on a cell's text, all of it selected;
+  // each key typed through the key filter. Both answer {text, shown}.
+  val BeginCellEdit(const std::string& text) {
+    cell_edit_.Begin(std::u32string(text.begin(), text.end()));
+    return CellEditTexts();
+  }
+  val TypeCellKey(int key) {
+    cell_edit_.Type(FilterCellKey(static_cast<char32_t>(key)).character);
+    return CellEditTexts();
   }
   bool IsEdited(int pane) const { return workspace_.IsEdited(PaneOf(pane)); }
   // The scroll track's height in pixels: one difference mark per pixel row.
@@ -300,6 +314,32 @@ class PageWorkspace {
     if (panes_changed) RecomputeMarks();
     answer.set("messages", messages_);
     return answer;
+  }
+
+  val StepFind(SearchStep step) {
+    bool run_find = false;
+    val answer = Run(
+        [&] {
+          const std::optional<ViewChange> change = StepSearch(workspace_, step, Message());
+          run_find = !change;
+          return change.value_or(ViewChange{});
+        },
+        false);
+    answer.set("runFind", run_find);
+    return answer;
+  }
+
+  // The cell editor's texts; a cell holds only the key filter's characters and hex digits.
+  val CellEditTexts() const {
+    const auto narrow = [](const std::u32string& text) {
+      std::string narrowed;
+      for (const char32_t character : text) narrowed += static_cast<char>(character);
+      return narrowed;
+    };
+    val texts = val::object();
+    texts.set("text", narrow(cell_edit_.Text()));
+    texts.set("shown", narrow(cell_edit_.ShownText(kCellBlank)));
+    return texts;
   }
 
   val Undone(bool undo) {
@@ -369,6 +409,7 @@ class PageWorkspace {
   DifferenceMarks marks_;
   MapElementComparison comparison_;
   ElementView elements_{workspace_};
+  CellEdit cell_edit_;
   mutable std::optional<ShownMatch> framed_;
 };
 
@@ -393,7 +434,6 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("Undo", &PageWorkspace::Undo)
       .function("Redo", &PageWorkspace::Redo)
       .function("Find", &PageWorkspace::Find)
-      .function("HasSearchPattern", &PageWorkspace::HasSearchPattern)
       .function("FindNext", &PageWorkspace::FindNext)
       .function("FindPrevious", &PageWorkspace::FindPrevious)
       .function("GoTo", &PageWorkspace::GoTo)
@@ -408,7 +448,9 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("Snapshot", &PageWorkspace::Snapshot)
       .function("IsHighlighted", &PageWorkspace::IsHighlighted)
       .function("CellTooltip", &PageWorkspace::CellTooltip)
-      .function("QuestionName", &PageWorkspace::QuestionName)
+      .function("SaveQuestion", &PageWorkspace::SaveQuestion)
+      .function("BeginCellEdit", &PageWorkspace::BeginCellEdit)
+      .function("TypeCellKey", &PageWorkspace::TypeCellKey)
       .function("NameBoxTooltip", &PageWorkspace::NameBoxTooltip)
       .function("IsEdited", &PageWorkspace::IsEdited)
       .function("SetTrackRows", &PageWorkspace::SetTrackRows);
@@ -425,8 +467,22 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
                            words.emplace_back(MapElementKindWord(static_cast<MapElementKind>(kind)));
                          return Strings(words);
                        }));
-  emscripten::function("FilterCellKey", emscripten::optional_override([](int key) {
-                         return static_cast<int>(FilterCellKey(static_cast<char32_t>(key)).character);
+  // The page step of a grid key (GridKey's order) in `row`, or -1.
+  emscripten::function("PageStepOfKey", emscripten::optional_override([](int key, bool control, int row) {
+                         const auto step = PageStepOfKey(static_cast<GridKey>(key), control, row);
+                         return step ? static_cast<int>(*step) : -1;
+                       }));
+  // Where each of `count` files dropped onto `pane` opens: [{pane, file}].
+  emscripten::function("DroppedFileTargets", emscripten::optional_override([](int pane, int count) {
+                         val targets = val::array();
+                         const auto files = static_cast<std::size_t>(count);
+                         for (const DroppedFile& dropped : DroppedFileTargets(PaneOf(pane), files)) {
+                           val target = val::object();
+                           target.set("pane", dropped.pane == Pane::kLeft ? 0 : 1);
+                           target.set("file", static_cast<int>(dropped.file));
+                           targets.call<void>("push", target);
+                         }
+                         return targets;
                        }));
   emscripten::function("IsValidPattern", emscripten::optional_override([](const std::string& typed, bool hex) {
                          return SearchPatternOf(typed, hex ? PatternMode::kHex : PatternMode::kText).has_value();

@@ -11,12 +11,12 @@
 namespace pkb {
 namespace {
 
-using testing::Bytes;
 using testing::BufferOf;
+using testing::Bytes;
 using testing::BytesOf;
 
-constexpr std::int64_t kFence = 40;               // past the first page
-constexpr std::int64_t kFenceAt = 16 + kFence * 8;  // 0x150
+constexpr std::int64_t kFence = 40;                         // past the first page
+constexpr std::int64_t kFenceAt = 16 + kFence * 8;          // 0x150
 const Bytes kBadFence{0x14, 0, 0, 0, 0, 0x1B, 0x4A, 0x52};  // West 58: rejected
 
 // 16 header bytes and 50 elements: surfaces, the fence at kFence, a track last.
@@ -50,8 +50,8 @@ struct ElementViewTest : ::testing::Test {
 
 TEST_F(ElementViewTest, ARowsCellsAndFlagsAgainstTheOtherPane) {
   Bytes right = Elements();
-  right[kFenceAt + 6] = 0x44;                            // the fence's West 52
-  right.resize(right.size() - 8);                        // the track only on the left
+  right[kFenceAt + 6] = 0x44;      // the fence's West 52
+  right.resize(right.size() - 8);  // the track only on the left
   workspace.Load(Pane::kRight, BufferOf(right), "NEW.SV4");
   view.Show(Pane::kLeft, {});
   ASSERT_EQ(view.RowCount(), 50);

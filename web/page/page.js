@@ -109,8 +109,8 @@ function messageBox(text, kind = "message", buttons = ["OK"]) {
 async function mayDiscardEdits(panes) {
   for (const pane of panes) {
     if (!shown.panes[pane].edited) continue;
-    const name = (await send("QuestionName", [pane])).result;
-    const choice = await messageBox(`Save changes to ${name}?`, "question", ["Save", "Discard", "Cancel"]);
+    const question = (await send("SaveQuestion", [pane])).result;
+    const choice = await messageBox(question, "question", ["Save", "Discard", "Cancel"]);
     if (choice === "Cancel") return false;
     if (choice === "Save") {
       await savePane(pane);
@@ -146,7 +146,7 @@ function span(text) {
 }
 
 let frame = null; // the match framed on the page: { pane, first, length }
-let editor = null; // the cell being typed into: { pane, text, caret, allSelected }
+let editor = null; // the cell being typed into: { pane, text, shown } as the core's cell editor has them
 
 function paint(snapshot, result = {}) {
   performance.mark("painting");
@@ -189,7 +189,7 @@ function paintCells() {
     for (let index = 0; index < cells.length; index++) {
       const cell = cells[index];
       const typed = editor && editor.pane === pane && index === selected;
-      setText(cell, typed ? shownEditorText() : shown.panes[pane].cells[index]);
+      setText(cell, typed ? editor.shown : shown.panes[pane].cells[index]);
       const framed = frame && frame.pane === pane && index >= frame.first && index < frame.first + frame.length;
       const looks = `${shown.yellow[index] === "1" ? "y " : ""}${index === selected ? "sel " : ""}${typed ? "edit " : ""}${framed ? "match" : ""}`.trim();
       if (cell.className !== looks) cell.className = looks;
@@ -256,7 +256,7 @@ async function savePane(pane) {
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
 }
 
-// A drop on a pane's grid or name box goes to that pane; two files fill both panes.
+// A drop on a pane's grid or name box: the core says which file opens where.
 function dropPane(target) {
   const grid = target.closest && target.closest(".grid, .name");
   if (!grid) return null;
@@ -275,12 +275,8 @@ document.addEventListener("drop", (event) => {
   const dropped = items.map((item) => ({ file: item.getAsFile(), entry: item.webkitGetAsEntry && item.webkitGetAsEntry() }));
   if (dropped.length === 0) return;
   queued(async () => {
-    if (dropped.length >= 2) {
-      await openFile(kPane.left, dropped[0].file, dropped[0].entry);
-      await openFile(kPane.right, dropped[1].file, dropped[1].entry);
-    } else {
-      await openFile(pane, dropped[0].file, dropped[0].entry);
-    }
+    for (const target of (await send("DroppedFileTargets", [pane, dropped.length])).result)
+      await openFile(target.pane, dropped[target.file].file, dropped[target.file].entry);
   })();
 });
 
@@ -324,8 +320,8 @@ const commands = {
   undo: queued(() => run("Undo")),
   redo: queued(() => run("Redo")),
   find: queued(find),
-  findNext: queued(async () => ((await send("HasSearchPattern")).result ? run("FindNext") : find())),
-  findPrevious: queued(async () => ((await send("HasSearchPattern")).result ? run("FindPrevious") : find())),
+  findNext: queued(async () => (await run("FindNext")).runFind && find()),
+  findPrevious: queued(async () => (await run("FindPrevious")).runFind && find()),
   goto: queued(goTo),
   inspect: queued(inspectMap),
   compare: queued(compareMapElements),
@@ -545,10 +541,6 @@ $("MapElementsClose").onclick = () => elementWindow.close();
 
 // ---- the grids: cells, typing, keys, wheel -------------------------------------
 
-function shownEditorText() {
-  return Array.from(editor.text, (character) => (character === " " ? "_" : character)).join("");
-}
-
 // After a typed character: the cell shows the editor's text, yellow as the core decides for texts.
 async function typedIntoCell() {
   const { column, row } = shown.selected;
@@ -567,32 +559,49 @@ async function selectCell(pane, index) {
   await followSelectedCell();
 }
 
-// A typed key: the core's key filter decides what reaches the cell; Enter commits the cell's text.
+// A typed key: Enter commits the cell's text; any other key goes through the
+// core's key filter into its cell editor, opened on the cell's text first.
 async function typeKey(pane, code) {
-  const character = (await send("FilterCellKey", [code])).result;
+  const { column, row } = shown.selected;
+  const index = row * kColumns + column;
   if (code === kEnter) {
-    const { column, row } = shown.selected;
-    const index = row * kColumns + column;
     const text = editor && editor.pane === pane ? editor.text : shown.panes[pane].cells[index];
     const answer = await send("Commit", [pane, text], true);
     const kept = editor;
     shown = answer.snapshot;
-    editor = kept ? null : { pane, text: shown.panes[pane].cells[index].padEnd(2, " "), caret: 0, allSelected: true };
+    editor = kept ? null : { pane, ...(await send("BeginCellEdit", [shown.panes[pane].cells[index]])).result };
     if (kept) shown.panes[pane].cells[index] = kept.text; // the cell keeps its typed text until the page moves
     paint(shown);
     await followSelectedCell();
     return typedIntoCell();
   }
-  if (!editor || editor.pane !== pane) editor = { pane, text: shown.panes[pane].cells[shown.selected.row * kColumns + shown.selected.column].padEnd(2, " "), caret: 0, allSelected: true };
-  if (editor.allSelected) Object.assign(editor, { text: "  ", caret: 0, allSelected: false });
-  if (editor.caret >= 2) return;
-  const typed = String.fromCharCode(character).toUpperCase();
-  editor.text = editor.text.slice(0, editor.caret) + typed + editor.text.slice(editor.caret + 1);
-  editor.caret++;
+  const opening = !editor || editor.pane !== pane ? [["BeginCellEdit", [shown.panes[pane].cells[index]]]] : [];
+  editor = { pane, ...(await send("TypeCellKey", [code], false, [], opening)).result };
   await typedIntoCell();
 }
 
 const kSpecialKeys = { Enter: kEnter, Backspace: 8, Escape: 27 };
+const kGridKeys = { ArrowUp: 0, ArrowDown: 1, PageUp: 2, PageDown: 3, Home: 4, End: 5 }; // the core's GridKey
+// The core's PageStep as the scroll bar's codes.
+const kStepScroll = [kScroll.lineUp, kScroll.lineDown, kScroll.pageUp, kScroll.pageDown, kScroll.top, kScroll.bottom];
+
+// A key in a grid: a page step where the core says so, else a move of the selected cell or a typed key.
+async function gridKey(pane, key) {
+  if (key in kGridKeys) {
+    // Ctrl combinations are the page's shortcuts; they do not reach here.
+    const step = (await send("PageStepOfKey", [kGridKeys[key], false, shown.selected.row])).result;
+    if (step >= 0) return scroll(kStepScroll[step], kScroll.end);
+  }
+  const { column, row } = shown.selected;
+  const move = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] }[key];
+  if (move) {
+    const [c, r] = [column + move[0], row + move[1]];
+    if (c >= 0 && c < kColumns && r >= 0 && r < kRows) await selectCell(pane, r * kColumns + c);
+    return;
+  }
+  const code = kSpecialKeys[key] ?? (key.length === 1 ? key.codePointAt(0) : null);
+  if (code !== null) await typeKey(pane, code);
+}
 
 grids.forEach((grid, pane) => {
   grid.addEventListener("focus", () => (lastGrid = grid));
@@ -602,19 +611,8 @@ grids.forEach((grid, pane) => {
   });
   grid.addEventListener("keydown", (event) => {
     if (event.ctrlKey || event.altKey || event.metaKey) return;
-    const { column, row } = shown.selected;
-    const step = { PageUp: kScroll.pageUp, PageDown: kScroll.pageDown }[event.key] ??
-      (event.key === "ArrowUp" && row === 0 ? kScroll.lineUp : event.key === "ArrowDown" && row === kRows - 1 ? kScroll.lineDown : null);
     event.preventDefault();
-    if (step !== null) return queued(scroll)(step, kScroll.end);
-    const move = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] }[event.key];
-    if (move) {
-      const [c, r] = [column + move[0], row + move[1]];
-      if (c >= 0 && c < kColumns && r >= 0 && r < kRows) queued(selectCell)(pane, r * kColumns + c);
-      return;
-    }
-    const code = kSpecialKeys[event.key] ?? (event.key.length === 1 ? event.key.codePointAt(0) : null);
-    if (code !== null) queued(typeKey)(pane, code);
+    queued(gridKey)(pane, event.key);
   });
   grid.addEventListener("mouseover", async (event) => {
     const cell = event.target.closest("span[data-index]");
