@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -64,7 +65,7 @@ class MapElementsModel : public QAbstractTableModel {
 
   [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    return QText(ElementView::ColumnTitle(section));
+    return QText(view_.ColumnTitle(section));
   }
 
  private:
@@ -81,7 +82,6 @@ namespace {
 
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 560;
-constexpr int kColumnWidths[kElementColumns] = {50, 60, 120, 65, 125, 90, 130, 75, 75, 260};
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -99,7 +99,6 @@ QTableView* MakeElementTable(QWidget* parent, MapElementsModel* model) {
   // Fixed row heights: the view never measures the rows it does not show.
   table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-  for (int column = 0; column < kElementColumns; ++column) table->setColumnWidth(column, kColumnWidths[column]);
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
 }
@@ -198,8 +197,19 @@ void TMapElementsWindow::Rebuild() {
   following_ = true;
   const Pane pane = PaneBox->currentIndex() == 1 ? Pane::kRight : Pane::kLeft;
   model_->Reset([&] { view_.Show(pane, Filter()); });
+  FitColumns();
   following_ = false;
   FollowSelectedCell();
+}
+
+void TMapElementsWindow::FitColumns() {
+  // A digit is as wide as an average letter or wider; one more makes room for the cell's margins.
+  const QFontMetrics metrics = ElementTable->fontMetrics();
+  const int margins = 2 * (ElementTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  for (int column = 0; column < kElementColumns; ++column)
+    if (const int characters = view_.ColumnCharacters(column); characters > 0)
+      ElementTable->setColumnWidth(column,
+                                   metrics.horizontalAdvance(QString(characters + 1, QLatin1Char('0'))) + margins);
 }
 
 void TMapElementsWindow::FollowSelectedCell() {
@@ -256,6 +266,8 @@ void TMapElementsWindow::FillEditor() {
     }
     FieldEditor->setItem(row, kValueColumn, value);
     FieldEditor->setItem(row, kVerdictColumn, verdict);
+    if (field.differing)
+      for (int column = 0; column < kEditorColumns; ++column) FieldEditor->item(row, column)->setBackground(kYellow);
   }
   filling_ = false;
   StatusLabel->setText(QText(view_.StatusText()));

@@ -62,6 +62,8 @@ class TMapElementsWindow : public QWidget {
 
  private:
   void Rebuild();
+  // The columns as wide as their titles and texts need.
+  void FitColumns();
   [[nodiscard]] ElementFilter Filter() const;
   // The table's selection and the editor as the element view has them.
   void ShowFollowed(const std::optional<std::int64_t>& row);

@@ -66,7 +66,9 @@ inline constexpr char kNoElementText[] = "No element at the selected cell.";
 [[nodiscard]] std::string ElementStatusText(const MapElementRecord& record);
 // The numbers of the fields the table shows beside the kind: the checked ones.
 [[nodiscard]] std::vector<std::size_t> CheckedFieldNumbers(const MapElementRecord& record);
-// A field in a row of the table: "slope=0".
+// A field's name as a reader says it: "Slope", "Track element", "Byte 1".
+[[nodiscard]] std::string FieldHeading(const MapField& field);
+// A field in a row of the table that shows every kind: "Slope: 0".
 [[nodiscard]] std::string FieldCellText(const MapField& field);
 // A row of the field editor: "slope (slope code)"; "byte 4 bits 4-0, 0 to 31";
 // "accepted", "rejected", "not examined" or "not checked".

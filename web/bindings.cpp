@@ -21,6 +21,8 @@
 #include "mapcheck/map_element_table.h"
 #include "mapcheck/map_walk.h"
 #include "search/pattern.h"
+#include "web/element_answers.h"
+#include "web/js_values.h"
 #include "workspace/about_text.h"
 #include "workspace/element_view.h"
 #include "workspace/pane_texts.h"
@@ -46,12 +48,6 @@ std::string Joined(const auto& texts) {
   std::string joined;
   for (std::size_t i = 0; i < texts.size(); ++i) joined += (i == 0 ? "" : " ") + texts[i];
   return joined;
-}
-
-val Strings(const auto& texts) {
-  val list = val::array();
-  for (const auto& text : texts) list.call<void>("push", val(std::string(text)));
-  return list;
 }
 
 ByteBuffer BufferOf(const val& bytes) {
@@ -172,48 +168,11 @@ class PageWorkspace {
     elements_.Show(PaneOf(pane), filter);
     return static_cast<double>(elements_.RowCount());
   }
-  // Rows first.. of the table: each {cells, rejected, yellow}, a text per
-  // column and a '1' per cell the window paints red or yellow.
+  val ElementColumns() const { return ElementColumnsOf(elements_); }
   val ElementRows(double first, int count) const {
-    val rows = val::array();
-    const auto end = std::min(static_cast<std::int64_t>(first) + count, elements_.RowCount());
-    for (auto row = static_cast<std::int64_t>(first); row < end; ++row) {
-      std::vector<std::string> texts;
-      std::string rejected;
-      std::string yellow;
-      for (const ElementCell& cell : elements_.Row(row)) {
-        texts.push_back(cell.text);
-        rejected += cell.rejected ? '1' : '0';
-        yellow += cell.differing ? '1' : '0';
-      }
-      val shown = val::object();
-      shown.set("cells", Strings(texts));
-      shown.set("rejected", rejected);
-      shown.set("yellow", yellow);
-      rows.call<void>("push", shown);
-    }
-    return rows;
+    return ElementRowsOf(elements_, static_cast<std::int64_t>(first), count);
   }
-  // The element under the selected cell, as the table follows it: its row
-  // (-1 when filtered out or none), the field editor's rows and the status.
-  val SelectedElement() {
-    const std::optional<std::int64_t> row = elements_.FollowSelectedCell();
-    val shown = val::object();
-    shown.set("row", row ? static_cast<double>(*row) : -1.0);
-    val fields = val::array();
-    for (const FieldEditorRow& field : elements_.EditorRows()) {
-      val editor_row = val::object();
-      editor_row.set("title", field.title);
-      editor_row.set("place", field.place);
-      editor_row.set("value", field.value);
-      editor_row.set("verdict", field.verdict);
-      editor_row.set("rejected", field.rejected);
-      fields.call<void>("push", editor_row);
-    }
-    shown.set("fields", fields);
-    shown.set("status", elements_.StatusText());
-    return shown;
-  }
+  val SelectedElement() { return SelectedElementOf(elements_); }
   // A chosen row: the page moves to the element, its byte 0 selected.
   val ShowElementRow(double row) {
     return Run([&] { return elements_.ChooseRow(static_cast<std::int64_t>(row)); }, false);
@@ -441,6 +400,7 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("CompareMapElements", &PageWorkspace::CompareMapElements)
       .function("ShowMapElement", &PageWorkspace::ShowMapElement)
       .function("FilterElements", &PageWorkspace::FilterElements)
+      .function("ElementColumns", &PageWorkspace::ElementColumns)
       .function("ElementRows", &PageWorkspace::ElementRows)
       .function("SelectedElement", &PageWorkspace::SelectedElement)
       .function("ShowElementRow", &PageWorkspace::ShowElementRow)

@@ -39,6 +39,7 @@ struct FieldEditorRow {
   int value = 0;
   std::string verdict;
   bool rejected = false;
+  bool differing = false;  // yellow, as in the table
 };
 
 // What writing a field did: the edit (the page at the element, its byte 0
@@ -59,8 +60,15 @@ class ElementView {
   void Rebuild() { Show(pane_, filter_); }
   [[nodiscard]] Pane ShownPane() const { return pane_; }
   [[nodiscard]] std::int64_t RowCount() const { return table_.RowCount(); }
-  [[nodiscard]] static std::string ColumnTitle(int column);
+  // "#", "Offset", "Kind", the fields, "Verdict". With one kind shown, each
+  // field column is titled by its field ("Slope") and its cells hold the
+  // values; otherwise they are "Field 1".."Field 6" and hold "Slope: 0".
+  [[nodiscard]] std::string ColumnTitle(int column) const;
   [[nodiscard]] ElementRowCells Row(std::int64_t row) const;
+  // The characters a column needs for its title and for any text its cells
+  // can hold (a field's largest value, the longest kind); 0 for the verdict,
+  // which takes the room that is left.
+  [[nodiscard]] int ColumnCharacters(int column) const;
 
   // The element under the page's selected cell becomes the edited one; its
   // row, nothing when there is none or the filter leaves it out.
@@ -82,6 +90,8 @@ class ElementView {
   Workspace& workspace_;
   Pane pane_ = Pane::kLeft;
   ElementFilter filter_;
+  // The fields of the kind shown, by field column; empty when every kind is shown.
+  std::vector<MapField> kind_fields_;
   MapElementTable table_;
   std::optional<MapElementRecord> edited_;
 };

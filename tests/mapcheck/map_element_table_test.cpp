@@ -100,7 +100,8 @@ TEST(MapElementTable, TextsOfRowsAndFields) {
   EXPECT_EQ(ElementStatusText(ReadMapElementRecord(kLeft, 0)), "Element #0 at 000010: OK");
   std::vector<std::string> cells;
   for (const std::size_t field : CheckedFieldNumbers(fence)) cells.push_back(FieldCellText(fence.fields[field]));
-  EXPECT_EQ(cells, (std::vector<std::string>{"byte1=0", "slope=0", "north=36", "south=5", "west=58", "east=18"}));
+  EXPECT_EQ(cells,
+            (std::vector<std::string>{"Byte 1: 0", "Slope: 0", "North: 36", "South: 5", "West: 58", "East: 18"}));
   const MapField& west = *fence.Field("west");
   EXPECT_EQ(FieldVerdictText(west), "rejected");
   EXPECT_EQ(FieldVerdictText(*fence.Field("north")), "accepted");

@@ -293,7 +293,9 @@ test("Map Elements: the core's rows, following the page both ways, a field writt
   const row = (await page.$$eval("#ElementRows tr:first-child td", (cells) => cells.map((cell) => cell.textContent))).filter(Boolean);
   const listing = execFileSync(cli, ["elements", join(work, "left.img")], { encoding: "utf8" }).split("\n");
   const verdict = row.pop();
-  const line = [row[1], `#${row[0]}`, row[2], ...row.slice(3).filter((cell) => !cell.startsWith("byte1="))].join(" ");
+  // "Track element: 7" is the listing's "track_element=7".
+  const listed = (cell) => cell.replace(/^(.+): /, (_, heading) => `${heading.toLowerCase().replace(/ (?=\d)/g, "").replaceAll(" ", "_")}=`);
+  const line = [row[1], `#${row[0]}`, row[2], ...row.slice(3).map(listed).filter((cell) => !cell.startsWith("byte1="))].join(" ");
   assert.equal(line + (verdict === "OK" ? "" : ` | ${verdict}`), listing[0]);
 
   // The bytes at 0x1234 differ: element #580 (at 0x1230) is the row the filter keeps.
@@ -323,7 +325,16 @@ test("Map Elements: the core's rows, following the page both ways, a field writt
   await owner.fill("3");
   await owner.press("Enter");
   await until(page, () => document.querySelector("#EditLeftFileName").classList.contains("edited"));
-  await until(page, () => document.querySelector("#ElementRows tr.chosen td.y")?.textContent === "owner=3");
+  await until(page, () => document.querySelector("#ElementRows tr.chosen td.y")?.textContent === "Owner: 3");
+  // The field editor marks the differing field too.
+  const yellowEditorRows = () => page.$$eval("#FieldEditor tbody tr", (rows) => rows.filter((row) => row.querySelector("td.y")).map((row) => row.cells[0].textContent));
+  assert.deepEqual((await yellowEditorRows()).map((title) => title.split(" ")[0]), ["owner"]);
+  // One kind shown: its fields title the columns, the cells hold the values.
+  await page.selectOption("#KindBox", "surface");
+  await until(page, () => document.querySelectorAll("#ElementTable th")[5].textContent === "Owner");
+  await until(page, () => document.querySelector("#ElementRows tr.chosen td.y")?.textContent === "3");
+  await page.selectOption("#KindBox", { index: 0 });
+  await until(page, () => document.querySelectorAll("#ElementTable th")[5].textContent === "Field 3");
   const changed = (await element()).filter((text, n) => text !== before[n]);
   assert.equal(changed.length, 1, "only the byte that holds the owner");
   await page.keyboard.press("Control+z");

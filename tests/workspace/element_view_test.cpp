@@ -62,7 +62,7 @@ TEST_F(ElementViewTest, ARowsCellsAndFlagsAgainstTheOtherPane) {
   EXPECT_EQ(fence[1].text, "000150");
   EXPECT_EQ(fence[kElementKindColumn].text, "fence/wall");
   EXPECT_FALSE(fence[kElementKindColumn].differing);
-  EXPECT_EQ(fence[7].text, "west=58");
+  EXPECT_EQ(fence[7].text, "West: 58");
   EXPECT_TRUE(fence[7].rejected);
   EXPECT_TRUE(fence[7].differing);
   EXPECT_FALSE(fence[6].rejected || fence[6].differing);  // south
@@ -83,11 +83,49 @@ TEST_F(ElementViewTest, ARowsCellsAndFlagsAgainstTheOtherPane) {
   // Shown from the right, the fence is sound and still differs.
   view.Show(Pane::kRight, {std::nullopt, false, true});
   ASSERT_EQ(view.RowCount(), 1);
-  EXPECT_EQ(view.Row(0)[7].text, "west=52");
+  EXPECT_EQ(view.Row(0)[7].text, "West: 52");
   EXPECT_FALSE(view.Row(0)[7].rejected);
   EXPECT_TRUE(view.Row(0)[7].differing);
-  EXPECT_EQ(ElementView::ColumnTitle(kElementKindColumn + 1), "Field 1");
-  EXPECT_EQ(ElementView::ColumnTitle(kElementVerdictColumn), "Verdict");
+  EXPECT_EQ(view.ColumnTitle(kElementKindColumn + 1), "Field 1");
+  EXPECT_EQ(view.ColumnTitle(kElementVerdictColumn), "Verdict");
+
+  // The editor's rows of the fence: its West differs, as in the table.
+  workspace.SelectCell({0, 0});
+  view.ChooseRow(0);
+  const std::vector<FieldEditorRow> editor = view.EditorRows();
+  EXPECT_TRUE(editor[static_cast<std::size_t>(EditorRow("west"))].differing);
+  EXPECT_FALSE(editor[static_cast<std::size_t>(EditorRow("south"))].differing);
+}
+
+TEST_F(ElementViewTest, OneKindShownTitlesItsFieldColumns) {
+  const auto titles = [&] {
+    std::vector<std::string> shown;
+    for (int column = 0; column < kElementColumns; ++column) shown.push_back(view.ColumnTitle(column));
+    return shown;
+  };
+  using Texts = std::vector<std::string>;
+  view.Show(Pane::kLeft, {});
+  EXPECT_EQ(titles(), (Texts{"#", "Offset", "Kind", "Field 1", "Field 2", "Field 3", "Field 4", "Field 5", "Field 6",
+                             "Verdict"}));
+  // Every kind: a column is as wide as the longest "Field: value" any kind puts there.
+  EXPECT_EQ(view.ColumnCharacters(kElementKindColumn + 1), static_cast<int>(std::string("Byte 1: 255").size()));
+  EXPECT_EQ(view.ColumnCharacters(kElementKindColumn), static_cast<int>(std::string("scenery (multiple)").size()));
+  EXPECT_EQ(view.ColumnCharacters(kElementVerdictColumn), 0);
+
+  view.Show(Pane::kLeft, {MapElementKind::FenceWall, false, false});
+  EXPECT_EQ(titles(), (Texts{"#", "Offset", "Kind", "Byte 1", "Slope", "North", "South", "West", "East", "Verdict"}));
+  const ElementRowCells fence = view.Row(0);
+  EXPECT_EQ(fence[7].text, "58");
+  EXPECT_TRUE(fence[7].rejected);
+  EXPECT_EQ(view.ColumnCharacters(7), 4);  // "West"; the values take at most two digits
+  EXPECT_EQ(view.ColumnCharacters(kElementKindColumn), static_cast<int>(std::string("fence/wall").size()));
+
+  view.Show(Pane::kLeft, {MapElementKind::Track, false, false});
+  EXPECT_EQ(view.ColumnTitle(kElementKindColumn + 2), "Track element");
+  EXPECT_EQ(view.Row(0)[kElementKindColumn + 2].text, "7");
+  EXPECT_EQ(view.ColumnTitle(kElementVerdictColumn - 1), "");  // past the track's fields
+  view.Show(Pane::kLeft, {MapElementKind::Surface, false, false});
+  EXPECT_EQ(view.ColumnTitle(kElementKindColumn + 3), "Owner");
 }
 
 TEST_F(ElementViewTest, FollowsTheSelectedCellAndAChosenRowMovesThePage) {

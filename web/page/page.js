@@ -452,6 +452,13 @@ async function filterElements() {
   const filter = [$("PaneBox").selectedIndex, $("KindBox").selectedIndex - 1, $("FaultyOnlyBox").checked, $("DifferingOnlyBox").checked];
   elements.rows = (await send("FilterElements", filter)).result;
   elements.version = shown.bytesVersion;
+  const columns = (await send("ElementColumns")).result;
+  elementBox.querySelectorAll("th").forEach((th, column) => {
+    const { title, characters } = columns[column];
+    th.textContent = title;
+    // As wide as the core says the column's texts need; the verdict keeps the stylesheet's width.
+    th.style.width = characters ? `calc(${characters + 1}ch + 8px)` : "";
+  });
   elementBox.querySelector(".sizer").style.height = `${(elements.rows + 1) * kElementRowHeight}px`;
   await followSelectedCell();
 }
@@ -508,6 +515,7 @@ function paintFieldEditor({ fields, status }) {
       value.onchange = queued(() => writeField(number, value.valueAsNumber));
       const texts = [field.title, field.place, null, field.verdict];
       tr.append(...texts.map((text) => Object.assign(document.createElement("td"), text === null ? {} : { textContent: text })));
+      for (const td of tr.children) td.classList.toggle("y", field.differing);
       tr.children[2].append(value);
       return tr;
     }),
