@@ -1,4 +1,4 @@
-// The in-place editor of a grid cell: the cell edit (grid_keys.h) with as
+// The in-place editor of a grid cell: the cell edit (grid_input.h) with as
 // many positions as the cell's edit mask has, drawn over the cell. A position
 // not yet typed is a space in the text handed to the cell and shows as the
 // mask's blank character. It never takes the focus: its grid hands it the keys.
@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "hexview/grid_keys.h"
+#include "hexview/grid_input.h"
 
 namespace pkb::ui {
 

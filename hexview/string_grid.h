@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hexview/grid_canvas.h"
-#include "hexview/grid_keys.h"
+#include "hexview/grid_input.h"
 #include "hexview/page_model.h"
 
 namespace pkb::ui {

@@ -15,7 +15,7 @@
 #include "hexview/cell_tooltip.h"
 #include "hexview/difference_marks.h"
 #include "hexview/go_to_offset.h"
-#include "hexview/grid_keys.h"
+#include "hexview/grid_input.h"
 #include "hexview/page_model.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_element_table.h"

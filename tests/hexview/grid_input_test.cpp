@@ -1,4 +1,4 @@
-#include "hexview/grid_keys.h"
+#include "hexview/grid_input.h"
 
 #include <gtest/gtest.h>
 
