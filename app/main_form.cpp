@@ -281,12 +281,9 @@ void TMainForm::CreateToolWindows() {
   MapCompareDlg->on_run_chosen = [this](const ByteRun& run) {
     Guarded([&] { ShowChange(workspace_.MoveTo(run.first)); });
   };
-  TMapElementsWindow::Commands commands{
-      [this](Pane pane, std::int64_t offset) { Guarded([&] { SelectElementByte(pane, offset); }); },
-      [this](Pane pane, std::int64_t offset, const ElementBytes& bytes) {
-        Guarded([&] { WriteMapElement(pane, offset, bytes); });
-      }};
-  MapElementsWindow = new TMapElementsWindow(workspace_, std::move(commands), this);
+  MapElementsWindow = new TMapElementsWindow(
+      workspace_, [this](Pane pane, const ViewChange& change) { Guarded([&] { ShowElementChange(pane, change); }); },
+      this);
   watch_tools_ = new WatchTools(
       workspace_, {.form = this,
                    .modal = &modal_,

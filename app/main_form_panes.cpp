@@ -186,12 +186,8 @@ std::optional<Pane> TMainForm::DropPaneAt(QPoint at) const {
 bool TMainForm::TakesDropAt(QPoint at) const { return DropPaneAt(at).has_value(); }
 
 void TMainForm::FilesDropped(QPoint at, const std::vector<std::string>& files) {
-  if (files.size() >= 2) {
-    OpenFileIntoPane(Pane::kLeft, files[0]);
-    OpenFileIntoPane(Pane::kRight, files[1]);
-    return;
-  }
-  OpenFileIntoPane(DropPaneAt(at).value_or(Pane::kRight), files.front());
+  for (const DroppedFile& dropped : DroppedFileTargets(DropPaneAt(at).value_or(Pane::kRight), files.size()))
+    OpenFileIntoPane(dropped.pane, files[dropped.file]);
 }
 
 }  // namespace pkb::ui

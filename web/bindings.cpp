@@ -11,20 +11,23 @@
 
 #include "base/errors.h"
 #include "base/file_names.h"
-#include "base/hex_text.h"
 #include "hexview/byte_editing.h"
 #include "hexview/cell_tooltip.h"
 #include "hexview/difference_marks.h"
 #include "hexview/go_to_offset.h"
+#include "hexview/grid_input.h"
 #include "hexview/page_model.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_element_table.h"
-#include "mapcheck/map_record.h"
 #include "mapcheck/map_walk.h"
 #include "search/pattern.h"
 #include "watch/snapshot_history.h"
+#include "web/element_answers.h"
+#include "web/js_values.h"
 #include "workspace/about_text.h"
+#include "workspace/element_view.h"
 #include "workspace/pane_texts.h"
+#include "workspace/view_rules.h"
 #include "workspace/workspace.h"
 
 namespace pkb::web {
@@ -35,6 +38,8 @@ using emscripten::val;
 
 // Saves go through the file layer into memory; the page downloads the bytes.
 constexpr char kSaveFolder[] = "/tmp/";
+// An untyped position of the cell editor, as the window's edit mask shows it.
+constexpr char32_t kCellBlank = U'_';
 
 Pane PaneOf(int pane) { return pane == 0 ? Pane::kLeft : Pane::kRight; }
 
@@ -44,12 +49,6 @@ std::string Joined(const auto& texts) {
   std::string joined;
   for (std::size_t i = 0; i < texts.size(); ++i) joined += (i == 0 ? "" : " ") + texts[i];
   return joined;
-}
-
-val Strings(const auto& texts) {
-  val list = val::array();
-  for (const auto& text : texts) list.call<void>("push", val(std::string(text)));
-  return list;
 }
 
 ByteBuffer BufferOf(const val& bytes) {
@@ -119,9 +118,9 @@ class PageWorkspace {
           return workspace_.Find(*pattern, Message(), Progress());
         });
   }
-  bool HasSearchPattern() const { return workspace_.HasSearchPattern(); }
-  val FindNext() { return Run([&] { return workspace_.FindNext(Message()); }); }
-  val FindPrevious() { return Run([&] { return workspace_.FindPrevious(Message()); }); }
+  // Find Next and Find Previous; {runFind} before any Find, which the page then runs.
+  val FindNext() { return StepFind(SearchStep::kNext); }
+  val FindPrevious() { return StepFind(SearchStep::kPrevious); }
   val GoTo(const std::string& typed) {
     return Run(
         [&] {
@@ -160,91 +159,28 @@ class PageWorkspace {
   // The map-element table: the list of `pane` against the other pane's,
   // filtered as the boxes say (kind -1: all kinds). Answers the row count.
   double FilterElements(int pane, int kind, bool faulty_only, bool differing_only) {
-    element_pane_ = PaneOf(pane);
     ElementFilter filter{std::nullopt, faulty_only, differing_only};
     if (kind >= 0) filter.kind = static_cast<MapElementKind>(kind);
-    element_table_.Rebuild(workspace_.Stream(element_pane_), workspace_.Stream(OtherPane(element_pane_)),
-                           element_pane_ == Pane::kLeft ? ComparedSide::kLeft : ComparedSide::kRight, filter);
-    return static_cast<double>(element_table_.RowCount());
+    elements_.Show(PaneOf(pane), filter);
+    return static_cast<double>(elements_.RowCount());
   }
-  // Rows first.. of the table: each {cells, rejected, yellow}, the last two
-  // with a '1' per cell the window paints red or yellow.
+  val ElementColumns() const { return ElementColumnsOf(elements_); }
   val ElementRows(double first, int count) const {
-    val rows = val::array();
-    const auto end = std::min(static_cast<std::int64_t>(first) + count, element_table_.RowCount());
-    const ByteBuffer& other = workspace_.Stream(OtherPane(element_pane_));
-    for (auto row = static_cast<std::int64_t>(first); row < end; ++row) {
-      const MapElementRecord record = ReadMapElementRecord(workspace_.Stream(element_pane_), element_table_.IndexOfRow(row));
-      const std::uint64_t differing = element_table_.DifferingFieldsOf(record, other);
-      std::vector<std::string> cells{std::to_string(record.index), HexOffset(record.offset),
-                                     std::string(MapElementKindWord(record.kind))};
-      std::string rejected = record.fields.front().Rejected() ? "001" : "000";
-      std::string yellow = differing & 1 ? "001" : "000";
-      for (const std::size_t field : CheckedFieldNumbers(record)) {
-        cells.push_back(FieldCellText(record.fields[field]));
-        rejected += record.fields[field].Rejected() ? '1' : '0';
-        yellow += differing >> field & 1 ? '1' : '0';
-      }
-      cells.push_back(ElementVerdictText(record));
-      rejected += record.Faulty() ? '1' : '0';
-      yellow += '0';
-      val shown = val::object();
-      shown.set("cells", Strings(cells));
-      shown.set("rejected", rejected);
-      shown.set("yellow", yellow);
-      rows.call<void>("push", shown);
-    }
-    return rows;
+    return ElementRowsOf(elements_, static_cast<std::int64_t>(first), count);
   }
-  // The element under the selected cell, as the table follows it: its row
-  // (-1 when filtered out or none), the field editor's rows and the status.
-  val SelectedElement() {
-    const std::int64_t address = CellAddress(workspace_.ViewOffset(), workspace_.SelectedCell());
-    const auto index = MapElementHolding(address, element_table_.ElementCount());
-    const auto row = index ? element_table_.RowOfIndex(*index) : std::nullopt;
-    val shown = val::object();
-    shown.set("row", row ? static_cast<double>(*row) : -1.0);
-    val fields = val::array();
-    if (index) {
-      edited_element_ = ReadMapElementRecord(workspace_.Stream(element_pane_), *index);
-      for (const MapField& field : edited_element_->fields) {
-        val editor_row = val::object();
-        editor_row.set("title", FieldTitleText(field));
-        editor_row.set("place", FieldPlaceText(field));
-        editor_row.set("value", field.value);
-        editor_row.set("verdict", FieldVerdictText(field));
-        editor_row.set("rejected", field.Rejected());
-        fields.call<void>("push", editor_row);
-      }
-    } else {
-      edited_element_.reset();
-    }
-    shown.set("fields", fields);
-    shown.set("status", edited_element_ ? ElementStatusText(*edited_element_) : std::string(kNoElementText));
-    return shown;
-  }
+  val SelectedElement() { return SelectedElementOf(elements_); }
   // A chosen row: the page moves to the element, its byte 0 selected.
   val ShowElementRow(double row) {
-    return Run(
-        [&] { return SelectByte(MapElementOffset(element_table_.IndexOfRow(static_cast<std::int64_t>(row)))); });
+    return Run([&] { return elements_.ChooseRow(static_cast<std::int64_t>(row)); });
   }
   // A value typed into the field editor: only the field's bits change, as one edit.
   val WriteElementField(int field, int value) {
     std::string refused;
     val answer = Run(
         [&] {
-          if (!edited_element_ || field < 0 || field >= static_cast<int>(edited_element_->fields.size()))
-            return ViewChange{};
-          const MapField& target = edited_element_->fields[static_cast<std::size_t>(field)];
-          const std::optional<ElementBytes> bytes = WithFieldValue(edited_element_->bytes, target, value);
-          if (!bytes) refused = FieldRangeText(target);
-          if (!bytes || *bytes == edited_element_->bytes) return ViewChange{};
-          const std::int64_t offset = edited_element_->offset;
-          ViewChange change = workspace_.ReplaceBytes(element_pane_, offset, *bytes);
-          const ViewChange shown = SelectByte(offset);
-          change.refresh_page = change.refresh_page || shown.refresh_page;
-          if (shown.thumb) change.thumb = shown.thumb;
-          return change;
+          FieldWrite written = elements_.WriteField(field, value);
+          refused = std::move(written.refused);
+          return written.change;
         });
     if (!refused.empty()) answer.set("refused", refused);
     return answer;
@@ -307,8 +243,18 @@ class PageWorkspace {
   }
   // Read when the pointer rests on the name box: a packed pane's checksum is summed for it.
   std::string NameBoxTooltip(int pane) const { return workspace_.NameBoxTooltip(PaneOf(pane)); }
-  std::string QuestionName(int pane) const {
-    return pkb::QuestionName(workspace_.Document(PaneOf(pane)), PaneOf(pane));
+  std::string SaveQuestion(int pane) const {
+    return SaveQuestionText(QuestionName(workspace_.Document(PaneOf(pane)), PaneOf(pane)));
+  }
+  // The cell editor of the grids: opened on a cell's text, all of it selected;
+  // each key typed through the key filter. Both answer {text, shown}.
+  val BeginCellEdit(const std::string& text) {
+    cell_edit_.Begin(std::u32string(text.begin(), text.end()));
+    return CellEditTexts();
+  }
+  val TypeCellKey(int key) {
+    cell_edit_.Type(FilterCellKey(static_cast<char32_t>(key)).character);
+    return CellEditTexts();
   }
   bool IsEdited(int pane) const { return workspace_.IsEdited(PaneOf(pane)); }
   // The scroll track's height in pixels: one difference mark per pixel row.
@@ -339,15 +285,29 @@ class PageWorkspace {
     return answer;
   }
 
-  static Pane OtherPane(Pane pane) { return pane == Pane::kLeft ? Pane::kRight : Pane::kLeft; }
+  val StepFind(SearchStep step) {
+    bool run_find = false;
+    val answer = Run(
+        [&] {
+          const std::optional<ViewChange> change = StepSearch(workspace_, step, Message());
+          run_find = !change;
+          return change.value_or(ViewChange{});
+        });
+    answer.set("runFind", run_find);
+    return answer;
+  }
 
-  // The byte at `offset` selected: on the page shown, or the page moved to it.
-  ViewChange SelectByte(std::int64_t offset) {
-    if (const std::optional<GridCell> cell = CellOfAddress(workspace_.ViewOffset(), offset)) {
-      workspace_.SelectCell(*cell);
-      return ViewChange{};
-    }
-    return workspace_.GoTo(offset);
+  // The cell editor's texts; a cell holds only the key filter's characters and hex digits.
+  val CellEditTexts() const {
+    const auto narrow = [](const std::u32string& text) {
+      std::string narrowed;
+      for (const char32_t character : text) narrowed += static_cast<char>(character);
+      return narrowed;
+    };
+    val texts = val::object();
+    texts.set("text", narrow(cell_edit_.Text()));
+    texts.set("shown", narrow(cell_edit_.ShownText(kCellBlank)));
+    return texts;
   }
 
   val Undone(bool undo) {
@@ -415,9 +375,8 @@ class PageWorkspace {
   int bytes_version_ = 0;  // counts the changes of the panes' bytes, for the map-element table
   DifferenceMarks marks_;
   MapElementComparison comparison_;
-  Pane element_pane_ = Pane::kLeft;
-  MapElementTable element_table_;
-  std::optional<MapElementRecord> edited_element_;
+  ElementView elements_{workspace_};
+  CellEdit cell_edit_;
   mutable std::optional<ShownMatch> framed_;
   SnapshotHistory versions_;
   std::string watched_name_;
@@ -444,7 +403,6 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("Undo", &PageWorkspace::Undo)
       .function("Redo", &PageWorkspace::Redo)
       .function("Find", &PageWorkspace::Find)
-      .function("HasSearchPattern", &PageWorkspace::HasSearchPattern)
       .function("FindNext", &PageWorkspace::FindNext)
       .function("FindPrevious", &PageWorkspace::FindPrevious)
       .function("GoTo", &PageWorkspace::GoTo)
@@ -452,6 +410,7 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("CompareMapElements", &PageWorkspace::CompareMapElements)
       .function("ShowMapElement", &PageWorkspace::ShowMapElement)
       .function("FilterElements", &PageWorkspace::FilterElements)
+      .function("ElementColumns", &PageWorkspace::ElementColumns)
       .function("ElementRows", &PageWorkspace::ElementRows)
       .function("SelectedElement", &PageWorkspace::SelectedElement)
       .function("ShowElementRow", &PageWorkspace::ShowElementRow)
@@ -459,7 +418,9 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("Snapshot", &PageWorkspace::Snapshot)
       .function("IsHighlighted", &PageWorkspace::IsHighlighted)
       .function("CellTooltip", &PageWorkspace::CellTooltip)
-      .function("QuestionName", &PageWorkspace::QuestionName)
+      .function("SaveQuestion", &PageWorkspace::SaveQuestion)
+      .function("BeginCellEdit", &PageWorkspace::BeginCellEdit)
+      .function("TypeCellKey", &PageWorkspace::TypeCellKey)
       .function("NameBoxTooltip", &PageWorkspace::NameBoxTooltip)
       .function("IsEdited", &PageWorkspace::IsEdited)
       .function("SetTrackRows", &PageWorkspace::SetTrackRows)
@@ -478,8 +439,22 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
                            words.emplace_back(MapElementKindWord(static_cast<MapElementKind>(kind)));
                          return Strings(words);
                        }));
-  emscripten::function("FilterCellKey", emscripten::optional_override([](int key) {
-                         return static_cast<int>(FilterCellKey(static_cast<char32_t>(key)).character);
+  // The page step of a grid key (GridKey's order) in `row`, or -1.
+  emscripten::function("PageStepOfKey", emscripten::optional_override([](int key, bool control, int row) {
+                         const auto step = PageStepOfKey(static_cast<GridKey>(key), control, row);
+                         return step ? static_cast<int>(*step) : -1;
+                       }));
+  // Where each of `count` files dropped onto `pane` opens: [{pane, file}].
+  emscripten::function("DroppedFileTargets", emscripten::optional_override([](int pane, int count) {
+                         val targets = val::array();
+                         const auto files = static_cast<std::size_t>(count);
+                         for (const DroppedFile& dropped : DroppedFileTargets(PaneOf(pane), files)) {
+                           val target = val::object();
+                           target.set("pane", dropped.pane == Pane::kLeft ? 0 : 1);
+                           target.set("file", static_cast<int>(dropped.file));
+                           targets.call<void>("push", target);
+                         }
+                         return targets;
                        }));
   emscripten::function("IsValidPattern", emscripten::optional_override([](const std::string& typed, bool hex) {
                          return SearchPatternOf(typed, hex ? PatternMode::kHex : PatternMode::kText).has_value();

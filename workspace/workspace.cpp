@@ -14,8 +14,6 @@ namespace pkb {
 
 namespace {
 
-constexpr Pane Other(Pane pane) { return pane == Pane::kLeft ? Pane::kRight : Pane::kLeft; }
-
 ViewChange PageRefresh() { return {.refresh_page = true, .thumb = std::nullopt, .changed = std::nullopt}; }
 
 // The bytes `edit` writes or takes back: with a change of size, every byte
