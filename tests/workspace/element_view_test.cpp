@@ -180,11 +180,19 @@ TEST_F(ElementViewTest, AFieldWriteIsOneEditOrARefusal) {
 
   // After the page and the cell moved away, the write still goes to the edited
   // element, and selects its byte 0.
+  workspace.GoTo(0);
   workspace.SelectCell({5, 5});
   const FieldWrite written = view.WriteField(west, 8);
   EXPECT_TRUE(written.written);
   EXPECT_TRUE(written.refused.empty());
-  EXPECT_TRUE(written.change.changed);
+  // The views redraw from the change alone: the page back at the element, the
+  // two bytes the edge code took to compare again, the thumb the workspace keeps.
+  EXPECT_TRUE(written.change.refresh_page);
+  EXPECT_EQ(written.change.changed, (ChangedBytes{Pane::kLeft, kFenceAt + 5, 2, false}));
+  EXPECT_FALSE(written.change.replaced);
+  ASSERT_TRUE(written.change.thumb);
+  EXPECT_NE(*written.change.thumb, 0);
+  EXPECT_EQ(*written.change.thumb, workspace.Thumb());
   Bytes edited = Elements();
   edited[kFenceAt + 5] = 0x18;
   edited[kFenceAt + 6] = 0x48;
