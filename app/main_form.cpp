@@ -281,13 +281,19 @@ void TMainForm::CreateToolWindows() {
   MapCompareDlg->on_run_chosen = [this](const ByteRun& run) {
     Guarded([&] { ShowChange(workspace_.MoveTo(run.first)); });
   };
-  TMapElementsWindow::Commands commands{
-      [this](Pane pane, std::int64_t offset) { Guarded([&] { SelectElementByte(pane, offset); }); },
-      [this](Pane pane, std::int64_t offset, const ElementBytes& bytes) {
-        Guarded([&] { WriteMapElement(pane, offset, bytes); });
-      }};
-  MapElementsWindow = new TMapElementsWindow(workspace_, std::move(commands), this);
-  watch_tools_ = new WatchTools(*this);
+  MapElementsWindow = new TMapElementsWindow(
+      workspace_, [this](Pane pane, const ViewChange& change) { Guarded([&] { ShowElementChange(pane, change); }); },
+      this);
+  watch_tools_ = new WatchTools(
+      workspace_, {.form = this,
+                   .modal = &modal_,
+                   .watch_file_item = WatchFileItem,
+                   .stop_watching_item = StopWatchingItem,
+                   .value_changes_item = ValueChangesItem,
+                   .guarded = [this](const std::function<void()>& handler) { Guarded(handler); },
+                   .may_discard_edits = [this] { return MayDiscardEdits({Pane::kLeft, Pane::kRight}); },
+                   .show = [this](const ViewChange& change) { ShowChange(change); },
+                   .select_right_cell = [this] { RightStringGrid->SetCurrentCell(workspace_.SelectedCell()); }});
 }
 
 void TMainForm::BindHandlers() {

@@ -17,6 +17,7 @@
 #include "hexview/difference_marks.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/string_grid.h"
+#include "workspace/view_rules.h"
 #include "workspace/workspace.h"
 
 class QAction;
@@ -188,7 +189,6 @@ class TMainForm : public QMainWindow {
 
  private:
   friend class testing::WindowTest;
-  friend class WatchTools;
 
   // The controls bound to a pane.
   struct PaneParts {
@@ -220,24 +220,23 @@ class TMainForm : public QMainWindow {
   void ShowPane(Pane pane);
   void SetProgress(int percent);
   void SetScrollThumb(int position);
-  // Redraws what a command says, and compares the bytes it changed again for
-  // the difference marks; the thumb it leaves, or the one shown.
-  int ShowChange(const ViewChange& change);
+  // Redraws what a command says: the page, the difference marks (compared
+  // afresh for a replaced pane, again where bytes changed) and the thumb.
+  void ShowChange(const ViewChange& change);
   // Scrolling and editing: one implementation for both grids (main_form_view.cpp).
   [[nodiscard]] StringGrid* GridOf(Pane pane) const;
   bool SelectCell(int column, int row);
   void StringGridKeyPress(Pane pane, QChar& key);
   // The search (main_form_search.cpp).
+  // Find Next or Find Previous, or Find when no Find has searched yet.
+  void StepFind(SearchStep step);
   void ShowFindStep(const ViewChange& change);
   // Frames the match shown last in the grid of its pane.
   void ShowMatchFrame();
   void ClearMatchFrame();
-  // After a pane's bytes changed as a whole (open, clear, decode, encode):
-  // the marks compared afresh.
-  void ShowPaneChanged() { RecomputeMarks(); }
   // After bytes from `first` to `last` changed (a commit, an undo or redo).
-  // With the page keys, the tooltips (main_form_view.cpp).
   void UpdateMarks(std::int64_t first, std::int64_t last);
+  // The page keys and the tooltips (main_form_view.cpp).
   void StepPage(PageStep step);
   [[nodiscard]] QString CellTooltip(int column, int row) const;
   // The pane whose grid or name box is at `at` (client coordinates), if any (main_form_panes.cpp).
@@ -245,8 +244,8 @@ class TMainForm : public QMainWindow {
   // Tools > Map Elements... (main_form_elements.cpp): the window of element
   // records, told when the page, the selected cell or the bytes change.
   void MapElementsItemClick();
-  void SelectElementByte(Pane pane, std::int64_t offset);
-  void WriteMapElement(Pane pane, std::int64_t offset, const std::array<std::uint8_t, 8>& bytes);
+  // A row chosen or a field written there: the page, the marks, the grid's selected cell.
+  void ShowElementChange(Pane pane, const ViewChange& change);
   void FollowMapElements();
   void MapElementBytesChanged();
   // A column-number or address cell: a raised frame around `text`.
@@ -261,7 +260,7 @@ class TMainForm : public QMainWindow {
   void CreateToolWindows();
   void BindHandlers();
   void SetFocusOrder();
-  // Defined here: the tools' file binds too, and needs its own instantiations.
+  // A control's signal runs `handler` guarded: an error it raises shows the error box.
   template <typename Sender, typename Signal>
   void Bind(Sender* sender, Signal signal, void (TMainForm::*handler)()) {
     connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });

@@ -1,10 +1,8 @@
 // Tools > Map Elements...: the window of element records beside the main
-// window. It moves the page and writes fields through the main window, so a
-// field edit is one more edit of the pane: Undo, the edited mark, the Save
-// question.
+// window. Its element view writes a field as one more edit of the pane (Undo,
+// the edited mark, the Save question); the main window draws what it changed.
 #include "app/main_form.h"
 #include "app/map_elements_window.h"
-#include "hexview/page_model.h"
 #include "widgets/placement.h"
 
 namespace pkb::ui {
@@ -14,17 +12,9 @@ void TMainForm::MapElementsItemClick() {
   MapElementsWindow->activateWindow();
 }
 
-void TMainForm::SelectElementByte(Pane pane, std::int64_t offset) {
-  if (const std::optional<GridCell> cell = CellOfAddress(workspace_.ViewOffset(), offset))
-    workspace_.SelectCell(*cell);
-  else
-    ShowChange(workspace_.GoTo(offset));
+void TMainForm::ShowElementChange(Pane pane, const ViewChange& change) {
+  ShowChange(change);
   GridOf(pane)->SetCurrentCell(workspace_.SelectedCell());
-}
-
-void TMainForm::WriteMapElement(Pane pane, std::int64_t offset, const std::array<std::uint8_t, 8>& bytes) {
-  ShowChange(workspace_.ReplaceBytes(pane, offset, bytes));
-  SelectElementByte(pane, offset);
 }
 
 void TMainForm::FollowMapElements() { MapElementsWindow->FollowSelectedCell(); }

@@ -87,12 +87,13 @@ void TMainForm::SetScrollThumb(int position) {
   HexViewScrollBar->setValue(position);
 }
 
-int TMainForm::ShowChange(const ViewChange& change) {
+void TMainForm::ShowChange(const ViewChange& change) {
   if (change.refresh_page) RefreshPage(workspace_.ViewOffset());
-  if (change.changed) UpdateMarks(change.changed->first, change.changed->last());
-  if (!change.thumb) return HexViewScrollBar->value();
-  SetScrollThumb(*change.thumb);
-  return *change.thumb;
+  if (change.replaced)
+    RecomputeMarks();
+  else if (change.changed)
+    UpdateMarks(change.changed->first, change.changed->last());
+  if (change.thumb) SetScrollThumb(workspace_.Thumb());
 }
 
 bool TMainForm::MayDiscardEdits(std::initializer_list<Pane> panes, Asking asking) {
@@ -134,7 +135,6 @@ void TMainForm::LoadPane(Pane pane, const std::optional<std::string>& chosen) {
     change = workspace_.Open(pane, chosen);
   }
   ShowChange(change);
-  ShowPaneChanged();
 }
 
 void TMainForm::SavePane(Pane pane) {
@@ -150,7 +150,6 @@ void TMainForm::ClearPane(Pane pane) {
   const ViewChange change = workspace_.Clear(pane);
   setWindowTitle(QStringLiteral("PKB RLE"));
   ShowChange(change);
-  ShowPaneChanged();
 }
 
 void TMainForm::RunCodecCommand(Pane pane, CodecCommand command) {
@@ -162,10 +161,9 @@ void TMainForm::RunCodecCommand(Pane pane, CodecCommand command) {
     if (command == CodecCommand::kDecode && pane == Pane::kLeft) repaint();
     const auto progress = [this](int percent) { SetProgress(percent); };
     change = command == CodecCommand::kDecode ? workspace_.Decode(pane, progress) : workspace_.Encode(pane, progress);
-    if (change.thumb) SetScrollThumb(*change.thumb);
+    if (change.thumb) SetScrollThumb(workspace_.Thumb());
   }
   ShowChange(change);
-  ShowPaneChanged();
 }
 
 void TMainForm::OpenLeftFileClick() { OpenPaneFile(Pane::kLeft); }
@@ -188,12 +186,8 @@ std::optional<Pane> TMainForm::DropPaneAt(QPoint at) const {
 bool TMainForm::TakesDropAt(QPoint at) const { return DropPaneAt(at).has_value(); }
 
 void TMainForm::FilesDropped(QPoint at, const std::vector<std::string>& files) {
-  if (files.size() >= 2) {
-    OpenFileIntoPane(Pane::kLeft, files[0]);
-    OpenFileIntoPane(Pane::kRight, files[1]);
-    return;
-  }
-  OpenFileIntoPane(DropPaneAt(at).value_or(Pane::kRight), files.front());
+  for (const DroppedFile& dropped : DroppedFileTargets(DropPaneAt(at).value_or(Pane::kRight), files.size()))
+    OpenFileIntoPane(dropped.pane, files[dropped.file]);
 }
 
 }  // namespace pkb::ui

@@ -12,6 +12,7 @@
 #include "mapcheck/map_walk.h"
 #include "search/search_dialog.h"
 #include "widgets/modal_interaction.h"
+#include "workspace/view_rules.h"
 
 namespace pkb::ui {
 
@@ -57,14 +58,14 @@ void TMainForm::GoToItemClick() {
   grid->setFocus(Qt::OtherFocusReason);
 }
 
-void TMainForm::FindNextItemClick() {
-  if (!workspace_.HasSearchPattern()) return FindItemClick();
-  ShowFindStep(workspace_.FindNext([this](const std::string& message) { modal_.ShowMessage(message); }));
-}
+void TMainForm::FindNextItemClick() { StepFind(SearchStep::kNext); }
+void TMainForm::FindPreviousItemClick() { StepFind(SearchStep::kPrevious); }
 
-void TMainForm::FindPreviousItemClick() {
-  if (!workspace_.HasSearchPattern()) return FindItemClick();
-  ShowFindStep(workspace_.FindPrevious([this](const std::string& message) { modal_.ShowMessage(message); }));
+void TMainForm::StepFind(SearchStep step) {
+  const std::optional<ViewChange> change =
+      StepSearch(workspace_, step, [this](const std::string& message) { modal_.ShowMessage(message); });
+  if (!change) return FindItemClick();
+  ShowFindStep(*change);
 }
 
 void TMainForm::ShowFindStep(const ViewChange& change) {

@@ -41,7 +41,7 @@ QAbstractSlider::SliderAction SliderActionOf(PageStep step) {
 void TMainForm::HexViewScrollBarScroll(ScrollCode code, int& position) {
   const ViewChange change = workspace_.Scroll(code, position);
   if (change.refresh_page) RefreshPage(workspace_.ViewOffset());
-  position = change.thumb.value_or(position);  // the bar takes it when the handler returns
+  position = workspace_.Thumb();  // the bar takes it when the handler returns
 }
 
 void TMainForm::SpeedButton4Click() { ShowChange(workspace_.JumpUp()); }

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -21,63 +22,42 @@ namespace {
 const QColor kYellow(255, 255, 0);  // as the grids mark differing bytes
 const QColor kRejected(200, 0, 0);
 
-// The checked fields of a kind: at most six (a fence/wall's).
-constexpr int kFieldColumns = 6;
-enum Column {
-  kIndexColumn,
-  kOffsetColumn,
-  kKindColumn,
-  kFirstFieldColumn,
-  kVerdictColumn = kFirstFieldColumn + kFieldColumns
-};
-constexpr int kColumns = kVerdictColumn + 1;
-
 QString QText(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-// The rows, read from the pane only when the view asks for them, so that the
-// longest list opens at once; the row drawn last is kept for its other cells.
+// The element view's rows, read only when the table asks for them, so that
+// the longest list opens at once; the row drawn last is kept for its other cells.
 class MapElementsModel : public QAbstractTableModel {
  public:
-  void Rebuild(const ByteBuffer& shown, const ByteBuffer& other, ComparedSide side, const ElementFilter& filter) {
+  explicit MapElementsModel(ElementView& view) : view_(view) {}
+
+  // The element view's rows afresh, as `rebuild` leaves them.
+  template <typename Rebuild>
+  void Reset(const Rebuild& rebuild) {
     beginResetModel();
-    shown_ = &shown;
-    other_ = &other;
-    table_.Rebuild(shown, other, side, filter);
+    rebuild();
     cached_.reset();
     endResetModel();
   }
-  [[nodiscard]] const MapElementTable& Table() const { return table_; }
 
   [[nodiscard]] int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(table_.RowCount());
+    return parent.isValid() ? 0 : static_cast<int>(view_.RowCount());
   }
-  [[nodiscard]] int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kColumns; }
+  [[nodiscard]] int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : kElementColumns;
+  }
 
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
-    const Row& row = RowAt(index.row());
-    const int column = index.column();
-    const MapField* field = nullptr;
-    std::size_t field_number = 0;
-    if (column == kKindColumn) {
-      field = &row.record.fields.front();
-    } else if (column >= kFirstFieldColumn && column < kVerdictColumn) {
-      const std::size_t nth = static_cast<std::size_t>(column - kFirstFieldColumn);
-      if (nth >= row.checked.size()) return {};
-      field_number = row.checked[nth];
-      field = &row.record.fields[field_number];
-    }
+    const ElementCell& cell = RowAt(index.row())[static_cast<std::size_t>(index.column())];
     switch (role) {
       case Qt::DisplayRole:
-        return Text(row.record, column, field);
+        return cell.text.empty() ? QVariant() : QVariant(QText(cell.text));
       case Qt::ForegroundRole:
-        if ((field && field->Rejected()) || (column == kVerdictColumn && row.record.Faulty())) return kRejected;
-        return {};
+        return cell.rejected ? QVariant(kRejected) : QVariant();
       case Qt::BackgroundRole:
-        if (field && (row.differing >> field_number & 1)) return kYellow;
-        return {};
+        return cell.differing ? QVariant(kYellow) : QVariant();
       default:
         return {};
     }
@@ -85,58 +65,23 @@ class MapElementsModel : public QAbstractTableModel {
 
   [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section >= kFirstFieldColumn && section < kVerdictColumn)
-      return QStringLiteral("Field %1").arg(section - kFirstFieldColumn + 1);
-    static const char* const kTitles[] = {"#", "Offset", "Kind"};
-    return section == kVerdictColumn ? QStringLiteral("Verdict") : QString::fromLatin1(kTitles[section]);
+    return QText(view_.ColumnTitle(section));
   }
 
  private:
-  struct Row {
-    int number = -1;
-    MapElementRecord record;
-    std::vector<std::size_t> checked;  // the numbers of the checked fields
-    std::uint64_t differing = 0;
-  };
-
-  const Row& RowAt(int number) const {
-    if (!cached_ || cached_->number != number) {
-      Row row;
-      row.number = number;
-      row.record = ReadMapElementRecord(*shown_, table_.IndexOfRow(number));
-      row.checked = CheckedFieldNumbers(row.record);
-      row.differing = table_.DifferingFieldsOf(row.record, *other_);
-      cached_ = std::move(row);
-    }
-    return *cached_;
+  const ElementRowCells& RowAt(int number) const {
+    if (!cached_ || cached_->first != number) cached_.emplace(number, view_.Row(number));
+    return cached_->second;
   }
 
-  static QVariant Text(const MapElementRecord& record, int column, const MapField* field) {
-    switch (column) {
-      case kIndexColumn:
-        return QString::number(record.index);
-      case kOffsetColumn:
-        return QString::fromStdString(HexOffset(record.offset));
-      case kKindColumn:
-        return QString::fromStdString(MapElementKindWord(record.kind));
-      case kVerdictColumn:
-        return QText(ElementVerdictText(record));
-      default:
-        return QText(FieldCellText(*field));
-    }
-  }
-
-  const ByteBuffer* shown_ = nullptr;
-  const ByteBuffer* other_ = nullptr;
-  MapElementTable table_;
-  mutable std::optional<Row> cached_;
+  ElementView& view_;
+  mutable std::optional<std::pair<int, ElementRowCells>> cached_;
 };
 
 namespace {
 
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 560;
-constexpr int kColumnWidths[kColumns] = {50, 60, 120, 65, 125, 90, 130, 75, 75, 260};
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -154,7 +99,6 @@ QTableView* MakeElementTable(QWidget* parent, MapElementsModel* model) {
   // Fixed row heights: the view never measures the rows it does not show.
   table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-  for (int column = 0; column < kColumns; ++column) table->setColumnWidth(column, kColumnWidths[column]);
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
 }
@@ -180,11 +124,11 @@ QTableWidgetItem* ReadOnlyItem(const QString& text) {
 
 }  // namespace
 
-TMapElementsWindow::TMapElementsWindow(const Workspace& workspace, Commands commands, QWidget* parent)
+TMapElementsWindow::TMapElementsWindow(Workspace& workspace, ShowChangeFn show_change, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      workspace_(workspace),
-      commands_(std::move(commands)),
-      model_(std::make_unique<MapElementsModel>()) {
+      view_(workspace),
+      show_change_(std::move(show_change)),
+      model_(std::make_unique<MapElementsModel>(view_)) {
   setObjectName(QStringLiteral("MapElementsWindow"));
   setWindowTitle(QStringLiteral("Map Elements"));
   resize(kWindowWidth, kWindowHeight);
@@ -227,8 +171,6 @@ TMapElementsWindow::TMapElementsWindow(const Workspace& workspace, Commands comm
 
 TMapElementsWindow::~TMapElementsWindow() = default;
 
-Pane TMapElementsWindow::ShownPane() const { return PaneBox->currentIndex() == 1 ? Pane::kRight : Pane::kLeft; }
-
 ElementFilter TMapElementsWindow::Filter() const {
   ElementFilter filter;
   if (KindBox->currentIndex() > 0) filter.kind = static_cast<MapElementKind>(KindBox->currentIndex() - 1);
@@ -243,25 +185,40 @@ void TMapElementsWindow::showEvent(QShowEvent* event) {
 }
 
 void TMapElementsWindow::BytesChanged() {
+  if (showing_) {
+    bytes_changed_ = true;
+    return;
+  }
   if (isVisible()) Rebuild();
 }
 
 void TMapElementsWindow::Rebuild() {
-  const Pane shown = ShownPane();
-  const Pane other = shown == Pane::kLeft ? Pane::kRight : Pane::kLeft;
   // A reset of the rows is no choice of a row.
   following_ = true;
-  model_->Rebuild(workspace_.Stream(shown), workspace_.Stream(other),
-                  shown == Pane::kLeft ? ComparedSide::kLeft : ComparedSide::kRight, Filter());
+  const Pane pane = PaneBox->currentIndex() == 1 ? Pane::kRight : Pane::kLeft;
+  model_->Reset([&] { view_.Show(pane, Filter()); });
+  FitColumns();
   following_ = false;
   FollowSelectedCell();
 }
 
+void TMapElementsWindow::FitColumns() {
+  // A digit is as wide as an average letter or wider; one more makes room for the cell's margins.
+  const QFontMetrics metrics = ElementTable->fontMetrics();
+  const int margins = 2 * (ElementTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  for (int column = 0; column < kElementColumns; ++column)
+    if (const int characters = view_.ColumnCharacters(column); characters > 0)
+      ElementTable->setColumnWidth(column,
+                                   metrics.horizontalAdvance(QString(characters + 1, QLatin1Char('0'))) + margins);
+}
+
 void TMapElementsWindow::FollowSelectedCell() {
-  if (!isVisible() || following_) return;
-  const std::int64_t address = CellAddress(workspace_.ViewOffset(), workspace_.SelectedCell());
-  const std::optional<std::int64_t> index = MapElementHolding(address, model_->Table().ElementCount());
-  const std::optional<std::int64_t> row = index ? model_->Table().RowOfIndex(*index) : std::nullopt;
+  if (!isVisible() || following_ || showing_) return;
+  ++refreshes_;
+  ShowFollowed(view_.FollowSelectedCell());
+}
+
+void TMapElementsWindow::ShowFollowed(const std::optional<std::int64_t>& row) {
   following_ = true;
   if (row) {
     const QModelIndex at = model_->index(static_cast<int>(*row), 0);
@@ -272,47 +229,48 @@ void TMapElementsWindow::FollowSelectedCell() {
     ElementTable->selectionModel()->clear();
   }
   following_ = false;
-  ShowElement(index);
+  FillEditor();
 }
 
 void TMapElementsWindow::RowChosen(int row) {
   if (following_) return;
-  const std::int64_t index = model_->Table().IndexOfRow(row);
   // The main window's page follows; its selected cell then names this element.
   following_ = true;
-  if (commands_.show_element) commands_.show_element(ShownPane(), MapElementOffset(index));
+  Showing(view_.ChooseRow(row), false);
   following_ = false;
-  ShowElement(index);
+  FillEditor();
 }
 
-void TMapElementsWindow::ShowElement(const std::optional<std::int64_t>& index) {
-  if (index)
-    edited_ = ReadMapElementRecord(workspace_.Stream(ShownPane()), *index);
-  else
-    edited_.reset();
-  FillEditor();
+void TMapElementsWindow::Showing(const ViewChange& change, bool wrote) {
+  showing_ = true;
+  bytes_changed_ = false;
+  if (show_change_) show_change_(view_.ShownPane(), change);
+  showing_ = false;
+  if (bytes_changed_ || wrote) Rebuild();
 }
 
 void TMapElementsWindow::FillEditor() {
   filling_ = true;
-  const int rows = edited_ ? static_cast<int>(edited_->fields.size()) : 0;
-  FieldEditor->setRowCount(rows);
-  for (int row = 0; row < rows; ++row) {
-    const MapField& field = edited_->fields[static_cast<std::size_t>(row)];
-    FieldEditor->setItem(row, kFieldColumn, ReadOnlyItem(QText(FieldTitleText(field))));
-    FieldEditor->setItem(row, kBitsColumn, ReadOnlyItem(QText(FieldPlaceText(field))));
+  const std::vector<FieldEditorRow> rows = view_.EditorRows();
+  FieldEditor->setRowCount(static_cast<int>(rows.size()));
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    const FieldEditorRow& field = rows[static_cast<std::size_t>(row)];
+    FieldEditor->setItem(row, kFieldColumn, ReadOnlyItem(QText(field.title)));
+    FieldEditor->setItem(row, kBitsColumn, ReadOnlyItem(QText(field.place)));
     auto* value = new QTableWidgetItem;
     value->setData(Qt::EditRole, field.value);
-    auto* verdict = ReadOnlyItem(QText(FieldVerdictText(field)));
-    if (field.Rejected()) {
+    auto* verdict = ReadOnlyItem(QText(field.verdict));
+    if (field.rejected) {
       value->setForeground(kRejected);
       verdict->setForeground(kRejected);
     }
     FieldEditor->setItem(row, kValueColumn, value);
     FieldEditor->setItem(row, kVerdictColumn, verdict);
+    if (field.differing)
+      for (int column = 0; column < kEditorColumns; ++column) FieldEditor->item(row, column)->setBackground(kYellow);
   }
   filling_ = false;
-  StatusLabel->setText(edited_ ? QText(ElementStatusText(*edited_)) : QString::fromLatin1(kNoElementText));
+  StatusLabel->setText(QText(view_.StatusText()));
 }
 
 void TMapElementsWindow::ValueTyped(QTableWidgetItem* item) {
@@ -324,16 +282,13 @@ void TMapElementsWindow::ValueTyped(QTableWidgetItem* item) {
 }
 
 void TMapElementsWindow::WriteField(int field, int value) {
-  if (!edited_ || field < 0 || field >= static_cast<int>(edited_->fields.size())) return;
-  const MapField& target = edited_->fields[static_cast<std::size_t>(field)];
-  const std::optional<ElementBytes> bytes = WithFieldValue(edited_->bytes, target, value);
-  if (!bytes) {
+  const FieldWrite written = view_.WriteField(field, value);
+  if (!written.refused.empty()) {
     FillEditor();
-    StatusLabel->setText(QText(FieldRangeText(target)));
+    StatusLabel->setText(QText(written.refused));
     return;
   }
-  if (*bytes == edited_->bytes) return;
-  if (commands_.write_element) commands_.write_element(ShownPane(), edited_->offset, *bytes);
+  if (written.written) Showing(written.change, true);
 }
 
 }  // namespace pkb::ui

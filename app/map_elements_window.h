@@ -1,8 +1,8 @@
-// TMapElementsWindow: the map-element list of one pane as records of named
-// fields, beside the main window and in step with its page and selected cell,
-// with an editor for the fields of the selected element. It reads the panes
-// from the workspace and changes nothing itself: moving the page and writing
-// a field go through the main window, as the grids' own commands do.
+// TMapElementsWindow: the map-element table of one pane beside the main
+// window, in step with its page and selected cell, with an editor for the
+// fields of the selected element. The rules are the element view's; the
+// window paints what it says and hands the page changes it makes to the main
+// window, as the grids' own commands do.
 #pragma once
 
 #include <QWidget>
@@ -10,9 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "mapcheck/map_element_table.h"
-#include "mapcheck/map_record.h"
-#include "workspace/workspace.h"
+#include "workspace/element_view.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,14 +27,11 @@ class TMapElementsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  struct Commands {
-    // Moves the page to the element at `offset` of the pane and selects its byte 0.
-    std::function<void(Pane pane, std::int64_t offset)> show_element;
-    // Writes the element's bytes as one edit.
-    std::function<void(Pane pane, std::int64_t offset, const ElementBytes& bytes)> write_element;
-  };
+  // Draws what a choice of a row or a field write changed, the selected cell
+  // in the grid of `pane`.
+  using ShowChangeFn = std::function<void(Pane pane, const ViewChange& change)>;
 
-  TMapElementsWindow(const Workspace& workspace, Commands commands, QWidget* parent);
+  TMapElementsWindow(Workspace& workspace, ShowChangeFn show_change, QWidget* parent);
   ~TMapElementsWindow() override;
 
   QComboBox* PaneBox;
@@ -54,9 +49,11 @@ class TMapElementsWindow : public QWidget {
   void BytesChanged();
   // The page or the selected cell moved: the element under the cell is selected.
   void FollowSelectedCell();
-  [[nodiscard]] Pane ShownPane() const;
+  [[nodiscard]] Pane ShownPane() const { return view_.ShownPane(); }
   // The element the editor shows.
-  [[nodiscard]] const std::optional<MapElementRecord>& EditedElement() const { return edited_; }
+  [[nodiscard]] const std::optional<MapElementRecord>& EditedElement() const { return view_.Edited(); }
+  // How often the window has read the panes afresh or followed the page.
+  [[nodiscard]] int Refreshes() const { return refreshes_; }
   // Writes `value` into field `field` (a row of the editor) of the element shown.
   void WriteField(int field, int value);
 
@@ -65,18 +62,26 @@ class TMapElementsWindow : public QWidget {
 
  private:
   void Rebuild();
+  // The columns as wide as their titles and texts need.
+  void FitColumns();
   [[nodiscard]] ElementFilter Filter() const;
-  void ShowElement(const std::optional<std::int64_t>& index);
+  // The table's selection and the editor as the element view has them.
+  void ShowFollowed(const std::optional<std::int64_t>& row);
   void FillEditor();
   void RowChosen(int row);
   void ValueTyped(QTableWidgetItem* item);
+  // Draws a change of the page made here: the main window's notices while it
+  // draws it become one refresh afterwards, the rows read afresh when bytes changed.
+  void Showing(const ViewChange& change, bool wrote);
 
-  const Workspace& workspace_;
-  Commands commands_;
+  ElementView view_;
+  ShowChangeFn show_change_;
   std::unique_ptr<MapElementsModel> model_;
-  std::optional<MapElementRecord> edited_;
   bool following_ = false;  // the selection is being set from the main window
   bool filling_ = false;    // the editor is being filled
+  bool showing_ = false;    // a change made here is being drawn
+  bool bytes_changed_ = false;
+  int refreshes_ = 0;
 };
 
 }  // namespace pkb::ui

@@ -4,6 +4,7 @@
 
 #include "widgets/placement.h"
 #include "widgets/tooltips.h"
+#include "workspace/pane_texts.h"
 
 namespace pkb::ui {
 
@@ -58,7 +59,7 @@ void QtModalInteraction::ShowError(const std::string& text) { ShowBox(QMessageBo
 
 SaveChoice QtModalInteraction::AskSaveChanges(const std::string& name) {
   CentredMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle),
-                        QStringLiteral("Save changes to %1?").arg(QString::fromStdString(name)),
+                        QString::fromStdString(SaveQuestionText(name)),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);

@@ -16,11 +16,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/main_form.h"
 #include "base/hex_text.h"
 #include "base/numbers.h"
-#include "codec/codec.h"
-#include "hexview/scans.h"
 #include "widgets/modal_interaction.h"
 #include "widgets/placement.h"
 
@@ -55,17 +52,18 @@ std::string ClockText(SnapshotClock::time_point time) {
 
 }  // namespace
 
-WatchTools::WatchTools(TMainForm& form) : QObject(&form), form_(form) {
+WatchTools::WatchTools(Workspace& workspace, Window window)
+    : QObject(window.form), workspace_(workspace), window_(std::move(window)) {
   setObjectName(QStringLiteral("WatchTools"));
   const auto bind = [this](QAction* item, void (WatchTools::*handler)()) {
     connect(item, &QAction::triggered, this,
-            [this, handler] { form_.Guarded([this, handler] { (this->*handler)(); }); });
+            [this, handler] { window_.guarded([this, handler] { (this->*handler)(); }); });
   };
-  bind(form.WatchFileItem, &WatchTools::WatchFileItemClick);
-  bind(form.StopWatchingItem, &WatchTools::StopWatchingItemClick);
-  bind(form.ValueChangesItem, &WatchTools::ValueChangesItemClick);
+  bind(window_.watch_file_item, &WatchTools::WatchFileItemClick);
+  bind(window_.stop_watching_item, &WatchTools::StopWatchingItemClick);
+  bind(window_.value_changes_item, &WatchTools::ValueChangesItemClick);
   timer_.setInterval(static_cast<int>(FileWatch::kPollMilliseconds));
-  const auto look = [this] { form_.Guarded([this] { PollWatchedFile(SteadyMilliseconds()); }); };
+  const auto look = [this] { window_.guarded([this] { PollWatchedFile(SteadyMilliseconds()); }); };
   connect(&timer_, &QTimer::timeout, this, look);
   connect(&notices_, &QFileSystemWatcher::fileChanged, this, look);
   connect(&notices_, &QFileSystemWatcher::directoryChanged, this, look);
@@ -74,7 +72,7 @@ WatchTools::WatchTools(TMainForm& form) : QObject(&form), form_(form) {
 }
 
 void WatchTools::CreateSnapshotsDlg() {
-  SnapshotsDlg = Named(new QDialog(&form_), "SnapshotsDlg");
+  SnapshotsDlg = Named(new QDialog(window_.form), "SnapshotsDlg");
   SnapshotsDlg->setWindowTitle(QStringLiteral("Snapshots"));
   SnapshotList = Named(new QListWidget(SnapshotsDlg), "SnapshotList");
   SnapshotList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -89,14 +87,14 @@ void WatchTools::CreateSnapshotsDlg() {
   layout->addWidget(compare);
   SnapshotsDlg->resize(360, 300);
   const auto guarded = [this](void (WatchTools::*handler)()) {
-    return [this, handler] { form_.Guarded([this, handler] { (this->*handler)(); }); };
+    return [this, handler] { window_.guarded([this, handler] { (this->*handler)(); }); };
   };
   connect(compare, &QPushButton::clicked, this, guarded(&WatchTools::CompareSnapshotsClick));
   connect(SnapshotList, &QListWidget::itemDoubleClicked, this, guarded(&WatchTools::CompareSnapshotsClick));
 }
 
 void WatchTools::CreateValueChangesDlg() {
-  ValueChangesDlg = Named(new QDialog(&form_), "ValueChangesDlg");
+  ValueChangesDlg = Named(new QDialog(window_.form), "ValueChangesDlg");
   ValueChangesDlg->setWindowTitle(QStringLiteral("Value Changes"));
   ValueWidthBox = Named(new QComboBox(ValueChangesDlg), "ValueWidthBox");
   ValueWidthBox->addItems({QStringLiteral("1 byte"), QStringLiteral("2 bytes"), QStringLiteral("4 bytes")});
@@ -119,7 +117,7 @@ void WatchTools::CreateValueChangesDlg() {
   layout->addWidget(CandidateList);
   ValueChangesDlg->resize(520, 360);
   const auto guarded = [this](void (WatchTools::*handler)()) {
-    return [this, handler] { form_.Guarded([this, handler] { (this->*handler)(); }); };
+    return [this, handler] { window_.guarded([this, handler] { (this->*handler)(); }); };
   };
   connect(narrow, &QPushButton::clicked, this, guarded(&WatchTools::NarrowClick));
   connect(reset, &QPushButton::clicked, this, guarded(&WatchTools::ResetClick));
@@ -130,14 +128,14 @@ void WatchTools::CreateValueChangesDlg() {
 }
 
 void WatchTools::WatchFileItemClick() {
-  const std::optional<std::string> path = form_.modal_.ChooseFileToOpen();
+  const std::optional<std::string> path = window_.modal->ChooseFileToOpen();
   if (path) StartWatching(*path);
 }
 
 void WatchTools::StopWatchingItemClick() { StopWatching(); }
 
 void WatchTools::ValueChangesItemClick() {
-  ShowBeside(*ValueChangesDlg, form_, SnapshotsDlg->frameGeometry().height() + 4);
+  ShowBeside(*ValueChangesDlg, *window_.form, SnapshotsDlg->frameGeometry().height() + 4);
 }
 
 void WatchTools::StartWatching(const std::string& path) {
@@ -150,7 +148,7 @@ void WatchTools::StartWatching(const std::string& path) {
   ListSnapshots();
   ListCandidates();
   ShowWatching();
-  ShowBeside(*SnapshotsDlg, form_, 0);
+  ShowBeside(*SnapshotsDlg, *window_.form, 0);
   PollWatchedFile(SteadyMilliseconds());
 }
 
@@ -165,7 +163,7 @@ void WatchTools::ShowWatching() {
   else
     timer_.stop();
   HearFromTheSystem();
-  form_.StopWatchingItem->setEnabled(watch_.has_value());
+  window_.stop_watching_item->setEnabled(watch_.has_value());
   SnapshotsDlg->setWindowTitle(watch_ ? QStringLiteral("Snapshots of ") + QString::fromStdString(watch_->path())
                                       : QStringLiteral("Snapshots"));
 }
@@ -192,7 +190,7 @@ void WatchTools::PollWatchedFile(std::int64_t now) {
   if (event.kind == WatchEvent::Kind::kDeleted) {
     const std::string path = watch_->path();
     StopWatching();
-    form_.modal_.ShowMessage(path + " was deleted: watching stopped");
+    window_.modal->ShowMessage(path + " was deleted: watching stopped");
   } else if (event.kind == WatchEvent::Kind::kVersion) {
     TakeVersion(ImageOfFile(std::move(event.bytes), event.trailer_checks));
   }
@@ -203,26 +201,17 @@ void WatchTools::TakeVersion(FileImage image) {
   if (!notes.empty())
     SnapshotsDlg->findChild<QLabel*>(QStringLiteral("SnapshotNoteLabel"))
         ->setText(QString::fromStdString(notes.back()));
-  const auto& snapshots = history_.snapshots();
-  const Snapshot& before = snapshots.size() > 1 ? snapshots[snapshots.size() - 2] : snapshots.back();
-  if (search_.started() && snapshots.size() > 1) search_.Narrow(before.image, snapshots.back().image, Condition());
-  (void)ShowVersions(before, snapshots.back());
+  const Snapshot& before = history_.BeforeLatest();
+  if (search_.started() && history_.snapshots().size() > 1)
+    search_.Narrow(before.image, history_.Latest().image, Condition());
+  (void)ShowVersions(before, history_.Latest());
   ListSnapshots();
   ListCandidates();
 }
 
 bool WatchTools::ShowVersions(const Snapshot& before, const Snapshot& after) {
-  if (!form_.MayDiscardEdits({Pane::kLeft, Pane::kRight})) return false;
-  Workspace& workspace = form_.workspace_;
-  const std::string& path = watched_path_;
-  const auto name = [&path](const Snapshot& snapshot) { return snapshot.was_packed ? DecodedName(path) : path; };
-  form_.ShowChange(workspace.Load(Pane::kLeft, before.image, name(before)));
-  form_.ShowChange(workspace.Load(Pane::kRight, after.image, name(after)));
-  form_.ShowDocuments();
-  form_.RecomputeMarks();
-  const std::int64_t common = std::min(before.image.size(), after.image.size());
-  const std::int64_t first = FirstDifference(before.image, after.image, 0, common);
-  if (first < std::max(before.image.size(), after.image.size())) form_.ShowChange(workspace.GoTo(first));
+  if (!window_.may_discard_edits()) return false;
+  window_.show(workspace_.ShowVersions(watched_path_, before, after));
   shown_ = {before.number, after.number};
   return true;
 }
@@ -263,12 +252,12 @@ void WatchTools::NarrowClick() {
     // Appended piece by piece: GCC 12 at -O3 warns falsely about "'" + text.
     std::string message = "'";
     message += ValueNumberEdit->text().toStdString();
-    form_.modal_.ShowMessage(message + "' is not a number");
+    window_.modal->ShowMessage(message + "' is not a number");
     return;
   }
   const auto& snapshots = history_.snapshots();
   if (snapshots.size() < 2) {
-    form_.modal_.ShowMessage("The value search needs two versions of the watched file");
+    window_.modal->ShowMessage("The value search needs two versions of the watched file");
     return;
   }
   search_.Narrow(snapshots[snapshots.size() - 2].image, snapshots.back().image, Condition());
@@ -308,8 +297,8 @@ void WatchTools::ListCandidates() {
 void WatchTools::CandidateListDoubleClick() {
   const QTreeWidgetItem* item = CandidateList->currentItem();
   if (!item) return;
-  form_.ShowChange(form_.workspace_.GoTo(item->data(0, Qt::UserRole).toLongLong()));
-  form_.RightStringGrid->SetCurrentCell(form_.workspace_.SelectedCell());
+  window_.show(workspace_.GoTo(item->data(0, Qt::UserRole).toLongLong()));
+  window_.select_right_cell();
 }
 
 }  // namespace pkb::ui

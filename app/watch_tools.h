@@ -8,12 +8,14 @@
 #include <QFileSystemWatcher>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "watch/file_watch.h"
 #include "watch/snapshot_history.h"
 #include "watch/value_search.h"
+#include "workspace/workspace.h"
 
 class QAction;
 class QCheckBox;
@@ -25,14 +27,32 @@ class QTreeWidget;
 
 namespace pkb::ui {
 
-class TMainForm;
+class ModalInteraction;
 
 class WatchTools : public QObject {
   Q_OBJECT
 
  public:
-  // Binds the form's File > Watch File..., Stop Watching and Tools > Value Changes...
-  explicit WatchTools(TMainForm& form);
+  // What the tools use of the main window.
+  struct Window {
+    QWidget* form;  // the tools' parent, beside which their windows open
+    ModalInteraction* modal;
+    QAction* watch_file_item;
+    QAction* stop_watching_item;
+    QAction* value_changes_item;
+    // Runs a handler as the window runs its own: an error shows the error box,
+    // and the documents are shown afresh after it.
+    std::function<void(const std::function<void()>&)> guarded;
+    // Whether both panes' unsaved edits may go, each edited one offered for saving first.
+    std::function<bool()> may_discard_edits;
+    // Draws what a command of the workspace says.
+    std::function<void(const ViewChange&)> show;
+    // The selected cell made the current one of the right grid.
+    std::function<void()> select_right_cell;
+  };
+
+  // Binds the window's File > Watch File..., Stop Watching and Tools > Value Changes...
+  WatchTools(Workspace& workspace, Window window);
 
   QDialog* SnapshotsDlg;
   QListWidget* SnapshotList;
@@ -75,7 +95,8 @@ class WatchTools : public QObject {
   void ShowWatching();
   void HearFromTheSystem();
 
-  TMainForm& form_;
+  Workspace& workspace_;
+  Window window_;
   QTimer timer_;
   // The system's word that the file or its folder changed: the file is
   // looked at at once instead of at the timer's next look.

@@ -1,11 +1,13 @@
 // Typing into a data grid: the key filter every typed character passes, the
-// commit that writes a cell's text into its pane on Enter, and the byte edit
-// it makes, which undo takes back and redo makes again.
+// commit that writes a cell's text into its pane on Enter, and the edits of a
+// pane's bytes, which undo takes back and redo makes again.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/byte_buffer.h"
 
@@ -34,22 +36,35 @@ struct FilteredKey {
 // give nothing.
 [[nodiscard]] std::optional<std::uint8_t> CellTextByte(std::string_view text);
 
-// One committed byte: where, what it replaced, what it wrote. A commit past
-// the end grows the pane; then `grown_from` holds the size before it.
+// One edit of a pane: at `address`, the bytes it took out (`old_bytes`) and
+// the bytes it put in their place (`new_bytes`), and the pane's size before
+// and after it. Bytes after the range move with a change of length. A commit
+// past the end takes nothing out and grows the pane so that its byte is the
+// last: the gap between the old end and the byte is zero.
 struct ByteEdit {
   std::int64_t address = 0;
-  std::uint8_t old_byte = 0;
-  std::uint8_t new_byte = 0;
-  std::optional<std::int64_t> grown_from;
+  std::vector<std::uint8_t> old_bytes;
+  std::vector<std::uint8_t> new_bytes;
+  std::int64_t size_before = 0;
+  std::int64_t size_after = 0;
 
+  [[nodiscard]] bool Resizes() const { return size_before != size_after; }
+  [[nodiscard]] bool ChangesNothing() const { return !Resizes() && old_bytes == new_bytes; }
   friend bool operator==(const ByteEdit&, const ByteEdit&) = default;
 };
 
-// Writes `edit`'s new byte at its address. Past the end the pane grows so that
-// the byte is its last, the gap filled with zeros. The pane's position ends
-// just past the byte.
+// The edit that puts `bytes` in place of the `count` bytes of `pane` from
+// `address` on, left out where both already agree at either end: nothing
+// left (ChangesNothing) when the pane holds them already. The range must lie
+// inside the pane; std::out_of_range otherwise.
+[[nodiscard]] ByteEdit ReplacementOf(const ByteBuffer& pane, std::int64_t address, std::int64_t count,
+                                     std::span<const std::uint8_t> bytes);
+
+// Makes `edit` on a pane of its size before: the new bytes copied in, the
+// pane resized. The pane's position ends just past the new bytes.
 void ApplyEdit(ByteBuffer& pane, const ByteEdit& edit);
-// Takes `edit` back exactly: the old byte, or the old size for a grown pane.
+// Takes `edit` back exactly on a pane of its size after: the old bytes and
+// the old size. The position ends just past the old bytes.
 void RevertEdit(ByteBuffer& pane, const ByteEdit& edit);
 
 // Enter in a data grid: the byte of `cell_text` written into `pane` at

@@ -6,7 +6,6 @@ namespace pkb::ui {
 
 namespace {
 
-constexpr QChar kUntyped = QLatin1Char(' ');
 constexpr int kTextInset = 2;  // as the cells draw their text
 constexpr int kCaretWidth = 1;
 
@@ -42,52 +41,31 @@ CellEditor::CellEditor(QWidget* grid) : QWidget(grid) {
 
 void CellEditor::Begin(const QString& mask, const std::string& text) {
   const EditMask parsed = ParseEditMask(mask);
-  upper_case_ = parsed.upper_case;
+  edit_ = CellEdit(parsed.positions, parsed.upper_case);
   blank_ = parsed.blank;
-  characters_ = QString(parsed.positions, kUntyped);
   Load(text);
 }
 
 void CellEditor::Load(const std::string& text) {
-  const QString loaded = QString::fromStdString(text);
-  for (qsizetype i = 0; i < characters_.size(); ++i) characters_[i] = i < loaded.size() ? loaded[i] : kUntyped;
-  caret_ = 0;
-  all_selected_ = true;
+  edit_.Begin(QString::fromStdString(text).toStdU32String());
   update();
 }
 
 void CellEditor::Type(QChar character) {
-  if (all_selected_) {
-    characters_.fill(kUntyped);
-    caret_ = 0;
-    all_selected_ = false;
-  }
-  if (caret_ >= characters_.size()) return;
-  characters_[caret_++] = upper_case_ ? character.toUpper() : character;
+  if (!edit_.AllSelected() && edit_.Caret() >= static_cast<int>(edit_.Text().size())) return;
+  edit_.Type(character.unicode());
   Changed();
 }
 
 bool CellEditor::MoveCaret(int step) {
-  if (all_selected_) {
-    all_selected_ = false;
-    caret_ = step < 0 ? 0 : static_cast<int>(characters_.size());
-    update();
-    return true;
-  }
-  const int moved = caret_ + step;
-  if (moved < 0 || moved > characters_.size()) return false;
-  caret_ = moved;
+  if (!edit_.MoveCaret(step)) return false;
   update();
   return true;
 }
 
-std::string CellEditor::Text() const { return characters_.toStdString(); }
+std::string CellEditor::Text() const { return QString::fromStdU32String(edit_.Text()).toStdString(); }
 
-QString CellEditor::ShownText() const {
-  QString shown = characters_;
-  shown.replace(kUntyped, blank_);
-  return shown;
-}
+QString CellEditor::ShownText() const { return QString::fromStdU32String(edit_.ShownText(blank_.unicode())); }
 
 void CellEditor::Changed() {
   update();
@@ -103,15 +81,15 @@ void CellEditor::paintEvent(QPaintEvent*) {
   const QString shown = ShownText();
   const int baseline = kTextInset + metrics.ascent();
   const int text_width = metrics.horizontalAdvance(shown);
-  if (all_selected_) {
+  if (edit_.AllSelected()) {
     painter.fillRect(kTextInset, kTextInset, text_width, metrics.height(), colours.color(QPalette::Highlight));
     painter.setPen(colours.color(QPalette::HighlightedText));
   } else {
     painter.setPen(colours.color(QPalette::Text));
   }
   painter.drawText(kTextInset, baseline, shown);
-  if (!all_selected_ && parentWidget()->hasFocus()) {
-    const int caret_x = kTextInset + metrics.horizontalAdvance(shown.left(caret_));
+  if (!edit_.AllSelected() && parentWidget()->hasFocus()) {
+    const int caret_x = kTextInset + metrics.horizontalAdvance(shown.left(edit_.Caret()));
     painter.fillRect(caret_x, kTextInset, kCaretWidth, metrics.height(), colours.color(QPalette::Text));
   }
 }

@@ -1,12 +1,14 @@
-// The in-place editor of a grid cell: a fixed number of character positions
-// taken from the cell's edit mask, typed over from the left. A position not
-// yet typed is a space in the text handed to the cell and shows as the mask's
-// blank character. It never takes the focus: its grid hands it the keys.
+// The in-place editor of a grid cell: the cell edit (grid_input.h) with as
+// many positions as the cell's edit mask has, drawn over the cell. A position
+// not yet typed is a space in the text handed to the cell and shows as the
+// mask's blank character. It never takes the focus: its grid hands it the keys.
 #pragma once
 
 #include <QWidget>
 #include <functional>
 #include <string>
+
+#include "hexview/grid_input.h"
 
 namespace pkb::ui {
 
@@ -44,11 +46,8 @@ class CellEditor : public QWidget {
  private:
   void Changed();
 
-  QString characters_;  // one per position, a space where untyped
+  CellEdit edit_;
   QChar blank_ = QLatin1Char('_');
-  bool upper_case_ = false;
-  int caret_ = 0;
-  bool all_selected_ = false;
   TextChangedFn text_changed_;
 };
 

@@ -15,6 +15,8 @@ namespace {
 // sought is looked at byte by byte.
 constexpr std::int64_t kBlockBytes = 64 * 1024;
 constexpr std::int64_t kNotFound = -1;
+// Common starts and ends go by small chunks, so that a difference is never far from where memcmp stopped.
+constexpr std::int64_t kCompareChunk = 64;
 
 bool BlocksEqual(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count) {
   return std::memcmp(a, b, static_cast<std::size_t>(count)) == 0;
@@ -53,6 +55,21 @@ std::int64_t LastDifference(const std::uint8_t* a, const std::uint8_t* b, std::i
 std::int64_t FirstDifference(const ByteBuffer& left, const ByteBuffer& right, std::int64_t from, std::int64_t to) {
   const std::int64_t found = FirstDifferingByte(left.data(), right.data(), from, to);
   return found == kNotFound ? to : found;
+}
+
+std::int64_t EqualPrefix(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count) {
+  std::int64_t at = 0;
+  while (at + kCompareChunk <= count && BlocksEqual(a + at, b + at, kCompareChunk)) at += kCompareChunk;
+  while (at < count && a[at] == b[at]) ++at;
+  return at;
+}
+
+std::int64_t EqualSuffix(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count) {
+  std::int64_t end = count;
+  while (end >= kCompareChunk && BlocksEqual(a + end - kCompareChunk, b + end - kCompareChunk, kCompareChunk))
+    end -= kCompareChunk;
+  while (end > 0 && a[end - 1] == b[end - 1]) --end;
+  return count - end;
 }
 
 std::int64_t ScanDown(const ByteBuffer& left, const ByteBuffer& right, std::int64_t view_offset) {

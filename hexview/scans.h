@@ -19,6 +19,10 @@ namespace pkb {
 [[nodiscard]] std::int64_t FirstDifference(const ByteBuffer& left, const ByteBuffer& right, std::int64_t from,
                                            std::int64_t to);
 
+// How many bytes two ranges of `count` bytes each share at their start, and at their end.
+[[nodiscard]] std::int64_t EqualPrefix(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count);
+[[nodiscard]] std::int64_t EqualSuffix(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count);
+
 // From the first address below the page (page base + 256) through the common
 // range of both panes: the row of the first differing byte, or the row of the
 // common range's last byte when there is none. When no pair can be compared

@@ -7,16 +7,6 @@ namespace pkb {
 
 namespace {
 
-// Equal stretches go by whole chunks: memcmp is far faster than a byte loop.
-constexpr std::int64_t kCompareChunk = 64;
-
-std::int64_t EqualPrefix(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count) {
-  std::int64_t at = 0;
-  while (at + kCompareChunk <= count && std::memcmp(a + at, b + at, kCompareChunk) == 0) at += kCompareChunk;
-  while (at < count && a[at] == b[at]) ++at;
-  return at;
-}
-
 std::int64_t DifferingPrefix(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count) {
   std::int64_t at = 0;
   while (at < count && a[at] != b[at]) ++at;

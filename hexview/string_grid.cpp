@@ -48,6 +48,25 @@ std::optional<QChar> CharacterOf(const QKeyEvent& event) {
   return text.front();
 }
 
+GridKey GridKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+      return GridKey::kUp;
+    case Qt::Key_Down:
+      return GridKey::kDown;
+    case Qt::Key_PageUp:
+      return GridKey::kPageUp;
+    case Qt::Key_PageDown:
+      return GridKey::kPageDown;
+    case Qt::Key_Home:
+      return GridKey::kHome;
+    case Qt::Key_End:
+      return GridKey::kEnd;
+    default:
+      return GridKey::kOther;
+  }
+}
+
 bool OpensEditor(QChar key) { return key == QChar(kBackspace) || key.unicode() >= kSpace; }
 
 }  // namespace
@@ -163,23 +182,10 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
 
 bool StringGrid::StepsPage(const QKeyEvent& event) {
   if (!page_step_) return false;
-  const int key = event.key();
   const bool control = event.modifiers().testFlag(Qt::ControlModifier);
-  if (control && key == Qt::Key_Home)
-    page_step_(PageStep::kFirst);
-  else if (control && key == Qt::Key_End)
-    page_step_(PageStep::kLast);
-  else if (key == Qt::Key_PageUp)
-    page_step_(PageStep::kPageUp);
-  else if (key == Qt::Key_PageDown)
-    page_step_(PageStep::kPageDown);
-  else if (key == Qt::Key_Up && current_.row == 0)
-    page_step_(PageStep::kLineUp);
-  else if (key == Qt::Key_Down && current_.row == geometry_.rows - 1)
-    page_step_(PageStep::kLineDown);
-  else
-    return false;
-  return true;
+  const std::optional<PageStep> step = PageStepOfKey(GridKeyOf(event.key()), control, current_.row, geometry_.rows);
+  if (step) page_step_(*step);
+  return step.has_value();
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {

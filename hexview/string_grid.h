@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hexview/grid_canvas.h"
+#include "hexview/grid_input.h"
 #include "hexview/page_model.h"
 
 namespace pkb::ui {
@@ -30,10 +31,6 @@ struct GridGeometry {
   int line_width = 1;  // 0: cells touch
   GridBorder border = GridBorder::kSunken;
 };
-
-// Keys that would take the current cell off the grid, which move the page
-// instead; Ctrl+Home and Ctrl+End go to the first and the last page.
-enum class PageStep { kLineUp, kLineDown, kPageUp, kPageDown, kFirst, kLast };
 
 class StringGrid : public QWidget {
   Q_OBJECT

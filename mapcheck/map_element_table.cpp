@@ -1,6 +1,7 @@
 #include "mapcheck/map_element_table.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "base/hex_text.h"
 
@@ -14,12 +15,12 @@ std::optional<std::int64_t> IndexOf(const std::optional<MapElementKind>& kind, s
 
 }  // namespace
 
-void MapElementTable::Rebuild(const ByteBuffer& shown, const ByteBuffer& other, ComparedSide side,
+void MapElementTable::Rebuild(const ByteBuffer& shown, const ByteBuffer& other, Pane side,
                               const ElementFilter& filter) {
   count_ = MapElementCount(shown);
   counterparts_.clear();
   if (!other.empty()) {
-    const bool left = side == ComparedSide::kLeft;
+    const bool left = side == Pane::kLeft;
     const MapElementComparison comparison = left ? CompareMapElements(shown, other) : CompareMapElements(other, shown);
     for (const ElementDifference& difference : comparison.elements) {
       const auto& own_kind = left ? difference.left_kind : difference.right_kind;
@@ -90,9 +91,24 @@ std::vector<std::size_t> CheckedFieldNumbers(const MapElementRecord& record) {
   return numbers;
 }
 
-std::string FieldCellText(const MapField& field) {
-  return std::string(field.name) + "=" + std::to_string(field.value);
+std::string FieldHeading(const MapField& field) {
+  std::string heading;
+  for (const char c : field.name) {
+    if (c == '_') {
+      heading += ' ';
+      continue;
+    }
+    // "byte1": a number after a word stands apart.
+    if (std::isdigit(static_cast<unsigned char>(c)) && !heading.empty() &&
+        std::isalpha(static_cast<unsigned char>(heading.back())))
+      heading += ' ';
+    heading += c;
+  }
+  if (!heading.empty()) heading.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(heading.front())));
+  return heading;
 }
+
+std::string FieldCellText(const MapField& field) { return FieldHeading(field) + ": " + std::to_string(field.value); }
 
 std::string FieldTitleText(const MapField& field) {
   return std::string(field.name) + " (" + std::string(field.label) + ")";

@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "base/pane.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_record.h"
 
 namespace pkb {
-
-// Which side of the comparison the table shows.
-enum class ComparedSide { kLeft, kRight };
 
 struct ElementFilter {
   std::optional<MapElementKind> kind;
@@ -31,7 +29,7 @@ class MapElementTable {
   // Builds the rows for `shown` (the `side` pane) against `other`. Without a
   // filter no row list is made: row n is element n, so even the longest list
   // opens at once. `other` empty: nothing differs.
-  void Rebuild(const ByteBuffer& shown, const ByteBuffer& other, ComparedSide side, const ElementFilter& filter);
+  void Rebuild(const ByteBuffer& shown, const ByteBuffer& other, Pane side, const ElementFilter& filter);
 
   [[nodiscard]] std::int64_t RowCount() const;
   // The elements in the shown pane's list, shown or not.
@@ -68,7 +66,9 @@ inline constexpr char kNoElementText[] = "No element at the selected cell.";
 [[nodiscard]] std::string ElementStatusText(const MapElementRecord& record);
 // The numbers of the fields the table shows beside the kind: the checked ones.
 [[nodiscard]] std::vector<std::size_t> CheckedFieldNumbers(const MapElementRecord& record);
-// A field in a row of the table: "slope=0".
+// A field's name as a reader says it: "Slope", "Track element", "Byte 1".
+[[nodiscard]] std::string FieldHeading(const MapField& field);
+// A field in a row of the table that shows every kind: "Slope: 0".
 [[nodiscard]] std::string FieldCellText(const MapField& field);
 // A row of the field editor: "slope (slope code)"; "byte 4 bits 4-0, 0 to 31";
 // "accepted", "rejected", "not examined" or "not checked".

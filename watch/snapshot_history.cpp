@@ -29,6 +29,20 @@ FileImage ImageOfFile(ByteBuffer file, bool trailer_checks) {
   return decoded;
 }
 
+std::optional<std::int64_t> FirstChange(const Snapshot& before, const Snapshot& after) {
+  const std::int64_t common = std::min(before.image.size(), after.image.size());
+  const bool known = after.changes && after.number == before.number + 1;
+  const std::int64_t first = !known                        ? FirstDifference(before.image, after.image, 0, common)
+                             : after.changes->runs.empty() ? common
+                                                           : after.changes->runs.front().first;
+  if (first == common && before.image.size() == after.image.size()) return std::nullopt;
+  return first;
+}
+
+std::string VersionFileName(const std::string& path, const Snapshot& snapshot) {
+  return snapshot.was_packed ? DecodedName(path) : path;
+}
+
 SnapshotHistory::SnapshotHistory(std::size_t kept) : kept_(std::max<std::size_t>(kept, 1)) {}
 
 std::vector<std::string> SnapshotHistory::Add(ByteBuffer file, SnapshotClock::time_point taken) {

@@ -49,6 +49,16 @@ struct Snapshot {
   std::optional<VersionChanges> changes;  // since the version before; nothing for the first
 };
 
+// Where `after`'s image first differs from `before`'s, a longer image's extra
+// bytes included: read from the changes taken with `after` when `before` is
+// the version just before it, found by a scan otherwise; nothing when both
+// images are the same.
+[[nodiscard]] std::optional<std::int64_t> FirstChange(const Snapshot& before, const Snapshot& after);
+
+// The name a version of the file at `path` takes in a pane: a decoded one's
+// is the name Decode gives.
+[[nodiscard]] std::string VersionFileName(const std::string& path, const Snapshot& snapshot);
+
 class SnapshotHistory {
  public:
   static constexpr std::size_t kDefaultKept = 16;
@@ -68,6 +78,10 @@ class SnapshotHistory {
   // Oldest first.
   [[nodiscard]] const std::deque<Snapshot>& snapshots() const { return snapshots_; }
   [[nodiscard]] const Snapshot& Latest() const { return snapshots_.back(); }
+  // The version kept before the latest, or the latest when it is the only one.
+  [[nodiscard]] const Snapshot& BeforeLatest() const {
+    return snapshots_.size() > 1 ? snapshots_[snapshots_.size() - 2] : snapshots_.back();
+  }
   // Nothing when the version was dropped or never taken.
   [[nodiscard]] const Snapshot* Find(std::int64_t number) const;
 

@@ -11,19 +11,23 @@
 
 #include "base/errors.h"
 #include "base/file_names.h"
-#include "base/hex_text.h"
 #include "hexview/byte_editing.h"
 #include "hexview/cell_tooltip.h"
 #include "hexview/difference_marks.h"
 #include "hexview/go_to_offset.h"
+#include "hexview/grid_input.h"
 #include "hexview/page_model.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_element_table.h"
-#include "mapcheck/map_record.h"
 #include "mapcheck/map_walk.h"
 #include "search/pattern.h"
+#include "watch/snapshot_history.h"
+#include "web/element_answers.h"
+#include "web/js_values.h"
 #include "workspace/about_text.h"
+#include "workspace/element_view.h"
 #include "workspace/pane_texts.h"
+#include "workspace/view_rules.h"
 #include "workspace/workspace.h"
 
 namespace pkb::web {
@@ -34,6 +38,8 @@ using emscripten::val;
 
 // Saves go through the file layer into memory; the page downloads the bytes.
 constexpr char kSaveFolder[] = "/tmp/";
+// An untyped position of the cell editor, as the window's edit mask shows it.
+constexpr char32_t kCellBlank = U'_';
 
 Pane PaneOf(int pane) { return pane == 0 ? Pane::kLeft : Pane::kRight; }
 
@@ -43,12 +49,6 @@ std::string Joined(const auto& texts) {
   std::string joined;
   for (std::size_t i = 0; i < texts.size(); ++i) joined += (i == 0 ? "" : " ") + texts[i];
   return joined;
-}
-
-val Strings(const auto& texts) {
-  val list = val::array();
-  for (const auto& text : texts) list.call<void>("push", val(std::string(text)));
-  return list;
 }
 
 ByteBuffer BufferOf(const val& bytes) {
@@ -67,15 +67,15 @@ class PageWorkspace {
 
   // Each command: run, then answer {change, messages, error}; the page then asks for Snapshot().
   val Load(int pane, const val& bytes, const std::string& name) {
-    return Run([&] { return workspace_.Load(PaneOf(pane), BufferOf(bytes), name); }, true);
+    return Run([&] { return workspace_.Load(PaneOf(pane), BufferOf(bytes), name); });
   }
   // A file the browser could not read: the error box the window shows for it.
   val OpenFailed(const std::string& name, const std::string& reason) {
-    return Run([&]() -> ViewChange { throw CannotOpenFile(name, reason); }, false);
+    return Run([&]() -> ViewChange { throw CannotOpenFile(name, reason); });
   }
-  val Clear(int pane) { return Run([&] { return workspace_.Clear(PaneOf(pane)); }, true); }
-  val Decode(int pane) { return Run([&] { return workspace_.Decode(PaneOf(pane), Progress()); }, true); }
-  val Encode(int pane) { return Run([&] { return workspace_.Encode(PaneOf(pane), Progress()); }, true); }
+  val Clear(int pane) { return Run([&] { return workspace_.Clear(PaneOf(pane)); }); }
+  val Decode(int pane) { return Run([&] { return workspace_.Decode(PaneOf(pane), Progress()); }); }
+  val Encode(int pane) { return Run([&] { return workspace_.Encode(PaneOf(pane), Progress()); }); }
   // The bytes written by Save, as a download under the pane's name; the pane is then clean.
   val Save(int pane) {
     val bytes = val::null();
@@ -88,25 +88,24 @@ class PageWorkspace {
           bytes = val::global("Uint8Array").new_(val(emscripten::typed_memory_view(static_cast<std::size_t>(saved.size()), saved.data())));
           std::remove(path.c_str());
           return ViewChange{};
-        },
-        false);
+        });
     answer.set("bytes", bytes);
     return answer;
   }
   val Scroll(int code, int proposed) {
-    return Run([&] { return workspace_.Scroll(static_cast<ScrollCode>(code), proposed); }, false);
+    return Run([&] { return workspace_.Scroll(static_cast<ScrollCode>(code), proposed); });
   }
   val MoveTo(double offset) {
-    return Run([&] { return workspace_.MoveTo(static_cast<std::int64_t>(offset)); }, false);
+    return Run([&] { return workspace_.MoveTo(static_cast<std::int64_t>(offset)); });
   }
-  val JumpUp() { return Run([&] { return workspace_.JumpUp(); }, false); }
-  val JumpDown() { return Run([&] { return workspace_.JumpDown(); }, false); }
-  val ScanUp() { return Run([&] { return workspace_.ScanUp(); }, false); }
-  val ScanDown() { return Run([&] { return workspace_.ScanDown(); }, false); }
-  val SkipOverZeros() { return Run([&] { return workspace_.SkipOverZeros(Progress()); }, false); }
+  val JumpUp() { return Run([&] { return workspace_.JumpUp(); }); }
+  val JumpDown() { return Run([&] { return workspace_.JumpDown(); }); }
+  val ScanUp() { return Run([&] { return workspace_.ScanUp(); }); }
+  val ScanDown() { return Run([&] { return workspace_.ScanDown(); }); }
+  val SkipOverZeros() { return Run([&] { return workspace_.SkipOverZeros(Progress()); }); }
   void SelectCell(int column, int row) { workspace_.SelectCell({column, row}); }
   val Commit(int pane, const std::string& text) {
-    return Run([&] { return workspace_.Commit(PaneOf(pane), text); }, false);
+    return Run([&] { return workspace_.Commit(PaneOf(pane), text); });
   }
   val Undo() { return Undone(true); }
   val Redo() { return Undone(false); }
@@ -117,19 +116,17 @@ class PageWorkspace {
           const auto pattern = SearchPatternOf(typed, hex ? PatternMode::kHex : PatternMode::kText);
           if (!pattern || pattern->empty()) return ViewChange{};
           return workspace_.Find(*pattern, Message(), Progress());
-        },
-        false);
+        });
   }
-  bool HasSearchPattern() const { return workspace_.HasSearchPattern(); }
-  val FindNext() { return Run([&] { return workspace_.FindNext(Message()); }, false); }
-  val FindPrevious() { return Run([&] { return workspace_.FindPrevious(Message()); }, false); }
+  // Find Next and Find Previous; {runFind} before any Find, which the page then runs.
+  val FindNext() { return StepFind(SearchStep::kNext); }
+  val FindPrevious() { return StepFind(SearchStep::kPrevious); }
   val GoTo(const std::string& typed) {
     return Run(
         [&] {
           const auto offset = ParseGoToOffset(typed);
           return offset ? workspace_.GoTo(*offset) : ViewChange{};
-        },
-        false);
+        });
   }
   val InspectMap() {
     val report = val::null();
@@ -138,8 +135,7 @@ class PageWorkspace {
           const MapInspection inspection = workspace_.InspectMap(Message());
           report = Strings(MapReportLines(inspection.result));
           return inspection.change;
-        },
-        false);
+        });
     answer.set("report", report);
     return answer;
   }
@@ -157,102 +153,51 @@ class PageWorkspace {
     return answer;
   }
   val ShowMapElement(int row) {
-    return Run([&] { return workspace_.ShowMapElement(comparison_.elements.at(static_cast<std::size_t>(row))); },
-               false);
+    return Run([&] { return workspace_.ShowMapElement(comparison_.elements.at(static_cast<std::size_t>(row))); });
   }
 
   // The map-element table: the list of `pane` against the other pane's,
   // filtered as the boxes say (kind -1: all kinds). Answers the row count.
   double FilterElements(int pane, int kind, bool faulty_only, bool differing_only) {
-    element_pane_ = PaneOf(pane);
     ElementFilter filter{std::nullopt, faulty_only, differing_only};
     if (kind >= 0) filter.kind = static_cast<MapElementKind>(kind);
-    element_table_.Rebuild(workspace_.Stream(element_pane_), workspace_.Stream(OtherPane(element_pane_)),
-                           element_pane_ == Pane::kLeft ? ComparedSide::kLeft : ComparedSide::kRight, filter);
-    return static_cast<double>(element_table_.RowCount());
+    elements_.Show(PaneOf(pane), filter);
+    return static_cast<double>(elements_.RowCount());
   }
-  // Rows first.. of the table: each {cells, rejected, yellow}, the last two
-  // with a '1' per cell the window paints red or yellow.
+  val ElementColumns() const { return ElementColumnsOf(elements_); }
   val ElementRows(double first, int count) const {
-    val rows = val::array();
-    const auto end = std::min(static_cast<std::int64_t>(first) + count, element_table_.RowCount());
-    const ByteBuffer& other = workspace_.Stream(OtherPane(element_pane_));
-    for (auto row = static_cast<std::int64_t>(first); row < end; ++row) {
-      const MapElementRecord record = ReadMapElementRecord(workspace_.Stream(element_pane_), element_table_.IndexOfRow(row));
-      const std::uint64_t differing = element_table_.DifferingFieldsOf(record, other);
-      std::vector<std::string> cells{std::to_string(record.index), HexOffset(record.offset),
-                                     std::string(MapElementKindWord(record.kind))};
-      std::string rejected = record.fields.front().Rejected() ? "001" : "000";
-      std::string yellow = differing & 1 ? "001" : "000";
-      for (const std::size_t field : CheckedFieldNumbers(record)) {
-        cells.push_back(FieldCellText(record.fields[field]));
-        rejected += record.fields[field].Rejected() ? '1' : '0';
-        yellow += differing >> field & 1 ? '1' : '0';
-      }
-      cells.push_back(ElementVerdictText(record));
-      rejected += record.Faulty() ? '1' : '0';
-      yellow += '0';
-      val shown = val::object();
-      shown.set("cells", Strings(cells));
-      shown.set("rejected", rejected);
-      shown.set("yellow", yellow);
-      rows.call<void>("push", shown);
-    }
-    return rows;
+    return ElementRowsOf(elements_, static_cast<std::int64_t>(first), count);
   }
-  // The element under the selected cell, as the table follows it: its row
-  // (-1 when filtered out or none), the field editor's rows and the status.
-  val SelectedElement() {
-    const std::int64_t address = CellAddress(workspace_.ViewOffset(), workspace_.SelectedCell());
-    const auto index = MapElementHolding(address, element_table_.ElementCount());
-    const auto row = index ? element_table_.RowOfIndex(*index) : std::nullopt;
-    val shown = val::object();
-    shown.set("row", row ? static_cast<double>(*row) : -1.0);
-    val fields = val::array();
-    if (index) {
-      edited_element_ = ReadMapElementRecord(workspace_.Stream(element_pane_), *index);
-      for (const MapField& field : edited_element_->fields) {
-        val editor_row = val::object();
-        editor_row.set("title", FieldTitleText(field));
-        editor_row.set("place", FieldPlaceText(field));
-        editor_row.set("value", field.value);
-        editor_row.set("verdict", FieldVerdictText(field));
-        editor_row.set("rejected", field.Rejected());
-        fields.call<void>("push", editor_row);
-      }
-    } else {
-      edited_element_.reset();
-    }
-    shown.set("fields", fields);
-    shown.set("status", edited_element_ ? ElementStatusText(*edited_element_) : std::string(kNoElementText));
-    return shown;
-  }
+  val SelectedElement() { return SelectedElementOf(elements_); }
   // A chosen row: the page moves to the element, its byte 0 selected.
   val ShowElementRow(double row) {
-    return Run([&] { return SelectByte(MapElementOffset(element_table_.IndexOfRow(static_cast<std::int64_t>(row)))); },
-               false);
+    return Run([&] { return elements_.ChooseRow(static_cast<std::int64_t>(row)); });
   }
   // A value typed into the field editor: only the field's bits change, as one edit.
   val WriteElementField(int field, int value) {
     std::string refused;
     val answer = Run(
         [&] {
-          if (!edited_element_ || field < 0 || field >= static_cast<int>(edited_element_->fields.size()))
-            return ViewChange{};
-          const MapField& target = edited_element_->fields[static_cast<std::size_t>(field)];
-          const std::optional<ElementBytes> bytes = WithFieldValue(edited_element_->bytes, target, value);
-          if (!bytes) refused = FieldRangeText(target);
-          if (!bytes || *bytes == edited_element_->bytes) return ViewChange{};
-          const std::int64_t offset = edited_element_->offset;
-          ViewChange change = workspace_.ReplaceBytes(element_pane_, offset, *bytes);
-          const ViewChange shown = SelectByte(offset);
-          change.refresh_page = change.refresh_page || shown.refresh_page;
-          if (shown.thumb) change.thumb = shown.thumb;
-          return change;
-        },
-        false);
+          FieldWrite written = elements_.WriteField(field, value);
+          refused = std::move(written.refused);
+          return written.change;
+        });
     if (!refused.empty()) answer.set("refused", refused);
     return answer;
+  }
+
+  // A file watched as it is rewritten: StartWatching forgets the versions
+  // kept; each version read is kept (decoded when packed) and shown beside the
+  // one before it, as the window's watch shows them.
+  void StartWatching(const std::string& name) {
+    versions_ = SnapshotHistory();
+    watched_name_ = name;
+  }
+  val TakeVersion(const val& bytes) {
+    return Run([&] {
+      (void)versions_.Add(BufferOf(bytes), SnapshotClock::now());
+      return workspace_.ShowVersions(watched_name_, versions_.BeforeLatest(), versions_.Latest());
+    });
   }
 
   // Everything the page paints, after any command.
@@ -260,7 +205,7 @@ class PageWorkspace {
     const std::int64_t offset = workspace_.ViewOffset();
     val page = val::object();
     page.set("viewOffset", static_cast<double>(offset));
-    page.set("thumb", thumb_);
+    page.set("thumb", workspace_.Thumb());
     page.set("addresses", Joined(PageAddressTexts(offset)));
     PaneGridTexts texts[2];
     val panes = val::array();
@@ -298,8 +243,18 @@ class PageWorkspace {
   }
   // Read when the pointer rests on the name box: a packed pane's checksum is summed for it.
   std::string NameBoxTooltip(int pane) const { return workspace_.NameBoxTooltip(PaneOf(pane)); }
-  std::string QuestionName(int pane) const {
-    return pkb::QuestionName(workspace_.Document(PaneOf(pane)), PaneOf(pane));
+  std::string SaveQuestion(int pane) const {
+    return SaveQuestionText(QuestionName(workspace_.Document(PaneOf(pane)), PaneOf(pane)));
+  }
+  // The cell editor of the grids: opened on a cell's text, all of it selected;
+  // each key typed through the key filter. Both answer {text, shown}.
+  val BeginCellEdit(const std::string& text) {
+    cell_edit_.Begin(std::u32string(text.begin(), text.end()));
+    return CellEditTexts();
+  }
+  val TypeCellKey(int key) {
+    cell_edit_.Type(FilterCellKey(static_cast<char32_t>(key)).character);
+    return CellEditTexts();
   }
   bool IsEdited(int pane) const { return workspace_.IsEdited(PaneOf(pane)); }
   // The scroll track's height in pixels: one difference mark per pixel row.
@@ -310,38 +265,53 @@ class PageWorkspace {
 
  private:
   template <class Command>
-  val Run(const Command& command, bool panes_changed) {
+  val Run(const Command& command) {
     messages_ = val::array();
     val answer = val::object();
     answer.set("refresh", false);
     try {
       const ViewChange change = command();
       answer.set("refresh", change.refresh_page);
-      if (change.thumb) thumb_ = *change.thumb;
       if (change.refresh_page) ShowMatch(answer);
-      // The bytes an edit, undo or redo changed are compared again for the marks.
-      if (change.changed) UpdateMarks(change.changed->first, change.changed->last());
+      // A replaced pane is compared afresh for the marks, the bytes an edit, undo or redo changed again.
+      if (change.replaced)
+        RecomputeMarks();
+      else if (change.changed)
+        UpdateMarks(change.changed->first, change.changed->last());
     } catch (const std::exception&) {
       answer.set("error", ErrorBoxText(std::current_exception()));
     }
-    if (panes_changed) RecomputeMarks();
     answer.set("messages", messages_);
     return answer;
   }
 
-  static Pane OtherPane(Pane pane) { return pane == Pane::kLeft ? Pane::kRight : Pane::kLeft; }
+  val StepFind(SearchStep step) {
+    bool run_find = false;
+    val answer = Run(
+        [&] {
+          const std::optional<ViewChange> change = StepSearch(workspace_, step, Message());
+          run_find = !change;
+          return change.value_or(ViewChange{});
+        });
+    answer.set("runFind", run_find);
+    return answer;
+  }
 
-  // The byte at `offset` selected: on the page shown, or the page moved to it.
-  ViewChange SelectByte(std::int64_t offset) {
-    if (const std::optional<GridCell> cell = CellOfAddress(workspace_.ViewOffset(), offset)) {
-      workspace_.SelectCell(*cell);
-      return ViewChange{};
-    }
-    return workspace_.GoTo(offset);
+  // The cell editor's texts; a cell holds only the key filter's characters and hex digits.
+  val CellEditTexts() const {
+    const auto narrow = [](const std::u32string& text) {
+      std::string narrowed;
+      for (const char32_t character : text) narrowed += static_cast<char>(character);
+      return narrowed;
+    };
+    val texts = val::object();
+    texts.set("text", narrow(cell_edit_.Text()));
+    texts.set("shown", narrow(cell_edit_.ShownText(kCellBlank)));
+    return texts;
   }
 
   val Undone(bool undo) {
-    return Run([&] { return undo ? workspace_.Undo() : workspace_.Redo(); }, false);
+    return Run([&] { return undo ? workspace_.Undo() : workspace_.Redo(); });
   }
 
   // The match Find, Find Next or Find Previous moved to stays framed until the page moves again.
@@ -401,15 +371,15 @@ class PageWorkspace {
   Workspace workspace_;
   val progress_;
   val messages_ = val::array();
-  int thumb_ = 0;
   int track_rows_ = 0;
   int bytes_version_ = 0;  // counts the changes of the panes' bytes, for the map-element table
   DifferenceMarks marks_;
   MapElementComparison comparison_;
-  Pane element_pane_ = Pane::kLeft;
-  MapElementTable element_table_;
-  std::optional<MapElementRecord> edited_element_;
+  ElementView elements_{workspace_};
+  CellEdit cell_edit_;
   mutable std::optional<ShownMatch> framed_;
+  SnapshotHistory versions_;
+  std::string watched_name_;
 };
 
 EMSCRIPTEN_BINDINGS(pkbrle) {
@@ -433,7 +403,6 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("Undo", &PageWorkspace::Undo)
       .function("Redo", &PageWorkspace::Redo)
       .function("Find", &PageWorkspace::Find)
-      .function("HasSearchPattern", &PageWorkspace::HasSearchPattern)
       .function("FindNext", &PageWorkspace::FindNext)
       .function("FindPrevious", &PageWorkspace::FindPrevious)
       .function("GoTo", &PageWorkspace::GoTo)
@@ -441,6 +410,7 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("CompareMapElements", &PageWorkspace::CompareMapElements)
       .function("ShowMapElement", &PageWorkspace::ShowMapElement)
       .function("FilterElements", &PageWorkspace::FilterElements)
+      .function("ElementColumns", &PageWorkspace::ElementColumns)
       .function("ElementRows", &PageWorkspace::ElementRows)
       .function("SelectedElement", &PageWorkspace::SelectedElement)
       .function("ShowElementRow", &PageWorkspace::ShowElementRow)
@@ -448,10 +418,14 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("Snapshot", &PageWorkspace::Snapshot)
       .function("IsHighlighted", &PageWorkspace::IsHighlighted)
       .function("CellTooltip", &PageWorkspace::CellTooltip)
-      .function("QuestionName", &PageWorkspace::QuestionName)
+      .function("SaveQuestion", &PageWorkspace::SaveQuestion)
+      .function("BeginCellEdit", &PageWorkspace::BeginCellEdit)
+      .function("TypeCellKey", &PageWorkspace::TypeCellKey)
       .function("NameBoxTooltip", &PageWorkspace::NameBoxTooltip)
       .function("IsEdited", &PageWorkspace::IsEdited)
-      .function("SetTrackRows", &PageWorkspace::SetTrackRows);
+      .function("SetTrackRows", &PageWorkspace::SetTrackRows)
+      .function("StartWatching", &PageWorkspace::StartWatching)
+      .function("TakeVersion", &PageWorkspace::TakeVersion);
   emscripten::function("AboutTexts", emscripten::optional_override([] {
                          val texts = val::object();
                          texts.set("product", val(std::string(kAboutProductName)));
@@ -465,8 +439,22 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
                            words.emplace_back(MapElementKindWord(static_cast<MapElementKind>(kind)));
                          return Strings(words);
                        }));
-  emscripten::function("FilterCellKey", emscripten::optional_override([](int key) {
-                         return static_cast<int>(FilterCellKey(static_cast<char32_t>(key)).character);
+  // The page step of a grid key (GridKey's order) in `row`, or -1.
+  emscripten::function("PageStepOfKey", emscripten::optional_override([](int key, bool control, int row) {
+                         const auto step = PageStepOfKey(static_cast<GridKey>(key), control, row);
+                         return step ? static_cast<int>(*step) : -1;
+                       }));
+  // Where each of `count` files dropped onto `pane` opens: [{pane, file}].
+  emscripten::function("DroppedFileTargets", emscripten::optional_override([](int pane, int count) {
+                         val targets = val::array();
+                         const auto files = static_cast<std::size_t>(count);
+                         for (const DroppedFile& dropped : DroppedFileTargets(PaneOf(pane), files)) {
+                           val target = val::object();
+                           target.set("pane", dropped.pane == Pane::kLeft ? 0 : 1);
+                           target.set("file", static_cast<int>(dropped.file));
+                           targets.call<void>("push", target);
+                         }
+                         return targets;
                        }));
   emscripten::function("IsValidPattern", emscripten::optional_override([](const std::string& typed, bool hex) {
                          return SearchPatternOf(typed, hex ? PatternMode::kHex : PatternMode::kText).has_value();

@@ -1,5 +1,5 @@
 // Puts the page together: page/index.html with the stylesheet, the page's
-// script and the worker (the wasm factory and page/worker.js) inlined, so the
+// scripts and the worker (the wasm factory and page/worker.js) inlined, so the
 // one file works opened straight from disk.
 import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -15,5 +15,6 @@ const worker = readFileSync(factoryPath, "utf8") + "\n" + read("worker.js");
 const html = read("index.html")
   .replace("/*STYLE*/", () => read("page.css"))
   .replace("/*WORKER*/", () => inline(worker))
-  .replace("/*PAGE*/", () => inline(read("page.js")));
+  // One module: the page's script and, after it, its table and its grids.
+  .replace("/*PAGE*/", () => inline(["page.js", "elements.js", "grids.js"].map(read).join("\n")));
 writeFileSync(outputPath, html);

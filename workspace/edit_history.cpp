@@ -1,28 +1,27 @@
 #include "workspace/edit_history.h"
 
 #include <cassert>
+#include <utility>
 
 namespace pkb {
 
-void EditHistory::Record(const ByteEdit& edit, std::uint64_t stamp) {
+void EditHistory::Record(ByteEdit edit, std::uint64_t stamp) {
   // Saved state beyond this point can no longer be reached by undo or redo.
   if (saved_depth_ != kUnreachable && saved_depth_ > undo_.size()) saved_depth_ = kUnreachable;
-  undo_.push_back({edit, stamp});
+  undo_.push_back({std::move(edit), stamp});
   redo_.clear();
 }
 
-ByteEdit EditHistory::TakeUndo() {
+void EditHistory::TakeUndo() {
   assert(CanUndo());
-  redo_.push_back(undo_.back());
+  redo_.push_back(std::move(undo_.back()));
   undo_.pop_back();
-  return redo_.back().edit;
 }
 
-ByteEdit EditHistory::TakeRedo() {
+void EditHistory::TakeRedo() {
   assert(CanRedo());
-  undo_.push_back(redo_.back());
+  undo_.push_back(std::move(redo_.back()));
   redo_.pop_back();
-  return undo_.back().edit;
 }
 
 void EditHistory::Restart(bool still_edited) {

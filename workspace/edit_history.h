@@ -1,5 +1,5 @@
-// The undo and redo history of one pane's byte edits, and whether the pane's
-// bytes still match what was last opened or saved.
+// The undo and redo history of one pane's edits, one entry per command, and
+// whether the pane's bytes still match what was last opened or saved.
 #pragma once
 
 #include <cstddef>
@@ -14,17 +14,20 @@ class EditHistory {
  public:
   // A new commit; its `stamp` orders it against the other pane's commits.
   // Everything that could be redone is dropped.
-  void Record(const ByteEdit& edit, std::uint64_t stamp);
+  void Record(ByteEdit edit, std::uint64_t stamp);
 
   [[nodiscard]] bool CanUndo() const { return !undo_.empty(); }
   [[nodiscard]] bool CanRedo() const { return !redo_.empty(); }
   // The stamp of the commit that undo or redo would take next.
   [[nodiscard]] std::uint64_t UndoStamp() const { return undo_.back().stamp; }
   [[nodiscard]] std::uint64_t RedoStamp() const { return redo_.back().stamp; }
-  // Moves the newest commit to the redo side and returns it; CanUndo() must hold.
-  ByteEdit TakeUndo();
-  // Moves the newest undone commit back and returns it; CanRedo() must hold.
-  ByteEdit TakeRedo();
+  // The commit that undo or redo would take next; CanUndo() or CanRedo() must hold.
+  [[nodiscard]] const ByteEdit& UndoEdit() const { return undo_.back().edit; }
+  [[nodiscard]] const ByteEdit& RedoEdit() const { return redo_.back().edit; }
+  // Moves the newest commit to the redo side; CanUndo() must hold.
+  void TakeUndo();
+  // Moves the newest undone commit back; CanRedo() must hold.
+  void TakeRedo();
 
   // Open, Clear, Decode and Encode: no history. A pane that keeps unsaved
   // edits (`still_edited`) stays edited until it is saved.

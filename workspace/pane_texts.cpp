@@ -14,6 +14,8 @@ std::string QuestionName(const PaneDocument& document, Pane pane, bool with_pane
   return with_pane ? name + " (" + side + ")" : name;
 }
 
+std::string SaveQuestionText(const std::string& name) { return "Save changes to " + name + "?"; }
+
 std::string ErrorBoxText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);

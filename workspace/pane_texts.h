@@ -15,6 +15,8 @@ namespace pkb {
 // the old file's name). At exit, where both panes may hold one file, a named
 // file's pane is named as well: "PARK.SV4 (left pane)".
 [[nodiscard]] std::string QuestionName(const PaneDocument& document, Pane pane, bool with_pane = false);
+// The question itself: "Save changes to PARK.SV4?".
+[[nodiscard]] std::string SaveQuestionText(const std::string& name);
 
 // The error box's text for an exception that ended a command: the message,
 // then a platform error's reason on a line of its own, each ending with a full stop.

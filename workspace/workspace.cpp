@@ -14,22 +14,18 @@ namespace pkb {
 
 namespace {
 
-constexpr Pane Other(Pane pane) { return pane == Pane::kLeft ? Pane::kRight : Pane::kLeft; }
-
 ViewChange PageRefresh() { return {.refresh_page = true, .thumb = std::nullopt, .changed = std::nullopt}; }
 
-// The bytes `edit` wrote or takes back: a grown pane's gap counts, as it came or goes with the byte.
+// The bytes `edit` writes or takes back: with a change of size, every byte
+// from there to the larger end, the bytes that move and a grown gap included.
 ChangedBytes BytesOfEdit(Pane pane, const ByteEdit& edit) {
-  const std::int64_t first = edit.grown_from.value_or(edit.address);
-  return {.pane = pane, .first = first, .count = edit.address + 1 - first, .resized = edit.grown_from.has_value()};
-}
-
-ChangedBytes Joined(const ChangedBytes& a, const ChangedBytes& b) {
-  const std::int64_t first = std::min(a.first, b.first);
-  return {.pane = a.pane,
+  if (!edit.Resizes())
+    return {.pane = pane, .first = edit.address, .count = std::ssize(edit.new_bytes), .resized = false};
+  const std::int64_t first = std::min(edit.address, edit.size_before);
+  return {.pane = pane,
           .first = first,
-          .count = std::max(a.last(), b.last()) + 1 - first,
-          .resized = a.resized || b.resized};
+          .count = std::max(edit.size_before, edit.size_after) - first,
+          .resized = true};
 }
 
 }  // namespace
@@ -57,18 +53,33 @@ ViewChange Workspace::Open(Pane pane, const std::optional<std::string>& chosen) 
     document.file_name = *chosen;
     document.history.Restart(false);
   }
+  ShowOpened(pane);
+  ViewChange change = MoveTo(0);
+  change.replaced = chosen.has_value();
+  return change;
+}
+
+void Workspace::ShowOpened(Pane pane) {
+  PaneDocument& document = Doc(pane);
   document.shown_name = NameWithoutFolder(document.file_name);
   if (!document.file_name.empty()) document.save_offered = true;
   document.offer = IsDecodedName(document.file_name) ? CodecOffer::kPlain : CodecOffer::kPacked;
-  return MoveTo(0);
+}
+
+void Workspace::PutBytes(Pane pane, ByteBuffer bytes, const std::string& file_name) {
+  PaneDocument& document = Doc(pane);
+  document.stream = std::move(bytes);
+  document.stream.Seek(0);
+  document.file_name = file_name;
+  document.history.Restart(false);
+  ShowOpened(pane);
 }
 
 ViewChange Workspace::Load(Pane pane, ByteBuffer bytes, const std::string& file_name) {
-  Doc(pane).stream = std::move(bytes);
-  Doc(pane).stream.Seek(0);
-  Doc(pane).file_name = file_name;
-  Doc(pane).history.Restart(false);
-  return Open(pane, std::nullopt);
+  PutBytes(pane, std::move(bytes), file_name);
+  ViewChange change = MoveTo(0);
+  change.replaced = true;
+  return change;
 }
 
 void Workspace::Save(Pane pane, const std::string& path) {
@@ -90,7 +101,9 @@ ViewChange Workspace::Clear(Pane pane) {
   document.offer = CodecOffer::kNone;
   document.history.Restart(false);
   if (Stream(Other(pane)).empty()) view_offset_ = 0;
-  return PageRefresh();
+  ViewChange change = PageRefresh();
+  change.replaced = true;
+  return change;
 }
 
 ViewChange Workspace::RunCodec(Pane pane, Codec codec, const ProgressFn& progress) {
@@ -105,7 +118,7 @@ ViewChange Workspace::RunCodec(Pane pane, Codec codec, const ProgressFn& progres
   document.shown_name = NameWithoutFolder(document.file_name);
   document.offer = codec == Codec::kDecode ? CodecOffer::kPlain : CodecOffer::kPacked;
   view_offset_ = 0;
-  return {.refresh_page = true, .thumb = 0};
+  return WithThumb({.refresh_page = true, .thumb = 0, .changed = std::nullopt, .replaced = true});
 }
 
 ViewChange Workspace::Decode(Pane pane, const ProgressFn& progress) { return RunCodec(pane, Codec::kDecode, progress); }
@@ -114,7 +127,12 @@ ViewChange Workspace::Encode(Pane pane, const ProgressFn& progress) { return Run
 
 ViewChange Workspace::ShowOutcome(const ScrollOutcome& outcome) {
   if (outcome.redraw == PageRedraw::kRefresh) view_offset_ = outcome.view_offset;
-  return {.refresh_page = outcome.redraw == PageRedraw::kRefresh, .thumb = outcome.thumb};
+  return WithThumb({.refresh_page = outcome.redraw == PageRedraw::kRefresh, .thumb = outcome.thumb});
+}
+
+ViewChange Workspace::WithThumb(const ViewChange& change) {
+  if (change.thumb) thumb_ = *change.thumb;
+  return change;
 }
 
 ViewChange Workspace::Scroll(ScrollCode code, int proposed_thumb) {
@@ -147,28 +165,32 @@ ViewChange Workspace::SkipOverZeros(const ProgressFn& progress) {
 
 ViewChange Workspace::Commit(Pane pane, std::string_view cell_text) {
   PaneDocument& document = Doc(pane);
-  const std::optional<ByteEdit> edit = CommitCellText(document.stream, cell_text, CellAddress(view_offset_, selected_));
+  std::optional<ByteEdit> edit = CommitCellText(document.stream, cell_text, CellAddress(view_offset_, selected_));
   if (!edit) return {};
+  const ChangedBytes changed = BytesOfEdit(pane, *edit);
   // A commit that changes no byte leaves nothing to undo.
-  if (edit->grown_from || edit->old_byte != edit->new_byte) document.history.Record(*edit, next_stamp_++);
-  return {.refresh_page = false, .thumb = std::nullopt, .changed = BytesOfEdit(pane, *edit)};
+  if (!edit->ChangesNothing()) document.history.Record(std::move(*edit), next_stamp_++);
+  return {.refresh_page = false, .thumb = std::nullopt, .changed = changed};
+}
+
+ViewChange Workspace::ReplaceRange(Pane pane, std::int64_t address, std::int64_t count,
+                                   std::span<const std::uint8_t> bytes) {
+  PaneDocument& document = Doc(pane);
+  ByteEdit edit = ReplacementOf(document.stream, address, count, bytes);
+  if (edit.ChangesNothing()) return ShowEditedByte(address, std::nullopt);
+  ApplyEdit(document.stream, edit);
+  const ChangedBytes changed = BytesOfEdit(pane, edit);
+  const std::int64_t address_changed = edit.address;
+  document.history.Record(std::move(edit), next_stamp_++);
+  return ShowEditedByte(address_changed, changed);
+}
+
+ViewChange Workspace::ReplaceImage(Pane pane, std::span<const std::uint8_t> image) {
+  return ReplaceRange(pane, 0, Stream(pane).size(), image);
 }
 
 ViewChange Workspace::ReplaceBytes(Pane pane, std::int64_t address, std::span<const std::uint8_t> bytes) {
-  PaneDocument& document = Doc(pane);
-  const std::uint64_t stamp = next_stamp_++;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const ByteEdit edit{.address = address + static_cast<std::int64_t>(i),
-                        .old_byte = document.stream.data()[address + static_cast<std::int64_t>(i)],
-                        .new_byte = bytes[i],
-                        .grown_from = {}};
-    if (edit.old_byte == edit.new_byte) continue;
-    ApplyEdit(document.stream, edit);
-    document.history.Record(edit, stamp);
-  }
-  const ChangedBytes changed{
-      .pane = pane, .first = address, .count = static_cast<std::int64_t>(bytes.size()), .resized = false};
-  return ShowEditedByte(address, changed);
+  return ReplaceRange(pane, address, std::ssize(bytes), bytes);
 }
 
 ViewChange Workspace::Undo() {
@@ -179,17 +201,13 @@ ViewChange Workspace::Undo() {
   if (!CanUndo()) return {};
   const Pane pane = newest(Pane::kLeft) > newest(Pane::kRight) ? Pane::kLeft : Pane::kRight;
   EditHistory& history = Doc(pane).history;
-  // The bytes of one edit share its stamp and go back together, the last written first.
-  const std::uint64_t stamp = history.UndoStamp();
-  ByteEdit edit = history.TakeUndo();
+  const ByteEdit& edit = history.UndoEdit();
+  // Taken back before it moves: a pane that cannot grow back keeps it to undo.
   RevertEdit(Doc(pane).stream, edit);
-  ChangedBytes changed = BytesOfEdit(pane, edit);
-  while (history.CanUndo() && history.UndoStamp() == stamp) {
-    edit = history.TakeUndo();
-    RevertEdit(Doc(pane).stream, edit);
-    changed = Joined(changed, BytesOfEdit(pane, edit));
-  }
-  return ShowEditedByte(edit.address, changed);
+  const ChangedBytes changed = BytesOfEdit(pane, edit);
+  const std::int64_t address = edit.address;
+  history.TakeUndo();
+  return ShowEditedByte(address, changed);
 }
 
 ViewChange Workspace::Redo() {
@@ -201,29 +219,25 @@ ViewChange Workspace::Redo() {
   if (!CanRedo()) return {};
   const Pane pane = oldest(Pane::kLeft) < oldest(Pane::kRight) ? Pane::kLeft : Pane::kRight;
   EditHistory& history = Doc(pane).history;
-  const std::uint64_t stamp = history.RedoStamp();
-  const ByteEdit first = history.TakeRedo();
-  ApplyEdit(Doc(pane).stream, first);
-  ChangedBytes changed = BytesOfEdit(pane, first);
-  while (history.CanRedo() && history.RedoStamp() == stamp) {
-    const ByteEdit edit = history.TakeRedo();
-    ApplyEdit(Doc(pane).stream, edit);
-    changed = Joined(changed, BytesOfEdit(pane, edit));
-  }
-  return ShowEditedByte(first.address, changed);
+  const ByteEdit& edit = history.RedoEdit();
+  ApplyEdit(Doc(pane).stream, edit);
+  const ChangedBytes changed = BytesOfEdit(pane, edit);
+  const std::int64_t address = edit.address;
+  history.TakeRedo();
+  return ShowEditedByte(address, changed);
 }
 
 std::int64_t Workspace::MaxOffset() const {
   return MaxViewOffset(Stream(Pane::kLeft).size(), Stream(Pane::kRight).size());
 }
 
-ViewChange Workspace::ShowEditedByte(std::int64_t address, const ChangedBytes& changed) {
+ViewChange Workspace::ShowEditedByte(std::int64_t address, const std::optional<ChangedBytes>& changed) {
   const std::int64_t base = PageBase(view_offset_);
   if (address >= base && address < base + kPageBytes)
     return {.refresh_page = true, .thumb = std::nullopt, .changed = changed};
   // The byte in the first row, or on the last page when a shrunk pane no longer reaches its row.
   view_offset_ = std::min(PageBase(address), MaxOffset());
-  return {.refresh_page = true, .thumb = ThumbOfOffset(view_offset_, MaxOffset()), .changed = changed};
+  return WithThumb({.refresh_page = true, .thumb = ThumbOfOffset(view_offset_, MaxOffset()), .changed = changed});
 }
 
 ViewChange Workspace::Find(std::span<const std::uint8_t> pattern, const MessageFn& found, const ProgressFn& progress) {
@@ -257,8 +271,8 @@ ViewChange Workspace::ShowMatch(const std::optional<PaneMatch>& match, const Mes
 ViewChange Workspace::MoveToMatch(const PaneMatch& match) {
   last_match_ = ShownMatch{match.pane, match.offset, std::ssize(search_pattern_)};
   view_offset_ = PageBase(match.offset);
-  return {.refresh_page = true,
-          .thumb = SearchThumb(match.offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())};
+  return WithThumb({.refresh_page = true,
+                    .thumb = SearchThumb(match.offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())});
 }
 
 ViewChange Workspace::GoTo(std::int64_t offset) {
@@ -266,7 +280,7 @@ ViewChange Workspace::GoTo(std::int64_t offset) {
   view_offset_ = target.view_offset;
   const std::int64_t index = target.address - target.view_offset;
   selected_ = {static_cast<int>(index % kPageColumns), static_cast<int>(index / kPageColumns)};
-  return {.refresh_page = true, .thumb = target.thumb};
+  return WithThumb({.refresh_page = true, .thumb = target.thumb});
 }
 
 MapInspection Workspace::InspectMap(const MapFaultHandler& report) {

@@ -23,6 +23,7 @@
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_walk.h"
 #include "search/find_step.h"
+#include "watch/snapshot_history.h"
 #include "workspace/edit_history.h"
 
 namespace pkb {
@@ -43,8 +44,9 @@ struct PaneDocument {
   EditHistory history;
 };
 
-// The bytes an edit, its undo or its redo changed in one pane: written,
-// taken back, or added or cut off at the end (`resized`).
+// The bytes an edit, its undo or its redo changed in one pane: written or
+// taken back, or, when the pane's size changed (`resized`), everything from
+// the first of them to the larger of the two ends.
 struct ChangedBytes {
   Pane pane = Pane::kLeft;
   std::int64_t first = 0;
@@ -55,11 +57,15 @@ struct ChangedBytes {
   friend bool operator==(const ChangedBytes&, const ChangedBytes&) = default;
 };
 
-// What a command leaves for the window to redraw.
+// What a command leaves for the views to redraw: the page, the thumb, and
+// what became of the panes' bytes. That is nothing, or the bytes `changed`
+// names (an edit, its undo or redo), or a pane's bytes as a whole (`replaced`:
+// Open, Load, Clear, Decode, Encode, a watched version).
 struct ViewChange {
   bool refresh_page = false;                           // RefreshPage(ViewOffset())
-  std::optional<int> thumb;                            // the scroll bar's new position
-  std::optional<ChangedBytes> changed = std::nullopt;  // the difference marks to compare again
+  std::optional<int> thumb;                            // the scroll bar's new position, Thumb() from now on
+  std::optional<ChangedBytes> changed = std::nullopt;  // the difference marks to compare again there
+  bool replaced = false;                               // the difference marks to compare afresh
 
   friend bool operator==(const ViewChange&, const ViewChange&) = default;
 };
@@ -86,6 +92,8 @@ class Workspace {
   [[nodiscard]] const ByteBuffer& Stream(Pane pane) const { return Document(pane).stream; }
   [[nodiscard]] const ByteBuffer& WorkStream() const { return work_; }
   [[nodiscard]] std::int64_t ViewOffset() const { return view_offset_; }
+  // The scroll bar's position, as the last command that moved it left it.
+  [[nodiscard]] int Thumb() const { return thumb_; }
   [[nodiscard]] GridCell SelectedCell() const { return selected_; }
   // The pane's bytes were changed by commits since it was last opened or saved.
   [[nodiscard]] bool IsEdited(Pane pane) const { return Document(pane).history.IsEdited(); }
@@ -101,6 +109,14 @@ class Workspace {
   ViewChange Open(Pane pane, const std::optional<std::string>& chosen);
   // Puts bytes under a name into a pane as a confirmed Open of a file holding them would.
   ViewChange Load(Pane pane, ByteBuffer bytes, const std::string& file_name);
+  // Two kept versions of the watched file at `path`, the older in the left
+  // pane and the newer in the right, as confirmed Opens of files holding them
+  // would put them (workspace_versions.cpp): the new image is copied once out
+  // of the history, and so is the one before unless the right pane holds it
+  // already, when it moves over; all before any pane changes. The page
+  // is then at their first change as Go To Offset shows it, read from the
+  // changes the history computed, or at the top when they are the same.
+  ViewChange ShowVersions(const std::string& path, const Snapshot& before, const Snapshot& after);
   // Writes the pane to `path` (throws on failure, the pane's name unchanged); the pane is then clean.
   void Save(Pane pane, const std::string& path);
   ViewChange Clear(Pane pane);
@@ -122,9 +138,17 @@ class Workspace {
   // keeps its typed text), and a text that is no byte changes nothing.
   void SelectCell(GridCell cell) { selected_ = cell; }
   ViewChange Commit(Pane pane, std::string_view cell_text);
-  // Writes `bytes` over the pane's bytes from `address` on (all inside the
-  // pane) as one edit, which one Undo takes back whole; the page then shows
-  // the first byte. Bytes that already hold their value are left out.
+  // Puts `bytes` in place of the `count` bytes of the pane from `address` on,
+  // whatever the two lengths: the bytes after them move, the pane grows or
+  // shrinks. The range must lie inside the pane: std::out_of_range, and
+  // nothing changes, otherwise. One edit, which one Undo takes back whole; the
+  // bytes at either end that already hold their value are left out of it, and
+  // a replacement that changes nothing leaves nothing to undo. The page then
+  // shows the first byte changed (the byte at `address` when none was).
+  ViewChange ReplaceRange(Pane pane, std::int64_t address, std::int64_t count, std::span<const std::uint8_t> bytes);
+  // The pane's whole image replaced by `image`, as ReplaceRange does.
+  ViewChange ReplaceImage(Pane pane, std::span<const std::uint8_t> image);
+  // Writes `bytes` over as many of the pane's bytes from `address` on, all inside the pane.
   ViewChange ReplaceBytes(Pane pane, std::int64_t address, std::span<const std::uint8_t> bytes);
   // The newest commit of either pane taken back, or the newest undone one
   // made again; the page then shows the byte.
@@ -163,10 +187,16 @@ class Workspace {
 
   static std::size_t Index(Pane pane) { return pane == Pane::kLeft ? 0 : 1; }
   PaneDocument& Doc(Pane pane) { return documents_[Index(pane)]; }
+  // The pane's bytes and name as an Open of a file holding them leaves them; the page does not move.
+  void PutBytes(Pane pane, ByteBuffer bytes, const std::string& file_name);
+  // The name box, the Save command and the codec offer after an Open, confirmed or cancelled.
+  void ShowOpened(Pane pane);
   ViewChange RunCodec(Pane pane, Codec codec, const ProgressFn& progress);
   ViewChange ShowOutcome(const ScrollOutcome& outcome);
+  // `change`, its thumb kept as the one shown from now on.
+  ViewChange WithThumb(const ViewChange& change);
   // The page after an edit, its undo or its redo changed `changed`, showing the byte at `address`.
-  ViewChange ShowEditedByte(std::int64_t address, const ChangedBytes& changed);
+  ViewChange ShowEditedByte(std::int64_t address, const std::optional<ChangedBytes>& changed);
   [[nodiscard]] std::int64_t MaxOffset() const;
   ViewChange ShowMatch(const std::optional<PaneMatch>& match, const MessageFn& not_found);
   // Moves the page to `match`, a match of the last pattern, and keeps it as the match shown last.
@@ -175,6 +205,7 @@ class Workspace {
   std::array<PaneDocument, 2> documents_;
   ByteBuffer work_;
   std::int64_t view_offset_ = 0;
+  int thumb_ = 0;
   GridCell selected_;
   std::uint64_t next_stamp_ = 0;
   std::vector<std::uint8_t> search_pattern_;  // of the last Find that searched

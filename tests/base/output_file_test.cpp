@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "support/bytes.h"
 #include "support/temp_folder.h"
 
 namespace pkb {
@@ -31,7 +32,7 @@ void PrintTo(OutputFile::Temporary temporary, std::ostream* out) {
 namespace {
 
 using testing::TempFolder;
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 using Temporary = OutputFile::Temporary;
 
 const Bytes kOld{9, 9, 9, 9, 9, 9};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/cli_run.h"
 #include "support/packed_samples.h"
 #include "support/temp_folder.h"
@@ -13,7 +14,7 @@ namespace pkb {
 namespace {
 
 using testing::TempFolder;
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 using Words = std::vector<std::string>;
 
 const std::string kUsage =

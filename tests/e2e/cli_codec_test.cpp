@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "support/bytes.h"
 #include "support/cli_json.h"
 #include "support/cli_run.h"
 #include "support/packed_samples.h"
@@ -20,7 +21,7 @@ using testing::CliOptions;
 using testing::CliResult;
 using testing::RunCli;
 using testing::TempFolder;
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 using testing::kImage;
 using testing::kSavedGame;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/cli_run.h"
 #include "support/temp_folder.h"
 
@@ -14,7 +15,7 @@ namespace pkb {
 namespace {
 
 using testing::TempFolder;
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 struct Output {
   int status;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/address_space.h"
+#include "support/bytes.h"
 #include "support/cli_run.h"
 #include "support/packed_samples.h"
 #include "support/temp_folder.h"
@@ -21,7 +22,7 @@ using testing::CliOptions;
 using testing::CliResult;
 using testing::RunCli;
 using testing::TempFolder;
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 using testing::kImage;
 using testing::kSavedGame;

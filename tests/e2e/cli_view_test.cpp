@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/cli_json.h"
 #include "support/cli_run.h"
 #include "support/temp_folder.h"
@@ -17,7 +18,7 @@ namespace {
 
 using testing::CliResult;
 using testing::TempFolder;
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 struct Output {
   int status;

@@ -40,6 +40,18 @@ wait_for() {
   fail "no line '$1' in: $(cat out)"
   return 1
 }
+# The bytes the watch has read so far: the watched file is all it reads.
+bytes_read() { sed -n 's/^rchar: //p' "/proc/$watcher/io"; }
+# Waits until the watch has read more than $1 bytes.
+wait_for_read() {
+  local tries
+  for tries in $(seq 150); do
+    [ "$(bytes_read)" -gt "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the watch read the file no more after $1 bytes"
+  return 1
+}
 # The output without the times at the start of version lines.
 untimed() { sed -E 's/^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} //' out; }
 
@@ -63,7 +75,9 @@ tail -c +21 v4.packed >>park.sv4
 wait_for "version 4:"
 [ "$(stat -c %s park.sv4)" = "$size" ] || fail "the pieces make the file"
 
-sleep 0.5  # a half-written version would show by now
+# Once the file has stood still, the watch reads it once more: a version it
+# took again from that read would be printed before the removal below.
+wait_for_read "$(bytes_read)"
 rm park.sv4
 wait_for "deleted: watching stopped"
 wait "$watcher"

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
+
+#include "support/bytes.h"
 
 namespace pkb {
 namespace {
+
+using testing::BufferOf;
+using testing::Bytes;
+using testing::BytesOf;
+using testing::RandomBytes;
+using testing::Zeros;
 
 TEST(ByteEditing, KeyFilterPassesHexDigitsAndTurnsEverythingElseIntoZero) {
   struct Case {
@@ -32,15 +41,10 @@ TEST(ByteEditing, CellTextIsAByteOnlyWhenItIsAllHexDigits) {
     EXPECT_EQ(CellTextByte(text), std::nullopt) << '"' << text << '"';
 }
 
-ByteBuffer Zeros(std::int64_t size) {
-  const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  return ByteBuffer(bytes.data(), size);
-}
-
 TEST(ByteEditing, CommitWritesOneByteAndSaysWhatItReplaced) {
   ByteBuffer pane = Zeros(0x100);
   pane.data()[0x65] = 0x11;
-  EXPECT_EQ(CommitCellText(pane, "3F", 0x65), (ByteEdit{0x65, 0x11, 0x3F, std::nullopt}));
+  EXPECT_EQ(CommitCellText(pane, "3F", 0x65), (ByteEdit{0x65, {0x11}, {0x3F}, 0x100, 0x100}));
   EXPECT_EQ(pane.data()[0x65], 0x3F);
   EXPECT_EQ(pane.size(), 0x100);
   EXPECT_EQ(pane.position(), 0x66) << "just past the byte";
@@ -60,7 +64,7 @@ TEST(ByteEditing, ACommitPastTheEndGrowsThePaneWithAZeroGapAndRevertCutsItOff) {
   std::vector<std::uint8_t> bytes(100, 0xEE);
   ByteBuffer pane(bytes.data(), 100);
   const auto edit = CommitCellText(pane, "AB", 101);
-  EXPECT_EQ(edit, (ByteEdit{101, 0, 0xAB, 100}));
+  EXPECT_EQ(edit, (ByteEdit{101, {}, {0xAB}, 100, 102}));
   ASSERT_EQ(pane.size(), 102);
   EXPECT_EQ(pane.data()[99], 0xEE);
   EXPECT_EQ(pane.data()[100], 0x00);
@@ -70,6 +74,47 @@ TEST(ByteEditing, ACommitPastTheEndGrowsThePaneWithAZeroGapAndRevertCutsItOff) {
   ApplyEdit(pane, *edit);
   EXPECT_EQ(pane.size(), 102);
   EXPECT_EQ(pane.data()[101], 0xAB);
+}
+
+// The byte just past the last is no byte of the pane: the commit there takes
+// nothing out, and its revert gives the old size back.
+TEST(ByteEditing, ACommitExactlyAtTheEndAppendsOneByteAndRevertRemovesIt) {
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  ByteBuffer pane(bytes.data(), 3);
+  const auto edit = CommitCellText(pane, "AB", 3);
+  EXPECT_EQ(edit, (ByteEdit{3, {}, {0xAB}, 3, 4}));
+  EXPECT_EQ(pane, ByteBuffer(std::vector<std::uint8_t>{1, 2, 3, 0xAB}.data(), 4));
+  RevertEdit(pane, *edit);
+  EXPECT_EQ(pane, ByteBuffer(bytes.data(), 3));
+}
+
+// Any replacement, against the plain splice it stands for: applied it gives
+// the splice, reverted the pane as it was, and it holds no byte at either end
+// that the pane already had there.
+TEST(ByteEditing, AReplacementIsTheSpliceItStandsForAndRevertsExactly) {
+  std::mt19937 random(34);
+  for (int trial = 0; trial < 5000; ++trial) {
+    const Bytes original = RandomBytes(random, random() % 40, 3);
+    const auto size = std::ssize(original);
+    const std::int64_t address = size == 0 ? 0 : random() % (size + 1);
+    const std::int64_t count = random() % (size - address + 1);
+    const Bytes bytes = RandomBytes(random, random() % 12, 3);
+    Bytes spliced(original.begin(), original.begin() + address);
+    spliced.insert(spliced.end(), bytes.begin(), bytes.end());
+    spliced.insert(spliced.end(), original.begin() + address + count, original.end());
+
+    ByteBuffer pane = BufferOf(original);
+    const ByteEdit edit = ReplacementOf(pane, address, count, bytes);
+    ApplyEdit(pane, edit);
+    ASSERT_EQ(BytesOf(pane), spliced) << "trial " << trial;
+    EXPECT_EQ(edit.ChangesNothing(), spliced == original) << "trial " << trial;
+    if (!edit.old_bytes.empty() && !edit.new_bytes.empty()) {
+      EXPECT_NE(edit.old_bytes.front(), edit.new_bytes.front()) << "trial " << trial;
+      EXPECT_NE(edit.old_bytes.back(), edit.new_bytes.back()) << "trial " << trial;
+    }
+    RevertEdit(pane, edit);
+    ASSERT_EQ(BytesOf(pane), original) << "trial " << trial;
+  }
 }
 
 }  // namespace

@@ -5,20 +5,18 @@
 #include <random>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
+
+using testing::Zeros;
 
 std::vector<int> MarkedRows(const DifferenceMarks& marks) {
   std::vector<int> rows;
   for (int row = 0; row < marks.rows(); ++row)
     if (marks.IsMarked(row)) rows.push_back(row);
   return rows;
-}
-
-ByteBuffer Zeros(std::int64_t size) {
-  ByteBuffer buffer;
-  buffer.Resize(size);
-  return buffer;
 }
 
 TEST(TrackShares, SplitTheExtentEvenlyAndEachAddressHasOneRow) {

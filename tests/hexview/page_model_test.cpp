@@ -4,13 +4,12 @@
 
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
-ByteBuffer Filled(std::int64_t size, std::uint8_t value) {
-  const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size), value);
-  return ByteBuffer(bytes.data(), size);
-}
+using testing::Filled;
 
 struct Page {
   PaneGridTexts left;

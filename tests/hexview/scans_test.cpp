@@ -6,15 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/skip_cases.h"
 
 namespace pkb {
 namespace {
 
-ByteBuffer Zeros(std::int64_t size) {
-  const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  return ByteBuffer(bytes.data(), size);
-}
+using testing::Zeros;
 
 TEST(Scans, ScanDownAndUpWalkBetweenOneDifferenceAndTheEnds) {
   const ByteBuffer left = Zeros(8192);

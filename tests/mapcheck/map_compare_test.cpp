@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::BufferOf;
+using pkb::testing::Bytes;
+using pkb::testing::MapOf;
 using Lines = std::vector<std::string>;
 
 // Byte 0 of each kind used below.
@@ -27,12 +31,6 @@ std::vector<Bytes> Elements(int count) {
   std::vector<Bytes> elements;
   for (int id = 0; id < count; ++id) elements.push_back(Element(kinds[id % 4], id));
   return elements;
-}
-
-ByteBuffer MapOf(const std::vector<Bytes>& elements, const Bytes& header = Bytes(16, 0xAB)) {
-  Bytes bytes = header;
-  for (const Bytes& element : elements) bytes.insert(bytes.end(), element.begin(), element.end());
-  return ByteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
 Lines DifferenceLines(const MapElementComparison& comparison) {
@@ -77,7 +75,7 @@ class ElementLists : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(ElementLists, ListEachDifferingElementAndTheCounts) {
   const ListCase& c = GetParam();
-  const MapElementComparison comparison = CompareMapElements(MapOf(c.left), MapOf(c.right));
+  const MapElementComparison comparison = CompareMapElements(BufferOf(MapOf(c.left)), BufferOf(MapOf(c.right)));
   EXPECT_EQ(DifferenceLines(comparison), c.lines);
   EXPECT_EQ(ElementCountLines(comparison), c.counts);
   EXPECT_TRUE(comparison.fully_aligned);
@@ -160,9 +158,9 @@ TEST(MapCompare, BytesAfterTheListsAreComparedFromEachListsEnd) {
   // one is one element longer, and both are followed by the same 4000 bytes.
   const std::vector<Bytes> surfaces(16384, Element(kSurface, 0));
   Bytes header(16, 0);
-  ByteBuffer left = MapOf(surfaces, header);
+  ByteBuffer left = BufferOf(MapOf(surfaces, header));
   header[3] = header[4] = header[15] = 1;
-  ByteBuffer right = MapOf(Inserted(surfaces, 2, Element(kPath, 700)), header);
+  ByteBuffer right = BufferOf(MapOf(Inserted(surfaces, 2, Element(kPath, 700)), header));
   Bytes tail(4000);
   for (std::size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<std::uint8_t>(i * 7 + 1);
   Append(left, tail);
@@ -183,8 +181,8 @@ TEST(MapCompare, BytesAfterTheListsAreComparedFromEachListsEnd) {
 TEST(MapCompare, TailsOfDifferentLengthsSayHowLongEachIs) {
   // A list of 16384 surfaces stops there; the right one has a banner first.
   const std::vector<Bytes> surfaces(16384, Element(kSurface, 0));
-  ByteBuffer left = MapOf(surfaces);
-  ByteBuffer right = MapOf(Inserted(surfaces, 0, Element(kBanner, 1)));
+  ByteBuffer left = BufferOf(MapOf(surfaces));
+  ByteBuffer right = BufferOf(MapOf(Inserted(surfaces, 0, Element(kBanner, 1))));
   const std::int64_t left_end = left.size(), right_end = right.size();
   Append(left, {1, 2, 3, 4, 5});
   Append(right, {1, 9, 9, 4, 5, 6, 7});
@@ -204,18 +202,18 @@ TEST(MapCompare, TheListEndsAsTheWalkDoesAndWhereTheBufferEnds) {
     std::int64_t end;
   } cases[] = {
       {"empty", ByteBuffer(), 16},
-      {"header only", MapOf({}), 16},
-      {"part of an element", MapOf({Element(kPath, 1), Bytes{0, 0, 0}}), 24},
-      {"the 16384th surface", MapOf(std::vector<Bytes>(16385, Element(kSurface, 0))), 16 + 16384 * 8},
-      {"offset limit", MapOf(std::vector<Bytes>(234190, Element(kBanner, 0))), kMapOffsetLimit},
+      {"header only", BufferOf(MapOf({})), 16},
+      {"part of an element", BufferOf(MapOf({Element(kPath, 1), Bytes{0, 0, 0}})), 24},
+      {"the 16384th surface", BufferOf(MapOf(std::vector<Bytes>(16385, Element(kSurface, 0)))), 16 + 16384 * 8},
+      {"offset limit", BufferOf(MapOf(std::vector<Bytes>(234190, Element(kBanner, 0)))), kMapOffsetLimit},
   };
   for (const auto& c : cases) EXPECT_EQ(MapListEnd(c.map), c.end) << c.name;
 }
 
 TEST(MapCompare, ShortOrEmptyBuffersCompareWithoutElements) {
   const ByteBuffer empty;
-  const ByteBuffer short_map = MapOf({}, Bytes{1, 2, 3});
-  const ByteBuffer map = MapOf({Element(kPath, 1)});
+  const ByteBuffer short_map = BufferOf(MapOf({}, Bytes{1, 2, 3}));
+  const ByteBuffer map = BufferOf(MapOf({Element(kPath, 1)}));
   EXPECT_EQ(DifferenceLines(CompareMapElements(empty, short_map)), Lines{});
   EXPECT_EQ(DifferenceLines(CompareMapElements(empty, map)), Lines{"000010 #0 none -> path added"});
   EXPECT_EQ(RunsOutside(short_map, map), (std::vector<ByteRun>{{0, 2}}));
@@ -224,7 +222,7 @@ TEST(MapCompare, ShortOrEmptyBuffersCompareWithoutElements) {
 // The elements left unlisted must pair up equal in order on both sides, and
 // the edits must be as few as the longest common subsequence allows.
 void ExpectMinimalAlignment(const std::vector<Bytes>& left, const std::vector<Bytes>& right) {
-  const MapElementComparison comparison = CompareMapElements(MapOf(left), MapOf(right));
+  const MapElementComparison comparison = CompareMapElements(BufferOf(MapOf(left)), BufferOf(MapOf(right)));
   std::vector<bool> left_listed(left.size()), right_listed(right.size());
   std::size_t edits = 0;
   for (const ElementDifference& d : comparison.elements) {
@@ -268,7 +266,7 @@ TEST(MapCompare, HugeEditDistancePairsTheRestByPosition) {
     left.push_back(Element(kTrack, 1000 + static_cast<int>(random() % 30000)));
     right.push_back(Element(kFence, 1000 + static_cast<int>(random() % 30000)));
   }
-  const MapElementComparison comparison = CompareMapElements(MapOf(left), MapOf(right));
+  const MapElementComparison comparison = CompareMapElements(BufferOf(MapOf(left)), BufferOf(MapOf(right)));
   EXPECT_FALSE(comparison.fully_aligned);
   ASSERT_EQ(comparison.elements.size(), 30001U);
   EXPECT_EQ(ElementDifferenceLine(comparison.elements[0]), "000038 #5 none -> surface added");
@@ -281,7 +279,8 @@ TEST(MapCompare, HugeEditDistancePairsTheRestByPosition) {
 TEST(MapCompare, ALongBlockInsertedNeedsNoAlignmentBound) {
   std::vector<Bytes> right = Elements(10);
   right.insert(right.begin() + 5, 3000, Element(kSurface, 7));
-  const MapElementComparison comparison = CompareMapElements(MapOf(Elements(10)), MapOf(right));
+  const MapElementComparison comparison =
+      CompareMapElements(BufferOf(MapOf(Elements(10))), BufferOf(MapOf(right)));
   EXPECT_TRUE(comparison.fully_aligned);
   EXPECT_EQ(ElementCountLines(comparison), (Lines{"map elements: 0 changed, 3000 added, 0 removed",
                                                   "surface elements: 0 changed, 3000 added, 0 removed"}));

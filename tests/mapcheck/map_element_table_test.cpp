@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 
 ByteBuffer ListOf(const std::vector<Bytes>& elements) {
   Bytes bytes(16, 0);
@@ -44,22 +46,22 @@ TEST(MapElementTable, FiltersByKindVerdictAndDifference) {
   using Indexes = std::vector<std::int64_t>;
   constexpr auto kNoKind = std::nullopt;
   const struct {
-    ComparedSide side;
+    Pane side;
     ElementFilter filter;
     Indexes rows;
   } cases[] = {
-      {ComparedSide::kLeft, {kNoKind, false, false}, {0, 1, 2, 3, 4}},
-      {ComparedSide::kLeft, {MapElementKind::FenceWall, false, false}, {1}},
-      {ComparedSide::kLeft, {kNoKind, true, false}, {1}},
-      {ComparedSide::kLeft, {kNoKind, false, true}, {1}},
-      {ComparedSide::kLeft, {MapElementKind::Path, false, true}, {}},
-      {ComparedSide::kRight, {kNoKind, true, false}, {}},
-      {ComparedSide::kRight, {kNoKind, false, true}, {1, 5}},
-      {ComparedSide::kRight, {MapElementKind::Banner, false, false}, {4, 5}},
+      {Pane::kLeft, {kNoKind, false, false}, {0, 1, 2, 3, 4}},
+      {Pane::kLeft, {MapElementKind::FenceWall, false, false}, {1}},
+      {Pane::kLeft, {kNoKind, true, false}, {1}},
+      {Pane::kLeft, {kNoKind, false, true}, {1}},
+      {Pane::kLeft, {MapElementKind::Path, false, true}, {}},
+      {Pane::kRight, {kNoKind, true, false}, {}},
+      {Pane::kRight, {kNoKind, false, true}, {1, 5}},
+      {Pane::kRight, {MapElementKind::Banner, false, false}, {4, 5}},
   };
   for (const auto& c : cases) {
     MapElementTable table;
-    const bool left = c.side == ComparedSide::kLeft;
+    const bool left = c.side == Pane::kLeft;
     table.Rebuild(left ? kLeft : kRight, left ? kRight : kLeft, c.side, c.filter);
     EXPECT_EQ(Rows(table), c.rows) << left << c.filter.faulty_only << c.filter.differing_only;
   }
@@ -67,10 +69,10 @@ TEST(MapElementTable, FiltersByKindVerdictAndDifference) {
 
 TEST(MapElementTable, RowsAndIndexesMapBothWays) {
   MapElementTable table;
-  table.Rebuild(kRight, kLeft, ComparedSide::kRight, {MapElementKind::Banner, false, false});
+  table.Rebuild(kRight, kLeft, Pane::kRight, {MapElementKind::Banner, false, false});
   EXPECT_EQ(table.RowOfIndex(5), 1);
   EXPECT_EQ(table.RowOfIndex(3), std::nullopt);
-  table.Rebuild(kRight, kLeft, ComparedSide::kRight, {});
+  table.Rebuild(kRight, kLeft, Pane::kRight, {});
   EXPECT_EQ(table.RowCount(), 6);
   EXPECT_EQ(table.RowOfIndex(3), 3);
   EXPECT_EQ(table.RowOfIndex(6), std::nullopt);
@@ -78,18 +80,18 @@ TEST(MapElementTable, RowsAndIndexesMapBothWays) {
 
 TEST(MapElementTable, DifferingFieldsComeFromTheAlignedElement) {
   MapElementTable table;
-  table.Rebuild(kLeft, kRight, ComparedSide::kLeft, {});
+  table.Rebuild(kLeft, kRight, Pane::kLeft, {});
   const MapElementRecord fence = ReadMapElementRecord(kLeft, 1);
   EXPECT_EQ(FieldNames(fence, table.DifferingFieldsOf(fence, kRight)), std::vector<std::string_view>{"west"});
   EXPECT_EQ(table.DifferingFieldsOf(ReadMapElementRecord(kLeft, 2), kRight), 0U);
   EXPECT_FALSE(table.Differs(4));
 
   // The element the left pane lacks differs in every field.
-  table.Rebuild(kRight, kLeft, ComparedSide::kRight, {});
+  table.Rebuild(kRight, kLeft, Pane::kRight, {});
   const MapElementRecord added = ReadMapElementRecord(kRight, 5);
   EXPECT_EQ(table.DifferingFieldsOf(added, kLeft), (std::uint64_t{1} << added.fields.size()) - 1);
   // Nothing differs without a second pane.
-  table.Rebuild(kLeft, ByteBuffer(), ComparedSide::kLeft, {});
+  table.Rebuild(kLeft, ByteBuffer(), Pane::kLeft, {});
   EXPECT_FALSE(table.Differs(1));
 }
 
@@ -100,7 +102,8 @@ TEST(MapElementTable, TextsOfRowsAndFields) {
   EXPECT_EQ(ElementStatusText(ReadMapElementRecord(kLeft, 0)), "Element #0 at 000010: OK");
   std::vector<std::string> cells;
   for (const std::size_t field : CheckedFieldNumbers(fence)) cells.push_back(FieldCellText(fence.fields[field]));
-  EXPECT_EQ(cells, (std::vector<std::string>{"byte1=0", "slope=0", "north=36", "south=5", "west=58", "east=18"}));
+  EXPECT_EQ(cells,
+            (std::vector<std::string>{"Byte 1: 0", "Slope: 0", "North: 36", "South: 5", "West: 58", "East: 18"}));
   const MapField& west = *fence.Field("west");
   EXPECT_EQ(FieldVerdictText(west), "rejected");
   EXPECT_EQ(FieldVerdictText(*fence.Field("north")), "accepted");

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 using Messages = std::vector<std::string>;
 
 constexpr std::int64_t kAt = 0x10;

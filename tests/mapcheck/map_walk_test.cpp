@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
+using pkb::testing::MapOf;
 using Messages = std::vector<std::string>;
 using Lines = std::array<std::string, kMapReportLines>;
 
@@ -26,13 +29,6 @@ Walked Walk(ByteBuffer& buffer) {
 Walked Walk(const Bytes& bytes) {
   ByteBuffer buffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
   return Walk(buffer);
-}
-
-// 16 bytes of header followed by the elements.
-Bytes MapOf(const std::vector<Bytes>& elements) {
-  Bytes bytes(16, 0xAB);
-  for (const Bytes& element : elements) bytes.insert(bytes.end(), element.begin(), element.end());
-  return bytes;
 }
 
 Lines ReportOf(std::int64_t total, std::int64_t surface, const std::string& end, const std::string& row,

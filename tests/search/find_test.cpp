@@ -12,6 +12,7 @@ namespace {
 
 using testing::BufferOf;
 using testing::Bytes;
+using testing::RandomBytes;
 
 constexpr Pane kL = Pane::kLeft;
 constexpr Pane kR = Pane::kRight;
@@ -107,12 +108,6 @@ Outcome FastFind(ByteBuffer left, ByteBuffer right, const Bytes& pattern, std::i
   outcome.left_position = left.position();
   outcome.right_position = right.position();
   return outcome;
-}
-
-Bytes RandomBytes(std::mt19937& random, std::int64_t size, unsigned alphabet) {
-  Bytes bytes(static_cast<std::size_t>(size));
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(random() % alphabet);
-  return bytes;
 }
 
 TEST(Find, AgreesWithThePlainLoopOnMatchProgressAndReadPositions) {

@@ -6,20 +6,17 @@
 #include <random>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace pkb {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
+using pkb::testing::RandomBytes;
 
 std::int64_t Expected(const Bytes& haystack, const Bytes& needle) {
   const auto found = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end());
   return found == haystack.end() ? kNotFound : found - haystack.begin();
-}
-
-Bytes RandomBytes(std::mt19937& random, std::size_t size, unsigned alphabet) {
-  Bytes bytes(size);
-  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random() % alphabet);
-  return bytes;
 }
 
 // Both searches against the plain one, on two-letter texts where partial

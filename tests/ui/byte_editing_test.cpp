@@ -66,7 +66,7 @@ class CommitAtTheSelectedCell : public GridTyping, public ::testing::WithParamIn
 
 TEST_P(CommitAtTheSelectedCell, WritesTheTypedByteIntoTheGridsPane) {
   const auto [pane, offset] = GetParam();
-  const Pane other = pane == Pane::kLeft ? Pane::kRight : Pane::kLeft;
+  const Pane other = Other(pane);
   SetPanes(Filled(0x100, 0), Filled(0x100, 0), offset);
   ClickCell(pane, 5, 2);
   Type("3f");

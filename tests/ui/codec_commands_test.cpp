@@ -10,12 +10,13 @@
 
 #include "base/hex_text.h"
 #include "support/address_space.h"
+#include "support/bytes.h"
 #include "ui_support.h"
 
 namespace pkb::ui::testing {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 // The image 41 42 43 43 44 packed: a literal of 2, a repeat of 2, a literal of 1, the trailer.
 const Bytes kImage = {0x41, 0x42, 0x43, 0x43, 0x44};

@@ -18,6 +18,7 @@
 #include "app/command_line.h"
 #include "base/hex_text.h"
 #include "hexview/go_to_dialog.h"
+#include "support/bytes.h"
 #include "view_support.h"
 #include "widgets/modal_interaction.h"
 #include "widgets/tooltips.h"
@@ -25,7 +26,7 @@
 namespace pkb::ui::testing {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 using Action = CommandLine::Action;
 
 TEST(CommandLineArguments, NameUpToTwoPanesOrAskForHelpOrTheVersion) {

@@ -16,7 +16,7 @@ namespace {
 
 using pkb::testing::BufferOf;
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 enum class Mode { kHex, kText };
 

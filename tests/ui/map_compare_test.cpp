@@ -9,12 +9,13 @@
 #include <QTreeView>
 
 #include "mapcheck/map_compare_dialog.h"
+#include "support/bytes.h"
 #include "ui_support.h"
 
 namespace pkb::ui::testing {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 using Rows = std::vector<std::vector<std::string>>;
 
 // 16 header bytes and 40 path, track, fence and banner elements, told apart by byte 2.

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -15,12 +16,13 @@
 #include <QTest>
 
 #include "hexview/page_model.h"
+#include "support/bytes.h"
 #include "view_support.h"
 
 namespace pkb::ui::testing {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 constexpr int kFence = 20;                          // the faulty fence/wall's index
 constexpr std::int64_t kFenceAt = 16 + kFence * 8;  // 0xB0
@@ -101,10 +103,16 @@ TEST_F(MapElementsWindow, IsAppendedToToolsAndOpensBesideTheMainWindow) {
   EXPECT_EQ(Table().rowCount(), 40);
   EXPECT_EQ(TableText(kFence, 1), "0000B0");
   EXPECT_EQ(TableText(kFence, 2), "fence/wall");
-  EXPECT_EQ(TableText(kFence, 7), "west=58");
+  EXPECT_EQ(TableText(kFence, 7), "West: 58");
   EXPECT_EQ(Table().index(kFence, 7).data(Qt::ForegroundRole).value<QColor>(), QColor(200, 0, 0));
   EXPECT_EQ(TableText(kFence, 9), "Fence/wall West code [3A] Error at: 0000B7");
   EXPECT_EQ(TableText(1, 9), "OK");
+  // Every text of the row fits its column.
+  const QFontMetrics metrics = window->ElementTable->fontMetrics();
+  for (int column = 0; column < 9; ++column)
+    EXPECT_LT(metrics.horizontalAdvance(QString::fromStdString(TableText(kFence, column))),
+              window->ElementTable->columnWidth(column))
+        << column;
 }
 
 TEST_F(MapElementsWindow, TheTableAndThePageMoveTogether) {
@@ -130,7 +138,10 @@ TEST_F(MapElementsWindow, TheTableAndThePageMoveTogether) {
 
 TEST_F(MapElementsWindow, AFieldEditIsOneEditOfThePane) {
   ChooseRow(kFence);
+  // The main window's page, marks and cell follow the edit: the table reads the panes once.
+  const int refreshes = window->Refreshes();
   Type("west", 8);
+  EXPECT_EQ(window->Refreshes(), refreshes + 1);
   Bytes edited = SavedGame();
   edited[kFenceAt + 5] = 0x18;
   edited[kFenceAt + 6] = 0x48;
@@ -175,6 +186,22 @@ TEST_F(MapElementsWindow, FiltersAndTheFieldsThatDifferFromTheOtherPane) {
   EXPECT_EQ(Table().index(0, 4).data(Qt::BackgroundRole).value<QColor>(), yellow);  // the path's slope
   window->KindBox->setCurrentText(QStringLiteral("path"));
   EXPECT_EQ(RowIndexes(), (std::vector<std::int64_t>{7}));
+  // One kind: its fields are the columns, the cells their values.
+  EXPECT_EQ(Table().headerData(4, Qt::Horizontal).toString(), QStringLiteral("Slope"));
+  EXPECT_EQ(Table().headerData(6, Qt::Horizontal).toString(), QStringLiteral("Edge accessory"));
+  const QFontMetrics metrics = window->ElementTable->horizontalHeader()->fontMetrics();
+  for (int column = 3; column < 7; ++column)
+    EXPECT_LT(metrics.horizontalAdvance(Table().headerData(column, Qt::Horizontal).toString()),
+              window->ElementTable->columnWidth(column))
+        << column;
+  EXPECT_EQ(TableText(0, 4), "0");
+  EXPECT_EQ(Table().index(0, 4).data(Qt::BackgroundRole).value<QColor>(), yellow);
+  // The editor marks the differing field too.
+  ChooseRow(0);
+  EXPECT_EQ(window->FieldEditor->item(EditorRow("slope"), TMapElementsWindow::kValueColumn)->background().color(),
+            yellow);
+  EXPECT_EQ(window->FieldEditor->item(EditorRow("path_type"), TMapElementsWindow::kValueColumn)->background().style(),
+            Qt::NoBrush);
 
   // The right pane: its path at 7 is faulty (slope 9), its fence is not.
   window->PaneBox->setCurrentIndex(1);

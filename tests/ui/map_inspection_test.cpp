@@ -9,12 +9,13 @@
 #include <QWindow>
 
 #include "mapcheck/map_report_dialog.h"
+#include "support/bytes.h"
 #include "ui_support.h"
 
 namespace pkb::ui::testing {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 using Lines = std::vector<std::string>;
 
 // 16 bytes before the first element, then the elements.

@@ -1,9 +1,12 @@
 // The page as the grids show it: cell texts, addresses, and which cells the
 // draw routine paints yellow, read from the rendered grids.
+#include "support/bytes.h"
 #include "ui_support.h"
 
 namespace pkb::ui::testing {
 namespace {
+
+using pkb::testing::Filled;
 
 const QColor kWhite(255, 255, 255);
 const QColor kYellow(255, 255, 0);
@@ -40,13 +43,6 @@ class Page : public WindowTest {
     return texts;
   }
 };
-
-ByteBuffer Filled(std::int64_t size, std::uint8_t value) {
-  ByteBuffer buffer;
-  buffer.Resize(size);
-  std::fill(buffer.data(), buffer.data() + size, value);
-  return buffer;
-}
 
 TEST_F(Page, EmptyPanesGiveBlankWhiteCells) {
   Show({}, {}, 0);

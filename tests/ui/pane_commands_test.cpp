@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "support/bytes.h"
 #include "ui_support.h"
 
 namespace pkb::ui::testing {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 // Runs `painted` each time `window` or a control of it is painted, while it lives.
 class PaintWatch : public QObject {

@@ -232,16 +232,23 @@ TEST_F(StartUp, PageIsBlankWithAddressesAndColumnNumbers) {
   EXPECT_TRUE(Model().Document(Pane::kLeft).file_name.empty() && Model().Document(Pane::kRight).file_name.empty());
 }
 
-TEST_F(StartUp, DialogsAreMadeHiddenWithTheirClasses) {
-  EXPECT_STREQ(forms.AboutBox->metaObject()->className(), "pkb::ui::TAboutBox");
-  EXPECT_STREQ(forms.SearchDlg->metaObject()->className(), "pkb::ui::TSearchDlg");
-  EXPECT_STREQ(forms.MapInspectionReportDlg->metaObject()->className(), "pkb::ui::TMapInspectionReportDlg");
+// At start the user sees the main window alone; each dialog is a window of
+// its own under its title, shown only when its command runs.
+TEST_F(StartUp, DialogsAreMadeHiddenAsWindowsOfTheirOwn) {
+  form.show();
+  std::vector<std::string> shown;
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) shown.push_back(window->objectName().toStdString());
+  EXPECT_EQ(shown, std::vector<std::string>{"MainForm"});
   EXPECT_EQ(forms.SearchDlg->objectName(), "SearchDlg");
   EXPECT_EQ(forms.MapInspectionReportDlg->objectName(), "MapInspectionReportDlg");
-  for (const QWidget* dialog :
-       {static_cast<QWidget*>(forms.AboutBox.get()), static_cast<QWidget*>(forms.SearchDlg.get()),
-        static_cast<QWidget*>(forms.MapInspectionReportDlg.get())})
-    EXPECT_FALSE(dialog->isVisible());
+  const std::pair<const QWidget*, const char*> dialogs[] = {{forms.AboutBox.get(), "About"},
+                                                            {forms.SearchDlg.get(), "Search"},
+                                                            {forms.MapInspectionReportDlg.get(), "Map Inspection Report"}};
+  for (const auto& [dialog, title] : dialogs) {
+    EXPECT_TRUE(dialog->isWindow()) << title;
+    EXPECT_EQ(dialog->windowTitle().toStdString(), title);
+  }
 }
 
 TEST_F(StartUp, AboutShowsTheAboutBoxModally) {

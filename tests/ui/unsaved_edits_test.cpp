@@ -5,12 +5,13 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "support/bytes.h"
 #include "view_support.h"
 
 namespace pkb::ui::testing {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 class UnsavedEdits : public ViewTest {
  protected:

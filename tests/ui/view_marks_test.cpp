@@ -5,12 +5,13 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "support/bytes.h"
 #include "view_support.h"
 
 namespace pkb::ui::testing {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 const QColor kWhite(255, 255, 255);
 const QColor kYellow(255, 255, 0);

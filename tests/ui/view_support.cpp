@@ -37,13 +37,6 @@ void ViewTest::AnswerSearch(const char* typed) {
   });
 }
 
-ByteBuffer Filled(std::int64_t size, std::uint8_t value) {
-  ByteBuffer buffer;
-  buffer.Resize(size);
-  std::fill(buffer.data(), buffer.data() + size, value);
-  return buffer;
-}
-
 QPoint CellCentre(const StringGrid& grid, int column, int row) {
   const CellRect rect = grid.CellRectOf(column, row);
   return {grid.BorderWidth() + (rect.left + rect.right) / 2, grid.BorderWidth() + (rect.top + rect.bottom) / 2};

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "support/bytes.h"
 #include "ui_support.h"
 
 namespace pkb::ui::testing {
@@ -23,7 +24,7 @@ class ViewTest : public WindowTest {
   void AnswerSearch(const char* typed);
 };
 
-[[nodiscard]] ByteBuffer Filled(std::int64_t size, std::uint8_t value);
+using pkb::testing::Filled;
 
 // The middle of a cell, in the grid's coordinates.
 [[nodiscard]] QPoint CellCentre(const StringGrid& grid, int column, int row);

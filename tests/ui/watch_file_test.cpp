@@ -13,12 +13,13 @@
 
 #include "app/watch_tools.h"
 #include "codec/codec.h"
+#include "support/bytes.h"
 #include "ui_support.h"
 
 namespace pkb::ui::testing {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pkb::testing::Bytes;
 
 class WatchFile : public WindowTest {
  protected:

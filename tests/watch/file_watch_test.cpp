@@ -16,7 +16,7 @@ namespace {
 
 using testing::BufferOf;
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 using Kind = WatchEvent::Kind;
 
 constexpr std::int64_t kSettle = FileWatch::kSettleMilliseconds;

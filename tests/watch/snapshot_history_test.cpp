@@ -13,7 +13,7 @@ namespace {
 
 using testing::BufferOf;
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 using Numbers = std::vector<std::int64_t>;
 using Notes = std::vector<std::string>;
 
@@ -90,6 +90,54 @@ TEST(SnapshotHistory, KeepsTheLastVersionsAndNotesEachOneDropped) {
   EXPECT_EQ(NumbersOf(history), Numbers{4});
   EXPECT_EQ(history.SetKept(0), Notes{});
   EXPECT_EQ(history.kept(), 1U);
+}
+
+// Where the panes open on a new version: its first change since the one
+// before, a longer image's first extra byte, or nothing at all.
+TEST(SnapshotHistory, FirstChangeIsWhereTheLaterVersionFirstDiffers) {
+  const Bytes base(0x300, 0x11);
+  Bytes changed = base;
+  changed[0x123] = 0x22;
+  changed[0x2FF] = 0x22;
+  Bytes longer = base;
+  longer.push_back(0);
+  struct Case {
+    const char* what;
+    Bytes after;
+    std::optional<std::int64_t> first;
+  } const cases[] = {
+      {"two bytes changed", changed, 0x123},
+      {"the same bytes", base, std::nullopt},
+      {"one byte longer", longer, 0x300},
+      {"one byte shorter", Bytes(0x2FF, 0x11), 0x2FF},
+  };
+  for (const Case& c : cases) {
+    SnapshotHistory history;
+    (void)history.Add(BufferOf(base), kNoon);
+    (void)history.Add(BufferOf(c.after), kNoon);
+    EXPECT_EQ(FirstChange(history.BeforeLatest(), history.Latest()), c.first) << c.what;
+  }
+}
+
+// The changes taken with a version are read, not scanned for again; between
+// versions further apart the images are compared.
+TEST(SnapshotHistory, FirstChangeReadsTheChangesTakenWithTheVersionAfterTheOneBefore) {
+  Snapshot before{.number = 4, .taken = kNoon, .was_packed = false, .image = BufferOf(Bytes(64, 0)), .changes = {}};
+  Snapshot after = before;
+  after.number = 5;
+  after.image.data()[40] = 1;
+  after.changes = VersionChanges{.runs = {{8, 8}}, .elements = {}, .before_size = 64, .after_size = 64};
+  EXPECT_EQ(FirstChange(before, after), 8) << "as the changes say";
+  after.number = 6;
+  EXPECT_EQ(FirstChange(before, after), 40) << "a version between them: the images compared";
+}
+
+TEST(SnapshotHistory, AVersionIsNamedAfterTheWatchedFileAndADecodedOneAsDecodeNamesIt) {
+  const Snapshot plain{.number = 1, .taken = kNoon, .was_packed = false, .image = {}, .changes = {}};
+  Snapshot decoded = plain;
+  decoded.was_packed = true;
+  EXPECT_EQ(VersionFileName("/saves/PARK.SV4", plain), "/saves/PARK.SV4");
+  EXPECT_EQ(VersionFileName("/saves/PARK.SV4", decoded), "/saves/PARK.SV4DECODED");
 }
 
 }  // namespace

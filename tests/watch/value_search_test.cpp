@@ -13,7 +13,7 @@ namespace {
 
 using testing::BufferOf;
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 using Offsets = std::vector<std::int64_t>;
 
 constexpr ValueType kU8{1, false}, kS8{1, true}, kU16{2, false}, kS16{2, true}, kU32{4, false}, kS32{4, true};

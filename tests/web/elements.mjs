@@ -12,11 +12,15 @@ const core = await createRequire(import.meta.url)(factory)();
 const kinds = core.MapElementKindWords();
 
 // "000018 #1 fence/wall slope=0 north=36 ... | FAULTS": the listing leaves out
-// byte 1 and the verdict of a sound element.
-function listingLine(cells) {
+// byte 1 and the verdict of a sound element, and names a field as JSON does
+// ("Track element: 7" is "track_element=7"). With one kind shown a cell holds
+// the value and the column's title names the field.
+const listed = (cell) => cell.replace(/^(.+): /, (_, heading) => `${heading.toLowerCase().replace(/ (?=\d)/g, "").replaceAll(" ", "_")}=`);
+function listingLine(cells, titles) {
   const [index, offset, kind, ...rest] = cells;
   const verdict = rest.pop();
-  const fields = rest.filter((cell) => !cell.startsWith("byte1="));
+  const named = rest.map((cell, n) => (cell && titles ? `${titles[3 + n]}: ${cell}` : cell));
+  const fields = named.filter(Boolean).map(listed).filter((cell) => !cell.startsWith("byte1="));
   return [offset, `#${index}`, kind, ...fields].join(" ") + (verdict === "OK" ? "" : ` | ${verdict}`);
 }
 
@@ -33,7 +37,8 @@ for (const file of files) {
   ];
   for (const [kind, faulty, options] of filters) {
     const rows = workspace.FilterElements(0, kind, faulty, false);
-    const table = workspace.ElementRows(0, rows).map((row) => listingLine(row.cells));
+    const titles = kind >= 0 ? workspace.ElementColumns().map((column) => column.title) : null;
+    const table = workspace.ElementRows(0, rows).map((row) => listingLine(row.cells, titles));
     let listing;
     try {
       listing = execFileSync(cli, ["elements", ...options, file], { encoding: "utf8", maxBuffer: 1 << 28 });

@@ -28,3 +28,5 @@ fi
 echo "equality: $(wc -l <"$work/native.txt") transcript lines equal"
 # The map-element table the page shows, against the native listing.
 node "$here/elements.mjs" "$(realpath "$2")/web/pkbrle-wasm.js" "$cli" "$work"/[hijk]-*.img
+# Watching through the page's bindings.
+node "$here/watch.mjs" "$(realpath "$2")/web/pkbrle-wasm.js"

@@ -124,6 +124,59 @@ test("a byte edit marks the name, Undo takes it back", async () => {
   await page.close();
 });
 
+test("the core's grid rules: two files dropped, the cell editor, the page keys, Find Next before Find, the save question", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  // Two files dropped on the right grid: the first opens left, the second right.
+  await page.evaluate(() => {
+    const files = [new File([new Uint8Array(600)], "first.img"), new File([new Uint8Array(600).fill(0x11)], "second.img")];
+    const items = files.map((file) => ({ kind: "file", getAsFile: () => file, webkitGetAsEntry: () => ({ isDirectory: false }) }));
+    const drop = new Event("drop", { bubbles: true, cancelable: true });
+    Object.defineProperty(drop, "dataTransfer", { value: { types: ["Files"], items } });
+    document.querySelector("#RightStringGrid").dispatchEvent(drop);
+  });
+  await until(page, () => document.querySelector("#EditRightFileName").value === "second.img");
+  assert.equal(await page.inputValue("#EditLeftFileName"), "first.img");
+
+  // One typed digit: the untyped position shows as the blank, and Enter commits
+  // nothing (no byte); two digits are the byte.
+  const cell = (index) => page.$eval(`#LeftStringGrid span[data-index="${index}"]`, (span) => span.textContent);
+  await page.click("#LeftStringGrid span >> nth=17");
+  await page.keyboard.type("7");
+  await until(page, () => document.querySelector('#LeftStringGrid span[data-index="17"]').textContent === "7_");
+  await page.keyboard.press("Enter");
+  await until(page, () => !document.querySelector('#LeftStringGrid span[data-index="17"]').classList.contains("edit"));
+  assert.equal(await page.locator("#EditLeftFileName.edited").count(), 0);
+  await page.keyboard.type("3cz");  // z: the key filter makes it 0, past the last position it is dropped
+  await page.keyboard.press("Enter");
+  await until(page, () => document.querySelector("#EditLeftFileName").classList.contains("edited"));
+  assert.equal(await cell(17), "3C");
+
+  // Down in the last row moves the page a row; Up there moves the cell; PageDown a page.
+  const firstAddress = () => page.locator("#RowAddressStringGrid span").first().textContent();
+  await page.click("#LeftStringGrid span >> nth=241");
+  await page.keyboard.press("ArrowDown");
+  await until(page, () => document.querySelector("#RowAddressStringGrid span").textContent === "000010");
+  await page.keyboard.press("ArrowUp");
+  await page.keyboard.press("PageDown");
+  await until(page, () => document.querySelector("#RowAddressStringGrid span").textContent === "000110");
+  assert.equal(await firstAddress(), "000110");
+
+  // Find Next before any Find opens Find.
+  await page.keyboard.press("F3");
+  await page.locator("#SearchDlg[open]").waitFor();
+  await page.click("#SearchDlg button[value=cancel]");
+
+  // Clear of the edited pane asks in the window's words.
+  await page.click("text=File");
+  await page.click("#ClearLeftItem");
+  await messageShown(page).waitFor();
+  assert.equal(await messageShown(page).textContent(), "Save changes to first.img?");
+  await page.click("#MessageButtons button >> text=Cancel");
+  assert.equal(await page.inputValue("#EditLeftFileName"), "first.img");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test("Find shows the search dialog's texts and moves to the match", async () => {
   const { page, problems } = await openPage(browser, pageUrl);
   await decodedPair(page);
@@ -240,7 +293,9 @@ test("Map Elements: the core's rows, following the page both ways, a field writt
   const row = (await page.$$eval("#ElementRows tr:first-child td", (cells) => cells.map((cell) => cell.textContent))).filter(Boolean);
   const listing = execFileSync(cli, ["elements", join(work, "left.img")], { encoding: "utf8" }).split("\n");
   const verdict = row.pop();
-  const line = [row[1], `#${row[0]}`, row[2], ...row.slice(3).filter((cell) => !cell.startsWith("byte1="))].join(" ");
+  // "Track element: 7" is the listing's "track_element=7".
+  const listed = (cell) => cell.replace(/^(.+): /, (_, heading) => `${heading.toLowerCase().replace(/ (?=\d)/g, "").replaceAll(" ", "_")}=`);
+  const line = [row[1], `#${row[0]}`, row[2], ...row.slice(3).map(listed).filter((cell) => !cell.startsWith("byte1="))].join(" ");
   assert.equal(line + (verdict === "OK" ? "" : ` | ${verdict}`), listing[0]);
 
   // The bytes at 0x1234 differ: element #580 (at 0x1230) is the row the filter keeps.
@@ -270,7 +325,16 @@ test("Map Elements: the core's rows, following the page both ways, a field writt
   await owner.fill("3");
   await owner.press("Enter");
   await until(page, () => document.querySelector("#EditLeftFileName").classList.contains("edited"));
-  await until(page, () => document.querySelector("#ElementRows tr.chosen td.y")?.textContent === "owner=3");
+  await until(page, () => document.querySelector("#ElementRows tr.chosen td.y")?.textContent === "Owner: 3");
+  // The field editor marks the differing field too.
+  const yellowEditorRows = () => page.$$eval("#FieldEditor tbody tr", (rows) => rows.filter((row) => row.querySelector("td.y")).map((row) => row.cells[0].textContent));
+  assert.deepEqual((await yellowEditorRows()).map((title) => title.split(" ")[0]), ["owner"]);
+  // One kind shown: its fields title the columns, the cells hold the values.
+  await page.selectOption("#KindBox", "surface");
+  await until(page, () => document.querySelectorAll("#ElementTable th")[5].textContent === "Owner");
+  await until(page, () => document.querySelector("#ElementRows tr.chosen td.y")?.textContent === "3");
+  await page.selectOption("#KindBox", { index: 0 });
+  await until(page, () => document.querySelectorAll("#ElementTable th")[5].textContent === "Field 3");
   const changed = (await element()).filter((text, n) => text !== before[n]);
   assert.equal(changed.length, 1, "only the byte that holds the owner");
   await page.keyboard.press("Control+z");

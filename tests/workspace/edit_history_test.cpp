@@ -15,7 +15,7 @@ namespace {
 using testing::BufferOf;
 using testing::BytesOf;
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 
 // Types `text` into `cell` of the page shown and presses Enter.
 void CommitAt(Workspace& workspace, Pane pane, GridCell cell, const char* text) {
@@ -76,6 +76,18 @@ TEST(EditHistory, UndoAndRedoRestoreTheBytesExactlyAndUndoingToTheOpenedStateIsC
            false,
            false},
       });
+}
+
+// The cell just past the last byte: the commit appends, and Undo gives the
+// old size back with the pane clean again.
+TEST(EditHistory, ACommitExactlyAtThePanesEndAppendsAndUndoCutsItOff) {
+  Workspace workspace;
+  workspace.Load(Pane::kLeft, BufferOf({1, 2, 3}), "A.SV4");
+  RunSteps(workspace, {
+                          {"commit at the end", CommitStep({3, 0}, "AB"), {1, 2, 3, 0xAB}, true, true, false},
+                          {"undo", kUndo, {1, 2, 3}, false, false, true},
+                          {"redo", kRedo, {1, 2, 3, 0xAB}, true, true, false},
+                      });
 }
 
 TEST(EditHistory, SaveMarksTheCleanStateAndAnEditOverAnUndoneSaveStaysEditedUntilSaved) {

@@ -11,7 +11,7 @@ namespace {
 
 using testing::BytesOf;
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 
 // A fence/wall at offset 16 whose West code (58) is rejected.
 Bytes FenceFile() {

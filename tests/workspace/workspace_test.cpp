@@ -15,7 +15,7 @@ namespace {
 using testing::BufferOf;
 using testing::BytesOf;
 
-using Bytes = std::vector<std::uint8_t>;
+using pkb::testing::Bytes;
 
 // A pane as the window shows it, besides its bytes.
 struct PaneView {
@@ -88,7 +88,7 @@ TEST(Workspace, ClearKeepsThePageWhileTheOtherPaneHoldsBytesAndEmptiesWorkStream
   workspace.Load(Pane::kLeft, BufferOf(kPackedA), "A.SV4");
   workspace.Decode(Pane::kLeft);
   workspace.MoveTo(0x100);
-  EXPECT_EQ(workspace.Clear(Pane::kLeft), (ViewChange{true, std::nullopt}));
+  EXPECT_EQ(workspace.Clear(Pane::kLeft), (ViewChange{true, std::nullopt, std::nullopt, true}));
   EXPECT_EQ(workspace.ViewOffset(), 0x100);
   EXPECT_TRUE(workspace.Stream(Pane::kLeft).empty());
   EXPECT_EQ(workspace.WorkStream().capacity(), 0);
@@ -98,10 +98,10 @@ TEST(Workspace, CodecCommandsShowOffsetZeroWithTheThumbAtZero) {
   Workspace workspace;
   workspace.Load(Pane::kLeft, BufferOf(kPackedA), "A.TD4");
   workspace.MoveTo(0x40);
-  EXPECT_EQ(workspace.Decode(Pane::kLeft), (ViewChange{true, 0}));
+  EXPECT_EQ(workspace.Decode(Pane::kLeft), (ViewChange{true, 0, std::nullopt, true}));
   EXPECT_EQ(BytesOf(workspace.Stream(Pane::kLeft)), Bytes{0x41});
   workspace.MoveTo(0x40);
-  EXPECT_EQ(workspace.Encode(Pane::kLeft), (ViewChange{true, 0}));
+  EXPECT_EQ(workspace.Encode(Pane::kLeft), (ViewChange{true, 0, std::nullopt, true}));
   EXPECT_EQ(workspace.ViewOffset(), 0);
   EXPECT_EQ(workspace.Stream(Pane::kLeft).size(), 6);
 }
@@ -120,6 +120,42 @@ TEST(Workspace, ScrollingAndJumpsMoveThePageAndSayTheThumb) {
 
 // The left pane's read position is where each command leaves it, so Find's
 // progress starts from there: a left pane read to its end reports 100.
+// What a command did to the panes' bytes, which is all the views go by for
+// the difference marks; and the thumb it leaves, which a command that does
+// not move it keeps.
+TEST(Workspace, EachCommandSaysWhatBecameOfThePanesBytesAndKeepsTheThumb) {
+  const pkb::testing::TempFolder folder;
+  const std::string file = folder.File("B.SV4");
+  BufferOf(Bytes(0x2000, 0)).SaveToFile(file);
+  enum Said { kNothing, kBytes, kReplaced };
+  struct Command {
+    const char* what;
+    std::function<ViewChange(Workspace&)> run;
+    Said said;
+    int thumb;
+  } const commands[] = {
+      {"Load", [](Workspace& w) { return w.Load(Pane::kLeft, BufferOf(kPackedA), "A.SV4"); }, kReplaced, 0},
+      {"Open", [&](Workspace& w) { return w.Open(Pane::kRight, file); }, kReplaced, 0},
+      {"a scroll", [](Workspace& w) { return w.Scroll(ScrollCode::kBottom, 0); }, kNothing, 1000},
+      {"a cancelled Open", [](Workspace& w) { return w.Open(Pane::kRight, std::nullopt); }, kNothing, 1000},
+      {"Go To", [](Workspace& w) { return w.GoTo(0x1000); }, kNothing, 500},
+      {"a commit", [](Workspace& w) { return w.Commit(Pane::kRight, "01"); }, kBytes, 500},
+      {"an undo on the page shown", [](Workspace& w) { return w.Undo(); }, kBytes, 500},
+      {"a move", [](Workspace& w) { return w.MoveTo(0); }, kNothing, 500},
+      {"Decode", [](Workspace& w) { return w.Decode(Pane::kLeft); }, kReplaced, 0},
+      {"Encode", [](Workspace& w) { return w.Encode(Pane::kLeft); }, kReplaced, 0},
+      {"Clear", [](Workspace& w) { return w.Clear(Pane::kRight); }, kReplaced, 0},
+  };
+  Workspace workspace;
+  for (const Command& command : commands) {
+    const ViewChange change = command.run(workspace);
+    const Said said = change.replaced ? kReplaced : change.changed ? kBytes : kNothing;
+    EXPECT_EQ(said, command.said) << command.what;
+    EXPECT_FALSE(change.replaced && change.changed) << command.what;
+    EXPECT_EQ(workspace.Thumb(), command.thumb) << command.what;
+  }
+}
+
 TEST(Workspace, FindProgressFollowsTheReadPositionThePreviousCommandLeft) {
   struct Case {
     const char* command;
@@ -237,6 +273,42 @@ TEST(Workspace, GoToShowsTheOffsetsRowFirstAndSelectsItsCell) {
   EXPECT_EQ(workspace.GoTo(5000), (ViewChange{true, 999}));  // past the end: the last page, its last byte
   EXPECT_EQ(workspace.ViewOffset(), 752);
   EXPECT_EQ(workspace.SelectedCell(), (GridCell{7, 15}));
+}
+
+// A new version of a watched file: the one before it left, the new one
+// right, both as freshly opened, the page at the first change; one change
+// that replaced both panes.
+TEST(Workspace, ShowVersionsPutsTwoVersionsSideBySideAtTheirFirstChange) {
+  SnapshotHistory history;
+  Bytes image(0x1000, 0);
+  (void)history.Add(BufferOf(image), SnapshotClock::now());
+  image[0x9A5] = 1;
+  (void)history.Add(BufferOf(image), SnapshotClock::now());
+  (void)history.Add(BufferOf(image), SnapshotClock::now());
+
+  Workspace workspace;
+  workspace.Load(Pane::kLeft, BufferOf({1}), "A.SV4");
+  workspace.Commit(Pane::kLeft, "02");
+  const std::string path = "/saves/PARK.SV4";
+  const auto& kept = history.snapshots();
+  EXPECT_EQ(workspace.ShowVersions(path, kept[0], kept[1]), (ViewChange{true, 602, std::nullopt, true}));
+  EXPECT_EQ(BytesOf(workspace.Stream(Pane::kLeft)), BytesOf(kept[0].image));
+  EXPECT_EQ(BytesOf(workspace.Stream(Pane::kRight)), image);
+  EXPECT_EQ(workspace.ViewOffset(), 0x9A0);
+  EXPECT_EQ(workspace.SelectedCell(), (GridCell{5, 0}));
+  for (const Pane pane : kBothPanes) {
+    EXPECT_EQ(ViewOf(workspace, pane), (PaneView{"PARK.SV4", true, CodecOffer::kPacked, false}));
+    EXPECT_EQ(workspace.Document(pane).file_name, path);
+  }
+  EXPECT_FALSE(workspace.CanUndo()) << "the edit went with the pane it was made in";
+
+  const std::uint8_t* shown_right = workspace.Stream(Pane::kRight).data();
+  EXPECT_EQ(workspace.ShowVersions(path, kept[1], kept[2]), (ViewChange{true, std::nullopt, std::nullopt, true}))
+      << "the same bytes: the page at the top, the thumb where it was";
+  EXPECT_EQ(workspace.ViewOffset(), 0);
+  EXPECT_EQ(workspace.Thumb(), 602);
+  EXPECT_EQ(workspace.Stream(Pane::kLeft).data(), shown_right) << "the right pane's image moved over, not copied";
+  EXPECT_EQ(BytesOf(workspace.Stream(Pane::kRight)), image);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The page: forwards every input to the Workspace in the worker and paints
 // what it answers. It decides no rule of its own; it only keeps the order of
-// the user's input and the state of the controls between answers.
+// the user's input and the state of the controls between answers. Its
+// map-element table (elements.js) and its grids and scroll bar (grids.js)
+// follow it in the one module the bundler makes.
 const $ = (id) => document.getElementById(id);
 const kRows = 16;
 const kColumns = 16;
@@ -109,8 +111,8 @@ function messageBox(text, kind = "message", buttons = ["OK"]) {
 async function mayDiscardEdits(panes) {
   for (const pane of panes) {
     if (!shown.panes[pane].edited) continue;
-    const name = (await send("QuestionName", [pane])).result;
-    const choice = await messageBox(`Save changes to ${name}?`, "question", ["Save", "Discard", "Cancel"]);
+    const question = (await send("SaveQuestion", [pane])).result;
+    const choice = await messageBox(question, "question", ["Save", "Discard", "Cancel"]);
     if (choice === "Cancel") return false;
     if (choice === "Save") {
       await savePane(pane);
@@ -146,7 +148,7 @@ function span(text) {
 }
 
 let frame = null; // the match framed on the page: { pane, first, length }
-let editor = null; // the cell being typed into: { pane, text, caret, allSelected }
+let editor = null; // the cell being typed into: { pane, text, shown } as the core's cell editor has them
 
 function paint(snapshot, result = {}) {
   performance.mark("painting");
@@ -189,7 +191,7 @@ function paintCells() {
     for (let index = 0; index < cells.length; index++) {
       const cell = cells[index];
       const typed = editor && editor.pane === pane && index === selected;
-      setText(cell, typed ? shownEditorText() : shown.panes[pane].cells[index]);
+      setText(cell, typed ? editor.shown : shown.panes[pane].cells[index]);
       const framed = frame && frame.pane === pane && index >= frame.first && index < frame.first + frame.length;
       const looks = `${shown.yellow[index] === "1" ? "y " : ""}${index === selected ? "sel " : ""}${typed ? "edit " : ""}${framed ? "match" : ""}`.trim();
       if (cell.className !== looks) cell.className = looks;
@@ -256,7 +258,7 @@ async function savePane(pane) {
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
 }
 
-// A drop on a pane's grid or name box goes to that pane; two files fill both panes.
+// A drop on a pane's grid or name box: the core says which file opens where.
 function dropPane(target) {
   const grid = target.closest && target.closest(".grid, .name");
   if (!grid) return null;
@@ -275,12 +277,8 @@ document.addEventListener("drop", (event) => {
   const dropped = items.map((item) => ({ file: item.getAsFile(), entry: item.webkitGetAsEntry && item.webkitGetAsEntry() }));
   if (dropped.length === 0) return;
   queued(async () => {
-    if (dropped.length >= 2) {
-      await openFile(kPane.left, dropped[0].file, dropped[0].entry);
-      await openFile(kPane.right, dropped[1].file, dropped[1].entry);
-    } else {
-      await openFile(pane, dropped[0].file, dropped[0].entry);
-    }
+    for (const target of (await send("DroppedFileTargets", [pane, dropped.length])).result)
+      await openFile(target.pane, dropped[target.file].file, dropped[target.file].entry);
   })();
 });
 
@@ -324,8 +322,8 @@ const commands = {
   undo: queued(() => run("Undo")),
   redo: queued(() => run("Redo")),
   find: queued(find),
-  findNext: queued(async () => ((await send("HasSearchPattern")).result ? run("FindNext") : find())),
-  findPrevious: queued(async () => ((await send("HasSearchPattern")).result ? run("FindPrevious") : find())),
+  findNext: queued(async () => (await run("FindNext")).runFind && find()),
+  findPrevious: queued(async () => (await run("FindPrevious")).runFind && find()),
   goto: queued(goTo),
   inspect: queued(inspectMap),
   compare: queued(compareMapElements),
@@ -436,272 +434,10 @@ async function compareMapElements() {
   if (rows.length) rows[0].classList.add("chosen");
 }
 
-// ---- the map-element table ----------------------------------------------------
-// Beside the page and not modal. The core filters the rows and words every
-// text; the page asks only for the rows in view, so the longest list opens at once.
-
-const kElementRowHeight = 19; // as the stylesheet's cells
-const kFieldColumns = 6;
-const elementWindow = $("MapElementsWindow");
-const elementBox = $("ElementTable");
-const elements = { version: -1, rows: 0, chosen: -1 };
-
-async function openElements() {
-  elementWindow.show();
-  await filterElements();
-  elementBox.focus();
-}
-
-// The rows afresh: after a filter changed or the panes' bytes did.
-async function filterElements() {
-  const filter = [$("PaneBox").selectedIndex, $("KindBox").selectedIndex - 1, $("FaultyOnlyBox").checked, $("DifferingOnlyBox").checked];
-  elements.rows = (await send("FilterElements", filter)).result;
-  elements.version = shown.bytesVersion;
-  elementBox.querySelector(".sizer").style.height = `${(elements.rows + 1) * kElementRowHeight}px`;
-  await followSelectedCell();
-}
-
-// The element under the page's selected cell: its row chosen and in view, its fields in the editor.
-async function followSelectedCell() {
-  if (!elementWindow.open) return;
-  if (shown.bytesVersion !== elements.version) return filterElements();
-  const { result } = await send("SelectedElement");
-  elements.chosen = result.row;
-  if (result.row >= 0) {
-    const top = result.row * kElementRowHeight;
-    const room = elementBox.clientHeight - 2 * kElementRowHeight; // below the header row
-    // Whole rows in view: the new position is a multiple of the row's height.
-    if (top < elementBox.scrollTop || top > elementBox.scrollTop + room)
-      elementBox.scrollTop = Math.max(0, Math.round((top - room / 2) / kElementRowHeight) * kElementRowHeight);
-  }
-  await paintElementRows();
-  paintFieldEditor(result);
-}
-
-async function paintElementRows() {
-  const first = Math.floor(elementBox.scrollTop / kElementRowHeight);
-  const count = Math.ceil(elementBox.clientHeight / kElementRowHeight) + 1;
-  const rows = (await send("ElementRows", [first, count])).result;
-  elementBox.querySelector("table").style.top = `${first * kElementRowHeight}px`;
-  $("ElementRows").replaceChildren(...rows.map((row, n) => elementRow(row, first + n)));
-}
-
-// The kind's checked fields fill the field columns from the left; the verdict is last.
-function elementRow({ cells, rejected, yellow }, number) {
-  const fields = cells.length - 4;
-  const tr = document.createElement("tr");
-  tr.dataset.row = number;
-  tr.classList.toggle("chosen", number === elements.chosen);
-  for (let column = 0; column < 4 + kFieldColumns; column++) {
-    const at = column < 3 ? column : column === 3 + kFieldColumns ? cells.length - 1 : column - 3 < fields ? column : -1;
-    const td = document.createElement("td");
-    if (at >= 0) {
-      td.textContent = td.title = cells[at];
-      td.classList.toggle("rejected", rejected[at] === "1");
-      td.classList.toggle("y", yellow[at] === "1");
-    }
-    tr.append(td);
-  }
-  return tr;
-}
-
-function paintFieldEditor({ fields, status }) {
-  $("FieldEditor").tBodies[0].replaceChildren(
-    ...fields.map((field, number) => {
-      const tr = document.createElement("tr");
-      tr.classList.toggle("rejected", field.rejected);
-      const value = Object.assign(document.createElement("input"), { type: "number", min: 0, step: 1, value: field.value });
-      value.setAttribute("aria-label", field.title);
-      value.onchange = queued(() => writeField(number, value.valueAsNumber));
-      const texts = [field.title, field.place, null, field.verdict];
-      tr.append(...texts.map((text) => Object.assign(document.createElement("td"), text === null ? {} : { textContent: text })));
-      tr.children[2].append(value);
-      return tr;
-    }),
-  );
-  $("StatusLabel").textContent = status;
-}
-
-async function writeField(field, value) {
-  if (!Number.isFinite(value)) return followSelectedCell(); // nothing a number: the editor shows the field again
-  const result = await run("WriteElementField", field, Math.max(-1, Math.min(2 ** 31 - 1, Math.trunc(value))));
-  if (result.refused) $("StatusLabel").textContent = result.refused;
-}
-
-const chooseElementRow = queued(async (row) => {
-  if (row < 0 || row >= elements.rows) return;
-  await run("ShowElementRow", row);
-});
-$("ElementRows").addEventListener("click", (event) => {
-  const tr = event.target.closest("tr");
-  if (tr) chooseElementRow(Number(tr.dataset.row));
-});
-elementBox.addEventListener("keydown", (event) => {
-  const step = { ArrowUp: -1, ArrowDown: 1 }[event.key];
-  if (step === undefined) return;
-  event.preventDefault();
-  chooseElementRow(elements.chosen < 0 ? 0 : elements.chosen + step);
-});
-elementBox.addEventListener("scroll", queued(paintElementRows));
-for (const box of ["PaneBox", "KindBox", "FaultyOnlyBox", "DifferingOnlyBox"]) $(box).onchange = queued(filterElements);
-$("MapElementsClose").onclick = () => elementWindow.close();
-
-// ---- the grids: cells, typing, keys, wheel -------------------------------------
-
-function shownEditorText() {
-  return Array.from(editor.text, (character) => (character === " " ? "_" : character)).join("");
-}
-
-// After a typed character: the cell shows the editor's text, yellow as the core decides for texts.
-async function typedIntoCell() {
-  const { column, row } = shown.selected;
-  const index = row * kColumns + column;
-  const texts = [0, 1].map((pane) => (editor && editor.pane === pane ? editor.text : shown.panes[pane].cells[index]));
-  const { result } = await send("IsHighlighted", [texts[0], texts[1], column, row]);
-  shown.yellow = shown.yellow.slice(0, index) + (result ? "1" : "0") + shown.yellow.slice(index + 1);
-  paintCells();
-}
-
-async function selectCell(pane, index) {
-  editor = null;
-  shown.selected = { column: index % kColumns, row: Math.floor(index / kColumns) };
-  await send("SelectCell", [shown.selected.column, shown.selected.row]);
-  paintCells();
-  await followSelectedCell();
-}
-
-// A typed key: the core's key filter decides what reaches the cell; Enter commits the cell's text.
-async function typeKey(pane, code) {
-  const character = (await send("FilterCellKey", [code])).result;
-  if (code === kEnter) {
-    const { column, row } = shown.selected;
-    const index = row * kColumns + column;
-    const text = editor && editor.pane === pane ? editor.text : shown.panes[pane].cells[index];
-    const answer = await send("Commit", [pane, text], true);
-    const kept = editor;
-    shown = answer.snapshot;
-    editor = kept ? null : { pane, text: shown.panes[pane].cells[index].padEnd(2, " "), caret: 0, allSelected: true };
-    if (kept) shown.panes[pane].cells[index] = kept.text; // the cell keeps its typed text until the page moves
-    paint(shown);
-    await followSelectedCell();
-    return typedIntoCell();
-  }
-  if (!editor || editor.pane !== pane) editor = { pane, text: shown.panes[pane].cells[shown.selected.row * kColumns + shown.selected.column].padEnd(2, " "), caret: 0, allSelected: true };
-  if (editor.allSelected) Object.assign(editor, { text: "  ", caret: 0, allSelected: false });
-  if (editor.caret >= 2) return;
-  const typed = String.fromCharCode(character).toUpperCase();
-  editor.text = editor.text.slice(0, editor.caret) + typed + editor.text.slice(editor.caret + 1);
-  editor.caret++;
-  await typedIntoCell();
-}
-
-const kSpecialKeys = { Enter: kEnter, Backspace: 8, Escape: 27 };
-
-grids.forEach((grid, pane) => {
-  grid.addEventListener("focus", () => (lastGrid = grid));
-  grid.addEventListener("mousedown", (event) => {
-    const cell = event.target.closest("span[data-index]");
-    if (cell) queued(selectCell)(pane, Number(cell.dataset.index));
-  });
-  grid.addEventListener("keydown", (event) => {
-    if (event.ctrlKey || event.altKey || event.metaKey) return;
-    const { column, row } = shown.selected;
-    const step = { PageUp: kScroll.pageUp, PageDown: kScroll.pageDown }[event.key] ??
-      (event.key === "ArrowUp" && row === 0 ? kScroll.lineUp : event.key === "ArrowDown" && row === kRows - 1 ? kScroll.lineDown : null);
-    event.preventDefault();
-    if (step !== null) return queued(scroll)(step, kScroll.end);
-    const move = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] }[event.key];
-    if (move) {
-      const [c, r] = [column + move[0], row + move[1]];
-      if (c >= 0 && c < kColumns && r >= 0 && r < kRows) queued(selectCell)(pane, r * kColumns + c);
-      return;
-    }
-    const code = kSpecialKeys[event.key] ?? (event.key.length === 1 ? event.key.codePointAt(0) : null);
-    if (code !== null) queued(typeKey)(pane, code);
-  });
-  grid.addEventListener("mouseover", async (event) => {
-    const cell = event.target.closest("span[data-index]");
-    if (!cell || cell.dataset.tipFor === `${shown.viewOffset}`) return;
-    const index = Number(cell.dataset.index);
-    const tip = (await send("CellTooltip", [index % kColumns, Math.floor(index / kColumns)])).result;
-    cell.title = tip;
-    cell.dataset.tipFor = `${shown.viewOffset}`;
-  });
-});
-
-// The name box's tooltip is asked for when the pointer comes to rest on it.
-parts.forEach((part, pane) =>
-  part.name.addEventListener("mouseenter", queued(async () => (part.name.title = (await send("NameBoxTooltip", [pane])).result))),
-);
-
-let wheelRemainder = 0;
-$("client").addEventListener(
-  "wheel",
-  (event) => {
-    if (!event.target.closest(".grid, #HexViewScrollBar")) return;
-    event.preventDefault();
-    wheelRemainder += event.deltaMode === 1 ? (event.deltaY * kWheelNotch) / kWheelLines : event.deltaY;
-    const notches = Math.trunc(wheelRemainder / kWheelNotch);
-    wheelRemainder -= notches * kWheelNotch;
-    if (notches === 0) return;
-    const code = notches < 0 ? kScroll.lineUp : kScroll.lineDown;
-    queued(scroll)(...Array(Math.abs(notches) * kWheelLines).fill(code), kScroll.end);
-  },
-  { passive: false },
-);
-
-// ---- the scroll bar --------------------------------------------------------------
-
-let dragging = null; // { thumb } while the thumb is dragged
-const bar = $("HexViewScrollBar");
-bar.querySelectorAll(".arrow").forEach((arrow) => (arrow.onclick = queued(() => scroll(Number(arrow.dataset.code), kScroll.end))));
-function thumbAt(clientY) {
-  const track = bar.querySelector(".track").getBoundingClientRect();
-  const thumb = bar.querySelector(".thumb").offsetHeight;
-  const fraction = (clientY - track.top - thumb / 2) / (track.height - thumb);
-  return Math.max(0, Math.min(1000, Math.round(fraction * 1000)));
-}
-bar.querySelector(".track").addEventListener("pointerdown", (event) => {
-  const thumb = bar.querySelector(".thumb");
-  if (event.target === thumb) {
-    dragging = { thumb: shown.thumb };
-    thumb.setPointerCapture(event.pointerId);
-    return;
-  }
-  const above = event.clientY < thumb.getBoundingClientRect().top;
-  queued(scroll)(above ? kScroll.pageUp : kScroll.pageDown, kScroll.end);
-});
-bar.querySelector(".thumb").addEventListener("pointermove", (event) => {
-  if (!dragging) return;
-  dragging.thumb = thumbAt(event.clientY);
-  paintScrollBar();
-  queued(() => send("Scroll", [kScroll.track, dragging ? dragging.thumb : shown.thumb]))();
-});
-bar.querySelector(".thumb").addEventListener("pointerup", (event) => {
-  if (!dragging) return;
-  const dropped = thumbAt(event.clientY);
-  dragging = null;
-  queued(() => runAfter([["Scroll", [kScroll.position, dropped]]], "Scroll", kScroll.end, dropped))();
-});
-bar.addEventListener("keydown", (event) => {
-  const code = {
-    ArrowUp: kScroll.lineUp,
-    ArrowLeft: kScroll.lineUp,
-    ArrowDown: kScroll.lineDown,
-    ArrowRight: kScroll.lineDown,
-    PageUp: kScroll.pageUp,
-    PageDown: kScroll.pageDown,
-    Home: kScroll.top,
-    End: kScroll.bottom,
-  }[event.key];
-  if (code === undefined) return;
-  event.preventDefault();
-  queued(scroll)(code, kScroll.end);
-});
-
 // ---- start -----------------------------------------------------------------------
 
 buildGrids();
+// Queued: it runs once the whole module, the table and the grids with it, has loaded.
 queued(async () => {
   const element = bar.querySelector(".track");
   Object.assign(track, { height: element.clientHeight, width: element.clientWidth });
