@@ -324,7 +324,7 @@ ByteBuffer ApplyBps(const ByteBuffer& patch, const ByteBuffer& source) {
   const std::uint32_t source_crc = Crc32(source.data(), source.size());
   if (source.size() != header.source_size || source_crc != header.source_crc)
     throw PatchError(PatchError::Fault::kWrongBase,
-                     "wrong base: found " + std::to_string(source.size()) + " bytes with CRC32 " + HexWord(source_crc) +
+                     "found " + std::to_string(source.size()) + " bytes with CRC32 " + HexWord(source_crc) +
                          ", the patch expects " + std::to_string(header.source_size) + " bytes with CRC32 " +
                          HexWord(header.source_crc));
   ByteBuffer target = BuildBpsTarget(patch, header, source);

@@ -117,7 +117,7 @@ TEST(ApplyBps, RefusesAWrongBaseNamingBothCrcs) {
   } catch (const PatchError& error) {
     EXPECT_EQ(error.fault(), PatchError::Fault::kWrongBase);
     EXPECT_STREQ(error.what(),
-                 "wrong base: found 8 bytes with CRC32 756BA678, the patch expects 8 bytes with CRC32 68DCB61C");
+                 "found 8 bytes with CRC32 756BA678, the patch expects 8 bytes with CRC32 68DCB61C");
   }
   EXPECT_EQ(FaultOf(patch, BytesOfText("ABCDEFG")), PatchError::Fault::kWrongBase);
 }
