@@ -150,14 +150,16 @@ TEST(CliMemory, EveryCommandSaysWhenMemoryRunsOut) {
       {"verify", "BOMB.SV4"},                    {"inspect", "MAP"},
       {"inspect", "--decode", "BOMB.SV4"},       {"find", "--hex", "02", "MAP", "BOMB.SV4"},
       {"find", "--decode", "--hex", "01", "BOMB.SV4"}, {"diff", "MAP", "BOMB.SV4"},
-      {"diff", "--elements", "MAP", "MAP"},
+      {"diff", "--elements", "MAP", "MAP"},      {"patch", "create", "-o", "/dev/null", "MAP", "BOMB.SV4"},
   };
   for (const std::vector<std::string>& command : commands) {
     int out_of_memory = 0;
-    // From where the program can just start to where every command has room.
-    for (rlim_t megabytes = 5; megabytes <= 24; ++megabytes) {
+    // From where the program can just start to where every command has room,
+    // in steps finer than what a streaming command needs beyond its start.
+    for (rlim_t kilobytes = 5 << 10; kilobytes <= 24 << 10; kilobytes += 256) {
+      const double megabytes = static_cast<double>(kilobytes) / 1024;
       CliOptions limited;
-      limited.address_space_limit = megabytes << 20;
+      limited.address_space_limit = kilobytes << 10;
       const CliResult result = RunCli(folder.File(""), command, limited);
       if (result.status == 127) continue;  // too little to load the program
       if (result.status == 2) {
