@@ -292,7 +292,7 @@ BpsHeader ReadBpsHeader(const ByteBuffer& patch) {
   if (patch.size() < kMagicSize + 3 + kFooterSize) Broken("the BPS patch is truncated");
   const std::uint8_t* footer = begin + patch.size() - kFooterSize;
   const std::uint32_t stored = LoadLittle32(footer + 8);
-  const std::uint32_t computed = Crc32(begin, patch.size() - 4);
+  const std::uint32_t computed = WholeCrc32(begin, patch.size() - 4);
   if (stored != computed)
     Broken("the BPS patch is damaged or truncated: it holds the CRC32 " + HexWord(stored) + ", its bytes give " +
            HexWord(computed));
@@ -321,14 +321,14 @@ ByteBuffer BuildBpsTarget(const ByteBuffer& patch, const BpsHeader& header, cons
 
 ByteBuffer ApplyBps(const ByteBuffer& patch, const ByteBuffer& source) {
   const BpsHeader header = ReadBpsHeader(patch);
-  const std::uint32_t source_crc = Crc32(source.data(), source.size());
+  const std::uint32_t source_crc = WholeCrc32(source.data(), source.size());
   if (source.size() != header.source_size || source_crc != header.source_crc)
     throw PatchError(PatchError::Fault::kWrongBase,
                      "found " + std::to_string(source.size()) + " bytes with CRC32 " + HexWord(source_crc) +
                          ", the patch expects " + std::to_string(header.source_size) + " bytes with CRC32 " +
                          HexWord(header.source_crc));
   ByteBuffer target = BuildBpsTarget(patch, header, source);
-  const std::uint32_t target_crc = Crc32(target.data(), target.size());
+  const std::uint32_t target_crc = WholeCrc32(target.data(), target.size());
   if (target_crc != header.target_crc)
     Broken("the BPS patch is false: its result has the CRC32 " + HexWord(target_crc) + ", the patch promises " +
            HexWord(header.target_crc));
@@ -344,9 +344,9 @@ ByteBuffer CreateBps(const ByteBuffer& source, const ByteBuffer& target, const s
   WriteBpsNumber(out, metadata.size());
   out.Write(metadata.data(), static_cast<std::int64_t>(metadata.size()));
   BpsCreator(source, target, out).Run();
-  WriteLittle32(out, Crc32(source.data(), source.size()));
-  WriteLittle32(out, Crc32(target.data(), target.size()));
-  WriteLittle32(out, Crc32(out.data(), out.size()));
+  WriteLittle32(out, WholeCrc32(source.data(), source.size()));
+  WriteLittle32(out, WholeCrc32(target.data(), target.size()));
+  WriteLittle32(out, WholeCrc32(out.data(), out.size()));
   return out;
 }
 

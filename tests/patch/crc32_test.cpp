@@ -49,5 +49,20 @@ TEST(Crc32, AgreesWithTheBitwiseRuleAtEveryLengthAndSplit) {
     }
 }
 
+// The parts' CRCs combined, whatever the cut; a large input summed in parts on threads.
+TEST(Crc32, CombinesPartsAndSumsALargeInputInParts) {
+  const std::string text = "123456789";
+  for (std::size_t cut = 0; cut <= text.size(); ++cut)
+    EXPECT_EQ(CombineCrc32(Crc32Of(text.substr(0, cut)), Crc32Of(text.substr(cut)),
+                           static_cast<std::int64_t>(text.size() - cut)),
+              0xCBF43926u);
+  std::mt19937 random(36);
+  for (const std::size_t size : {std::size_t{100}, (std::size_t{5} << 20) + 3}) {
+    Bytes bytes(size);
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+    EXPECT_EQ(WholeCrc32(bytes.data(), std::ssize(bytes)), BitwiseCrc32(bytes)) << size;
+  }
+}
+
 }  // namespace
 }  // namespace pkb
