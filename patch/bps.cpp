@@ -123,11 +123,13 @@ std::int64_t RunActions(const std::uint8_t* begin, const std::uint8_t* at, const
 
 // Where the target's bytes can be found in the source: every kStride-th
 // position of the source under a hash of the kKeySize bytes there, the first
-// such position kept. Built on the first look-up, so a target that differs
-// only in place (edits, no shift) costs none.
+// such position kept. Keys that long are rarely alike in a save's records,
+// so the first is mostly the only one. Built on the first look-up, so a
+// target that differs only in place (edits, no shift) costs none.
 class SourceIndex {
  public:
-  static constexpr std::int64_t kKeySize = 8;
+  static constexpr std::int64_t kKeySize = 32;
+  static constexpr std::int64_t kStride = 16;
 
   SourceIndex(const std::uint8_t* source, std::int64_t size) : source_(source), size_(size) {}
 
@@ -141,7 +143,10 @@ class SourceIndex {
 
  private:
   [[nodiscard]] std::size_t Slot(const std::uint8_t* key) const {
-    return static_cast<std::size_t>((Load64(key) * 0x9E3779B97F4A7C15ull) >> shift_);
+    std::uint64_t hash = 0;
+    for (int word = 0; word < kKeySize / 8; ++word)
+      hash = (hash ^ Load64(key + 8 * word)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(hash >> shift_);
   }
 
   void Build() {
@@ -159,12 +164,13 @@ class SourceIndex {
 
   const std::uint8_t* source_;
   std::int64_t size_;
-  std::int64_t stride_ = 16;
+  std::int64_t stride_ = kStride;
   int shift_ = 64;
   std::vector<std::uint32_t> slots_;  // block number + 1; 0 for none
 };
 
 struct Match {
+  std::int64_t target = 0;
   std::int64_t source = 0;
   std::int64_t length = 0;
 };
@@ -180,17 +186,20 @@ class BpsCreator {
     while (at < target_size_) {
       Match match = Find(at);
       if (match.length == 0) {
-        ++at;
+        // Through bytes that match nothing, ever longer steps: the back
+        // extension of the next copy takes back whatever was stepped over.
+        // The steps are odd, so that they meet every place of the index's stride.
+        at += std::min<std::int64_t>((at - literal) >> 8, kLongestStep) | 1;
         continue;
       }
-      const std::int64_t back =
-          BackwardMatch(target_ + at, source_ + match.source, std::min(at - literal, match.source));
-      at -= back;
+      const std::int64_t back = BackwardMatch(target_ + match.target, source_ + match.source,
+                                              std::min(match.target - literal, match.source));
+      match.target -= back;
       match.source -= back;
       match.length += back;
-      Literal(literal, at);
-      Copy(match, at);
-      at += match.length;
+      Literal(literal, match.target);
+      Copy(match);
+      at = match.target + match.length;
       literal = at;
     }
     Literal(literal, target_size_);
@@ -198,26 +207,35 @@ class BpsCreator {
 
  private:
   // Shortest matches worth a copy: where the last copy's shift goes on (a
-  // changed byte between two stretches), where the bytes stand at their own
-  // offset, and elsewhere.
+  // changed byte between two stretches) and where the bytes stand at their
+  // own offset. A match this long where the shift goes on is taken at once.
   static constexpr std::int64_t kSameShiftMatch = 4;
   static constexpr std::int64_t kInPlaceMatch = 8;
-  static constexpr std::int64_t kFoundMatch = 12;
+  static constexpr std::int64_t kLongMatch = 64;
+  static constexpr std::int64_t kLongestStep = 15;
 
   [[nodiscard]] std::int64_t MatchAt(std::int64_t at, std::int64_t source) const {
     if (source < 0 || source >= source_size_) return 0;
     return ForwardMatch(target_ + at, source_ + source, std::min(target_size_ - at, source_size_ - source));
   }
 
+  // The copy to make at `at`, or a few bytes on: a short match where the
+  // shift goes on gives way to a copy from elsewhere found within a stride
+  // (the start of a moved block), which the back extension then reaches.
   Match Find(std::int64_t at) {
-    if (const std::int64_t n = MatchAt(at, at + shift_); n >= kSameShiftMatch) return {at + shift_, n};
+    Match best;
+    if (const std::int64_t n = MatchAt(at, at + shift_); n >= kSameShiftMatch) best = {at, at + shift_, n};
+    if (best.length >= kLongMatch) return best;
     if (shift_ != 0)
-      if (const std::int64_t n = MatchAt(at, at); n >= kInPlaceMatch) return {at, n};
-    if (target_size_ - at < SourceIndex::kKeySize) return {};
-    const std::int64_t candidate = index_.Candidate(target_ + at);
-    if (candidate < 0) return {};
-    const std::int64_t n = MatchAt(at, candidate);
-    return n >= kFoundMatch ? Match{candidate, n} : Match{};
+      if (const std::int64_t n = MatchAt(at, at); n >= kInPlaceMatch && n > best.length) best = {at, at, n};
+    const std::int64_t ahead = best.length > 0 ? SourceIndex::kStride : 1;
+    for (std::int64_t t = at; t < at + ahead && target_size_ - t >= SourceIndex::kKeySize; ++t) {
+      const std::int64_t candidate = index_.Candidate(target_ + t);
+      if (candidate < 0) continue;
+      const std::int64_t n = MatchAt(t, candidate);
+      if (n >= SourceIndex::kKeySize && n > best.length + (t - at)) return {t, candidate, n};
+    }
+    return best;
   }
 
   void WriteAction(Action kind, std::int64_t length) {
@@ -230,8 +248,8 @@ class BpsCreator {
     out_.Write(target_ + from, to - from);
   }
 
-  void Copy(const Match& match, std::int64_t at) {
-    shift_ = match.source - at;
+  void Copy(const Match& match) {
+    shift_ = match.source - match.target;
     if (shift_ == 0) return WriteAction(kSourceRead, match.length);
     WriteAction(kSourceCopy, match.length);
     const std::int64_t move = match.source - source_cursor_;
