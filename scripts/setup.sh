@@ -10,6 +10,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-x11-0 fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
+  xdelta3
 )
 packages+=("$@")  # what one script needs besides, e.g. lintian for the package
 
