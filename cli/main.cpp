@@ -90,23 +90,27 @@ const Command* FindCommand(Arguments arguments, std::size_t& words) {
   return arguments.size() > 1 ? FindCommand(arguments[0] + ' ' + arguments[1]) : nullptr;
 }
 
-// The usage lines of the commands whose first word is `name`; false when there are none.
-bool PrintGroupHelp(const std::string& name) {
-  bool any = false;
+// The commands of two words whose first word is `name`.
+std::vector<const Command*> CommandsUnder(const std::string& name) {
+  std::vector<const Command*> found;
   for (const Command& command : Commands())
-    if (command.name.starts_with(name + ' ')) {
-      std::cout << (any ? "       " : "Usage: ") << "pkbrle-cli " << command.usage << '\n';
-      any = true;
-    }
-  if (any) std::cout << "'pkbrle-cli " << name << " COMMAND --help' shows a command's options.\n";
-  return any;
+    if (command.name.starts_with(name + ' ')) found.push_back(&command);
+  return found;
+}
+
+// Their usage lines; false when there are none.
+bool PrintGroupHelp(const std::string& name) {
+  const std::vector<const Command*> group = CommandsUnder(name);
+  for (const Command* command : group)
+    std::cout << (command == group.front() ? "Usage: " : "       ") << "pkbrle-cli " << command->usage << '\n';
+  if (!group.empty()) std::cout << "'pkbrle-cli " << name << " COMMAND --help' shows a command's options.\n";
+  return !group.empty();
 }
 
 int UnknownCommand(const std::string& name) {
   std::string second_words;
-  for (const Command& command : Commands())
-    if (command.name.starts_with(name + ' '))
-      second_words += (second_words.empty() ? "" : ", ") + std::string(command.name.substr(name.size() + 1));
+  for (const Command* command : CommandsUnder(name))
+    second_words += (second_words.empty() ? "" : ", ") + std::string(command->name.substr(name.size() + 1));
   if (second_words.empty())
     PrintError("unknown command '" + name + "' (see pkbrle-cli --help)");
   else

@@ -2,6 +2,7 @@
 // packed saves and plain images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -204,6 +205,23 @@ TEST(CliPatch, ApplyPrintsEachResultAsJson) {
             nlohmann::json::parse(R"({"file": "A.SV4", "result": "patched",
                                       "detail": "patched into A-patched.SV4, packed and checked"})"));
   EXPECT_EQ(nlohmann::json::parse(out.substr(line + 1))["result"], "wrong base");
+}
+
+TEST(CliPatch, HelpOfTheCommandsOfTwoWords) {
+  const TempFolder folder;
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"patch", "--help"}, {"help", "patch"}}) {
+    const CliResult group = RunCli(folder.File(""), arguments);
+    EXPECT_EQ(group.status, 0);
+    EXPECT_EQ(Out(group).substr(0, Out(group).find('\n')),
+              "Usage: pkbrle-cli patch create [--format bps|ips|text] [--plain] [-o PATCH] SOURCE TARGET");
+    EXPECT_EQ(std::count(group.out.begin(), group.out.end(), '\n'), 5);
+  }
+  const CliResult one = RunCli(folder.File(""), {"help", "patch", "info"});
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(Out(one).substr(0, Out(one).find('\n')), "Usage: pkbrle-cli patch info [--json] [--source FILE] [--plain] PATCH");
+  const CliResult none = RunCli(folder.File(""), {"patch"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "pkbrle-cli: patch takes one of create, apply, info, merge (see pkbrle-cli --help)\n");
 }
 
 TEST(CliPatch, RefusesBadUsage) {
