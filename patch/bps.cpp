@@ -213,6 +213,8 @@ class BpsCreator {
   static constexpr std::int64_t kInPlaceMatch = 8;
   static constexpr std::int64_t kLongMatch = 64;
   static constexpr std::int64_t kLongestStep = 15;
+  // A run of new bytes this long is a copy of its first byte over itself.
+  static constexpr std::int64_t kRunCopy = 8;
 
   [[nodiscard]] std::int64_t MatchAt(std::int64_t at, std::int64_t source) const {
     if (source < 0 || source >= source_size_) return 0;
@@ -242,18 +244,42 @@ class BpsCreator {
     WriteBpsNumber(out_, (static_cast<std::uint64_t>(length - 1) << 2) | kind);
   }
 
+  // New bytes: read from the patch, but a run of one byte (new zeros, say)
+  // as its first byte and a copy of it from the output over itself.
   void Literal(std::int64_t from, std::int64_t to) {
+    std::int64_t bytes = from;
+    for (std::int64_t at = from; at < to;) {
+      const std::uint8_t* start = target_ + at;
+      const std::int64_t run = std::find_if(start + 1, target_ + to, [b = *start](std::uint8_t c) { return c != b; }) - start;
+      if (run < kRunCopy) {
+        at += run;
+        continue;
+      }
+      ReadFromPatch(bytes, at + 1);
+      WriteAction(kTargetCopy, run - 1);
+      WriteSigned(at - target_cursor_);
+      target_cursor_ = at + run - 1;
+      at += run;
+      bytes = at;
+    }
+    ReadFromPatch(bytes, to);
+  }
+
+  void ReadFromPatch(std::int64_t from, std::int64_t to) {
     if (from == to) return;
     WriteAction(kTargetRead, to - from);
     out_.Write(target_ + from, to - from);
+  }
+
+  void WriteSigned(std::int64_t move) {
+    WriteBpsNumber(out_, (static_cast<std::uint64_t>(move < 0 ? -move : move) << 1) | (move < 0 ? 1 : 0));
   }
 
   void Copy(const Match& match) {
     shift_ = match.source - match.target;
     if (shift_ == 0) return WriteAction(kSourceRead, match.length);
     WriteAction(kSourceCopy, match.length);
-    const std::int64_t move = match.source - source_cursor_;
-    WriteBpsNumber(out_, (static_cast<std::uint64_t>(move < 0 ? -move : move) << 1) | (move < 0 ? 1 : 0));
+    WriteSigned(match.source - source_cursor_);
     source_cursor_ = match.source + match.length;
   }
 
@@ -265,6 +291,7 @@ class BpsCreator {
   SourceIndex index_;
   std::int64_t shift_ = 0;  // source offset minus target offset of the last copy
   std::int64_t source_cursor_ = 0;
+  std::int64_t target_cursor_ = 0;
 };
 
 }  // namespace

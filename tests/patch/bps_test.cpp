@@ -191,7 +191,7 @@ Bytes RecordImage() {
   return image;
 }
 
-TEST(CreateBps, AChangedByteOrAnInsertedElementCostsAFewBytes) {
+TEST(CreateBps, AChangedByteAnInsertedElementOrANewRunCostsAFewBytes) {
   const Bytes source = RecordImage();
   Bytes changed = source;
   changed[1234567] ^= 0xFF;
@@ -200,11 +200,14 @@ TEST(CreateBps, AChangedByteOrAnInsertedElementCostsAFewBytes) {
   inserted.insert(inserted.begin() + 2000000, element, element + 8);
   Bytes shifted_tail = source;
   shifted_tail.erase(shifted_tail.begin() + 100, shifted_tail.begin() + 108);
+  Bytes new_run = source;  // bytes the source does not hold: a run copied from the output over itself
+  new_run.insert(new_run.begin() + 3000000, 300, 0xEE);
   for (const auto& [target, most] :
-       {std::pair{changed, 32}, std::pair{inserted, 64}, std::pair{shifted_tail, 64}}) {
+       {std::pair{changed, 32}, std::pair{inserted, 64}, std::pair{shifted_tail, 64}, std::pair{new_run, 32}}) {
     const ByteBuffer patch = CreateBps(BufferOf(source), BufferOf(target), "{}");
     EXPECT_LE(ActionBytes(patch), most);
     EXPECT_EQ(Apply(BytesOf(patch), source), target);
+    EXPECT_EQ(testing::ReferenceBpsApply(BytesOf(patch), source), target);
   }
 }
 
