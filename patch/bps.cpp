@@ -169,17 +169,14 @@ class SourceIndex {
   std::vector<std::uint32_t> slots_;  // block number + 1; 0 for none
 };
 
-struct Match {
-  std::int64_t target = 0;
-  std::int64_t source = 0;
-  std::int64_t length = 0;
-};
+using Match = SourceMatch;
 
 class BpsCreator {
  public:
-  BpsCreator(const ByteBuffer& source, const ByteBuffer& target, ByteBuffer& out)
+  BpsCreator(const ByteBuffer& source, const ByteBuffer& target, ByteBuffer& out,
+             std::vector<SourceMatch>* copies = nullptr)
       : source_(source.data()), source_size_(source.size()), target_(target.data()), target_size_(target.size()),
-        out_(out), index_(source_, source_size_) {}
+        out_(out), index_(source_, source_size_), copies_(copies) {}
 
   void Run() {
     std::int64_t at = 0, literal = 0;
@@ -276,6 +273,7 @@ class BpsCreator {
   }
 
   void Copy(const Match& match) {
+    if (copies_) copies_->push_back(match);
     shift_ = match.source - match.target;
     if (shift_ == 0) return WriteAction(kSourceRead, match.length);
     WriteAction(kSourceCopy, match.length);
@@ -289,6 +287,7 @@ class BpsCreator {
   std::int64_t target_size_;
   ByteBuffer& out_;
   SourceIndex index_;
+  std::vector<SourceMatch>* copies_;
   std::int64_t shift_ = 0;  // source offset minus target offset of the last copy
   std::int64_t source_cursor_ = 0;
   std::int64_t target_cursor_ = 0;
@@ -393,6 +392,13 @@ ByteBuffer CreateBps(const ByteBuffer& source, const ByteBuffer& target, const s
   WriteLittle32(out, WholeCrc32(target.data(), target.size()));
   WriteLittle32(out, WholeCrc32(out.data(), out.size()));
   return out;
+}
+
+std::vector<SourceMatch> MatchSource(const ByteBuffer& source, const ByteBuffer& target) {
+  ByteBuffer actions;
+  std::vector<SourceMatch> copies;
+  BpsCreator(source, target, actions, &copies).Run();
+  return copies;
 }
 
 }  // namespace pkb

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/byte_buffer.h"
 
@@ -38,6 +39,16 @@ struct BpsHeader {
 // Checks the source's size and CRC-32, builds the target and checks its
 // CRC-32. Throws PatchError (kBroken, kWrongBase).
 [[nodiscard]] ByteBuffer ApplyBps(const ByteBuffer& patch, const ByteBuffer& source);
+
+// A stretch of the target that is a copy of the source.
+struct SourceMatch {
+  std::int64_t target = 0;
+  std::int64_t source = 0;
+  std::int64_t length = 0;
+};
+
+// The copies CreateBps makes, in target order; the target's other bytes are new.
+[[nodiscard]] std::vector<SourceMatch> MatchSource(const ByteBuffer& source, const ByteBuffer& target);
 
 // A patch that copies from anywhere in the source: an inserted or removed
 // block, or a shifted tail, costs a few bytes.

@@ -1,9 +1,12 @@
 #include "patch/text_patch.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "base/hex_text.h"
+#include "patch/bps.h"
 #include "patch/patch.h"
 
 namespace pkb {
@@ -81,6 +84,81 @@ std::string LineHolds(const TextPatchRun& run) { return "line " + std::to_string
 
 [[noreturn]] void WrongBase(const std::string& what) { throw PatchError(PatchError::Fault::kWrongBase, what); }
 
+// One line's run: at `offset`, `old_count` bytes of the source become the
+// `new_count` bytes of the target from `new_from`.
+struct Splice {
+  std::int64_t offset = 0, old_count = 0, new_from = 0, new_count = 0;
+};
+
+// `splice` as lines without the bytes both sides share: runs of equal length
+// split where their bytes agree, others cut of their equal ends.
+void AddSplice(const ByteBuffer& source, const ByteBuffer& target, Splice splice, std::vector<Splice>& splices) {
+  const std::uint8_t* old_bytes = source.data() + splice.offset;
+  const std::uint8_t* new_bytes = target.data() + splice.new_from;
+  if (splice.old_count == splice.new_count) {
+    for (std::int64_t i = 0; i < splice.old_count;) {
+      if (old_bytes[i] == new_bytes[i]) {
+        ++i;
+        continue;
+      }
+      const std::int64_t end =
+          std::mismatch(old_bytes + i, old_bytes + splice.old_count, new_bytes + i, std::not_equal_to<>()).first -
+          old_bytes;
+      splices.push_back({splice.offset + i, end - i, splice.new_from + i, end - i});
+      i = end;
+    }
+    return;
+  }
+  std::int64_t front = 0;
+  while (front < std::min(splice.old_count, splice.new_count) && old_bytes[front] == new_bytes[front]) ++front;
+  std::int64_t back = 0;
+  while (back < std::min(splice.old_count, splice.new_count) - front &&
+         old_bytes[splice.old_count - 1 - back] == new_bytes[splice.new_count - 1 - back])
+    ++back;
+  splices.push_back({splice.offset + front, splice.old_count - front - back, splice.new_from + front,
+                     splice.new_count - front - back});
+}
+
+std::vector<Splice> InPlaceSplices(const ByteBuffer& source, const ByteBuffer& target) {
+  std::vector<Splice> splices;
+  for (const ByteRun& run : ChangedRuns(source, target)) {
+    const std::int64_t count = run.last - run.first + 1;
+    splices.push_back({run.first, std::min(count, std::max<std::int64_t>(source.size() - run.first, 0)), run.first,
+                       std::min(count, std::max<std::int64_t>(target.size() - run.first, 0))});
+  }
+  return splices;
+}
+
+// Nothing where a copy comes from before the one ahead of it (a moved block):
+// runs of a text patch keep the source's order.
+std::optional<std::vector<Splice>> AlignedSplices(const ByteBuffer& source, const ByteBuffer& target) {
+  std::vector<Splice> splices;
+  std::int64_t source_at = 0, target_at = 0;
+  for (const SourceMatch& copy : MatchSource(source, target)) {
+    if (copy.source < source_at) return std::nullopt;
+    AddSplice(source, target, {source_at, copy.source - source_at, target_at, copy.target - target_at}, splices);
+    source_at = copy.source + copy.length;
+    target_at = copy.target + copy.length;
+  }
+  AddSplice(source, target, {source_at, source.size() - source_at, target_at, target.size() - target_at}, splices);
+  return splices;
+}
+
+std::string TextOf(const ByteBuffer& source, const ByteBuffer& target, const std::vector<Splice>& splices) {
+  std::string text(kTextPatchFirstLine);
+  text += '\n';
+  if (source.size() != target.size())
+    text += "size " + std::to_string(source.size()) + ' ' + std::to_string(target.size()) + '\n';
+  for (const Splice& splice : splices) {
+    text += HexOffset(splice.offset) + ':';
+    if (splice.old_count > 0) text += ' ' + SpacedHex(source.data() + splice.offset, splice.old_count);
+    text += " ->";
+    if (splice.new_count > 0) text += ' ' + SpacedHex(target.data() + splice.new_from, splice.new_count);
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 TextPatch ReadTextPatch(const ByteBuffer& patch) {
@@ -146,19 +224,13 @@ ByteBuffer ApplyTextPatch(const ByteBuffer& patch, const ByteBuffer& source) {
 }
 
 ByteBuffer CreateTextPatch(const ByteBuffer& source, const ByteBuffer& target) {
-  std::string text(kTextPatchFirstLine);
-  text += '\n';
-  if (source.size() != target.size())
-    text += "size " + std::to_string(source.size()) + ' ' + std::to_string(target.size()) + '\n';
-  for (const ByteRun& run : ChangedRuns(source, target)) {
-    const std::int64_t count = run.last - run.first + 1;
-    const std::int64_t old_count = std::min(count, std::max<std::int64_t>(source.size() - run.first, 0));
-    const std::int64_t new_count = std::min(count, std::max<std::int64_t>(target.size() - run.first, 0));
-    text += HexOffset(run.first) + ':';
-    if (old_count > 0) text += ' ' + SpacedHex(source.data() + run.first, old_count);
-    text += " ->";
-    if (new_count > 0) text += ' ' + SpacedHex(target.data() + run.first, new_count);
-    text += '\n';
+  // Runs at equal offsets, or runs between the copies the BPS creator finds
+  // (an inserted element is then one line, not a change of every byte after
+  // it): whichever reads shorter.
+  std::string text = TextOf(source, target, InPlaceSplices(source, target));
+  if (const std::optional<std::vector<Splice>> aligned = AlignedSplices(source, target)) {
+    std::string shorter = TextOf(source, target, *aligned);
+    if (shorter.size() < text.size()) text.swap(shorter);
   }
   return ByteBuffer(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int64_t>(text.size()));
 }

@@ -37,9 +37,9 @@ std::string Out(const CliResult& result) { return TextOf(result.out); }
 
 // A folder with the packed source and target, and the patch between them.
 struct PatchFolder {
-  PatchFolder(const std::string& format = "bps") {
+  explicit PatchFolder(const std::string& format = "bps", const Bytes& target = kTarget) {
     folder.Write("OLD.SV4", Packed(kSource));
-    folder.Write("NEW.SV4", Packed(kTarget));
+    folder.Write("NEW.SV4", Packed(target));
     const CliResult made = RunCli(folder.File(""), {"patch", "create", "--format", format, "-o", "p", "OLD.SV4", "NEW.SV4"});
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(made.err, "");
@@ -67,7 +67,7 @@ TEST(CliPatch, CreateNamesThePatchAfterTheTargetAndTakesPlainFilesAsTheyAre) {
   folder.Write("NEW.SV4", Packed(kTarget));
   ASSERT_EQ(RunCli(folder.File(""), {"patch", "create", "--format", "text", "OLD.SV4", "NEW.SV4"}).status, 0);
   EXPECT_EQ(TextOf(TempFolder::Read(folder.File("NEW.SV4.txt"))),
-            "PKB RLE patch 1\nsize 20 21\n00000F: 35 36 37 38 39 -> 58 35 36 37 38\n000014: -> 39\n");
+            "PKB RLE patch 1\nsize 20 21\n00000F: -> 58\n");
   // Without decoding, the patch is over the packed bytes, trailers and all.
   ASSERT_EQ(RunCli(folder.File(""), {"patch", "create", "--plain", "OLD.SV4", "NEW.SV4"}).status, 0);
   const CliResult info = RunCli(folder.File(""), {"patch", "info", "NEW.SV4.bps"});
@@ -97,16 +97,20 @@ TEST(CliPatch, InfoGivesSizesCrcsAndMetadataAndWithASourceTheChangedRuns) {
 TEST(CliPatch, RefusesAWrongBaseWritingNothing) {
   struct {
     const char* format;
+    Bytes target, file;
     std::string line;
   } const cases[] = {
-      {"bps", "PARK.SV4: wrong base: found 20 bytes with CRC32 6A828784, the patch expects 20 bytes with CRC32 "
-              "135E3F20; nothing written\n"},
-      {"text", "PARK.SV4: wrong base: line 3 does not hold: 00000F holds 35 36 37 38 30, not 35 36 37 38 39; "
-               "nothing written\n"},
+      {"bps", kTarget, kOther,
+       "PARK.SV4: wrong base: found 20 bytes with CRC32 6A828784, the patch expects 20 bytes with CRC32 "
+       "135E3F20; nothing written\n"},
+      {"text", TextBytes("PARK DATA 01234X6789"), TextBytes("PARK DATA 01234Z6789"),
+       "PARK.SV4: wrong base: line 2 does not hold: 00000F holds 5A, not 35; nothing written\n"},
+      {"text", kTarget, Bytes(kSource.begin(), kSource.end() - 1),
+       "PARK.SV4: wrong base: line 2 does not hold: the file has 19 bytes, not 20; nothing written\n"},
   };
   for (const auto& c : cases) {
-    const PatchFolder made(c.format);
-    made.folder.Write("PARK.SV4", Packed(kOther));
+    const PatchFolder made(c.format, c.target);
+    made.folder.Write("PARK.SV4", Packed(c.file));
     const std::vector<std::string> before = made.folder.Names();
     const CliResult result = RunCli(made.folder.File(""), {"patch", "apply", "p", "PARK.SV4"});
     EXPECT_EQ(result.status, 1);

@@ -51,7 +51,7 @@ TEST(SummaryOfPatch, GivesWhatEachFormatHolds) {
   EXPECT_EQ(ips.records, 1);
   EXPECT_EQ(ips.target_size, 3);
   const PatchSummary text = SummaryOfPatch(CreatePatch(PatchFormat::kText, source, target));
-  EXPECT_EQ(text.records, 2);
+  EXPECT_EQ(text.records, 1);  // "000001: 42 43 -> 78 43 44"
   EXPECT_EQ(text.source_size, 3);
   EXPECT_EQ(text.source_crc, std::nullopt);
 }

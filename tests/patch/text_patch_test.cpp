@@ -22,6 +22,8 @@ ByteBuffer Text(const std::string& text) {
 
 std::string TextOf(const ByteBuffer& bytes) { return {bytes.data(), bytes.data() + bytes.size()}; }
 
+// An inserted or removed block is one line, whatever follows it; runs at
+// equal offsets where those read shorter.
 TEST(CreateTextPatch, WritesALineARunAndTheSizeWhereItChanges) {
   const Bytes source = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
   EXPECT_EQ(TextOf(CreateTextPatch(BufferOf(source), BufferOf({'A', 'x', 'C', 'D', 'y', 'z', 'G', 'H', 'I', 'J'}))),
@@ -31,8 +33,18 @@ TEST(CreateTextPatch, WritesALineARunAndTheSizeWhereItChanges) {
             "000004: 45 46 -> 79 7A\n"
             "000008: -> 49 4A\n");
   EXPECT_EQ(TextOf(CreateTextPatch(BufferOf(source), BufferOf({'A', 'B', 'C', 'd'}))),
-            "PKB RLE patch 1\nsize 8 4\n000003: 44 -> 64\n000004: 45 46 47 48 ->\n");
+            "PKB RLE patch 1\nsize 8 4\n000003: 44 45 46 47 48 -> 64\n");
   EXPECT_EQ(TextOf(CreateTextPatch(BufferOf(source), BufferOf(source))), "PKB RLE patch 1\n");
+  Bytes long_source(300);
+  for (std::size_t i = 0; i < long_source.size(); ++i) long_source[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
+  Bytes inserted = long_source;
+  inserted.insert(inserted.begin() + 100, {0x14, 0x15});
+  Bytes removed = long_source;
+  removed.erase(removed.begin() + 200, removed.begin() + 203);
+  EXPECT_EQ(TextOf(CreateTextPatch(BufferOf(long_source), BufferOf(inserted))),
+            "PKB RLE patch 1\nsize 300 302\n000064: -> 14 15\n");
+  EXPECT_EQ(TextOf(CreateTextPatch(BufferOf(long_source), BufferOf(removed))),
+            "PKB RLE patch 1\nsize 300 297\n0000C8: 04 29 4E ->\n");
 }
 
 // Any file holding the old bytes takes the patch, whatever else it holds.
