@@ -115,14 +115,22 @@ std::string OutputOf(const ParsedArguments& parsed, const std::string& file) {
   return PatchedName(file);
 }
 
-// One FILE's line, in words or as JSON.
+// One FILE's line, in words or as JSON: on standard output, or on standard
+// error where the patched bytes go to standard output.
 void PrintOutcome(const ParsedArguments& parsed, const std::string& file, const std::string& result,
                   const std::string& detail) {
-  if (parsed.Has(kJsonFlag)) {
-    PrintJson({{"file", file}, {"result", result}, {"detail", detail}});
+  const bool json = parsed.Has(kJsonFlag);
+  const Json outcome = {{"file", file}, {"result", result}, {"detail", detail}};
+  if (OutputOf(parsed, file) != kStandardStream) {
+    if (json) return PrintJson(outcome);
+    std::cout << NameOf(file) << ": " << (result == "patched" ? "" : result + ": ") << detail << '\n';
     return;
   }
-  std::cout << NameOf(file) << ": " << (result == "patched" ? "" : result + ": ") << detail << '\n';
+  std::cout.flush();
+  if (json)
+    std::cerr << outcome.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+  else
+    std::cerr << NameOf(file) << ": " << (result == "patched" ? "" : result + ": ") << detail << '\n';
 }
 
 // Reads FILE, applies the patch, packs a packed one again and writes it;

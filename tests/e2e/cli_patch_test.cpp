@@ -197,6 +197,16 @@ TEST(CliPatch, IpsRefusesAChangePast16MiB) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("NEW.ips")));
 }
 
+// The patched bytes alone on standard output; the line goes to standard error.
+TEST(CliPatch, AppliesOntoStandardOutput) {
+  const PatchFolder made;
+  made.folder.Write("plain.bin", kSource);
+  const CliResult result = RunCli(made.folder.File(""), {"patch", "apply", "-o", "-", "p", "plain.bin"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kTarget);
+  EXPECT_EQ(result.err, "plain.bin: patched onto standard output\n");
+}
+
 TEST(CliPatch, ApplyPrintsEachResultAsJson) {
   const PatchFolder made;
   made.folder.Write("A.SV4", Packed(kSource));
