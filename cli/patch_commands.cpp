@@ -119,18 +119,15 @@ std::string OutputOf(const ParsedArguments& parsed, const std::string& file) {
 // error where the patched bytes go to standard output.
 void PrintOutcome(const ParsedArguments& parsed, const std::string& file, const std::string& result,
                   const std::string& detail) {
-  const bool json = parsed.Has(kJsonFlag);
   const Json outcome = {{"file", file}, {"result", result}, {"detail", detail}};
-  if (OutputOf(parsed, file) != kStandardStream) {
-    if (json) return PrintJson(outcome);
-    std::cout << NameOf(file) << ": " << (result == "patched" ? "" : result + ": ") << detail << '\n';
-    return;
-  }
+  const bool beside_the_bytes = OutputOf(parsed, file) == kStandardStream;
+  if (parsed.Has(kJsonFlag) && !beside_the_bytes) return PrintJson(outcome);
   std::cout.flush();
-  if (json)
-    std::cerr << outcome.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+  std::ostream& lines = beside_the_bytes ? std::cerr : std::cout;
+  if (parsed.Has(kJsonFlag))
+    lines << outcome.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
   else
-    std::cerr << NameOf(file) << ": " << (result == "patched" ? "" : result + ": ") << detail << '\n';
+    lines << NameOf(file) << ": " << (result == "patched" ? "" : result + ": ") << detail << '\n';
 }
 
 // Reads FILE, applies the patch, packs a packed one again and writes it;
