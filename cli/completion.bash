@@ -21,10 +21,15 @@ _pkbrle_cli_files()
     ((files)) && COMPREPLY=("${matched[@]}")
 }
 
-# The commands the program's --help lists.
+# The commands the program's --help lists; with $2, the second words of the
+# commands whose first word is $2 ("patch create").
 _pkbrle_cli_commands()
 {
-    "$1" --help 2>/dev/null | sed -n 's/^  pkbrle-cli \([a-z]*\).*/\1/p'
+    if [[ -n ${2:-} ]]; then
+        "$1" --help 2>/dev/null | sed -n "s/^  pkbrle-cli $2 \([a-z]*\).*/\1/p"
+    else
+        "$1" --help 2>/dev/null | sed -n 's/^  pkbrle-cli \([a-z]*\).*/\1/p' | uniq
+    fi
 }
 
 _pkbrle_cli()
@@ -40,6 +45,16 @@ _pkbrle_cli()
     fi
 
     local command=${words[1]}
+    # A command of two words: the second is completed, then counts as part of it.
+    local second_words
+    second_words=$(_pkbrle_cli_commands "$program" "$command")
+    if [[ -n $second_words ]]; then
+        if ((cword == 2)); then
+            COMPREPLY=($(compgen -W "$second_words" -- "$cur"))
+            return
+        fi
+        command="$command ${words[2]}"
+    fi
     case $prev in
         --kind)
             if [[ ${words[1]} == elements ]]; then
@@ -54,6 +69,14 @@ _pkbrle_cli()
             COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
             return
             ;;
+        --format)
+            COMPREPLY=($(compgen -W 'bps ips text' -- "$cur"))
+            return
+            ;;
+        --source)
+            _filedir
+            return
+            ;;
         --hex | --text | --from | --by | --equals | --only | --expect)
             return
             ;;
@@ -65,10 +88,12 @@ _pkbrle_cli()
 
     if [[ $command == help ]]; then
         ((cword == 2)) && COMPREPLY=($(compgen -W "$(_pkbrle_cli_commands "$program")" -- "$cur"))
+        ((cword == 3)) && COMPREPLY=($(compgen -W "$(_pkbrle_cli_commands "$program" "${words[2]}")" -- "$cur"))
         return
     fi
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$("$program" "$command" --help 2>/dev/null |
+        # shellcheck disable=SC2086 # a command of two words is two arguments
+        COMPREPLY=($(compgen -W "$("$program" $command --help 2>/dev/null |
             sed -n 's/^  \(-[^ ,]*\)\(, \(-[^ ]*\)\)\{0,1\}.*/\1 \3/p')" -- "$cur"))
         return
     fi

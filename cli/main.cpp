@@ -82,8 +82,39 @@ int RunCommand(const Command& command, Arguments arguments) {
   return kFailure;
 }
 
+// A command of two words ("patch create") is named by the first two arguments.
+const Command* FindCommand(Arguments arguments, std::size_t& words) {
+  words = 1;
+  if (const Command* command = FindCommand(arguments.front())) return command;
+  words = 2;
+  return arguments.size() > 1 ? FindCommand(arguments[0] + ' ' + arguments[1]) : nullptr;
+}
+
+// The commands of two words whose first word is `name`.
+std::vector<const Command*> CommandsUnder(const std::string& name) {
+  std::vector<const Command*> found;
+  for (const Command& command : Commands())
+    if (command.name.starts_with(name + ' ')) found.push_back(&command);
+  return found;
+}
+
+// Their usage lines; false when there are none.
+bool PrintGroupHelp(const std::string& name) {
+  const std::vector<const Command*> group = CommandsUnder(name);
+  for (const Command* command : group)
+    std::cout << (command == group.front() ? "Usage: " : "       ") << "pkbrle-cli " << command->usage << '\n';
+  if (!group.empty()) std::cout << "'pkbrle-cli " << name << " COMMAND --help' shows a command's options.\n";
+  return !group.empty();
+}
+
 int UnknownCommand(const std::string& name) {
-  PrintError("unknown command '" + name + "' (see pkbrle-cli --help)");
+  std::string second_words;
+  for (const Command* command : CommandsUnder(name))
+    second_words += (second_words.empty() ? "" : ", ") + std::string(command->name.substr(name.size() + 1));
+  if (second_words.empty())
+    PrintError("unknown command '" + name + "' (see pkbrle-cli --help)");
+  else
+    PrintError(name + " takes one of " + second_words + " (see pkbrle-cli --help)");
   return kFailure;
 }
 
@@ -93,11 +124,13 @@ int Help(Arguments arguments) {
     PrintHelp(std::cout);
     return kSuccess;
   }
-  if (arguments.size() > 1) {
+  std::size_t words = 0;
+  const Command* command = FindCommand(arguments, words);
+  if (arguments.size() > words) {
     PrintError("help takes one command");
     return kFailure;
   }
-  const Command* command = FindCommand(arguments.front());
+  if (!command && arguments.size() == 1 && PrintGroupHelp(arguments.front())) return kSuccess;
   if (!command) return UnknownCommand(arguments.front());
   PrintCommandHelp(*command);
   return kSuccess;
@@ -133,8 +166,11 @@ int Main(const std::vector<std::string>& arguments) {
     std::cout << "pkbrle-cli " PKBRLE_VERSION "\n";
     return kSuccess;
   }
-  const Command* command = FindCommand(name);
-  return command ? RunCommand(*command, Arguments(arguments).subspan(1)) : UnknownCommand(name);
+  std::size_t words = 0;
+  const Command* command = FindCommand(arguments, words);
+  if (!command && arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h") && PrintGroupHelp(name))
+    return kSuccess;
+  return command ? RunCommand(*command, Arguments(arguments).subspan(words)) : UnknownCommand(name);
 }
 
 }  // namespace pkb::cli

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets, each file named for the edge it pins."""
 import pathlib
+import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
 HEADER = bytes(16)
@@ -197,6 +198,69 @@ SET_VALUE = {
     "bytes-short": b"\x0c0102",
     "bits-of-64": b"\x0d0xFFFFFFFFFFFFFFFF",
 }
+def bps_number(value):
+    out = bytearray()
+    while True:
+        low = value & 0x7F
+        value >>= 7
+        if value == 0:
+            return bytes(out + bytes([low | 0x80]))
+        out.append(low)
+        value -= 1
+
+
+def bps(source_size, target_size, actions, source=b"", target=b""):
+    body = b"BPS1" + bps_number(source_size) + bps_number(target_size) + bps_number(2) + b"{}" + actions
+    body += zlib.crc32(source).to_bytes(4, "little") + zlib.crc32(target).to_bytes(4, "little")
+    return body + zlib.crc32(body).to_bytes(4, "little")
+
+
+def action(kind, length, *offset):
+    return bps_number((length - 1) << 2 | kind) + b"".join(bps_number(o) for o in offset)
+
+
+def pair(source, target):
+    """The first byte cuts the rest so that the source comes first."""
+    return bytes([-(-255 * len(source) // max(len(source) + len(target), 1))]) + source + target
+
+
+PAIRS = {
+    "empty": b"",
+    "same": pair(distinct(40), distinct(40)),
+    "one-changed": pair(distinct(80), distinct(40) + b"X" + distinct(80)[41:]),
+    "inserted": pair(distinct(100), distinct(50) + b"12345678" + distinct(100)[50:]),
+    "removed": pair(distinct(100), distinct(30) + distinct(100)[38:]),
+    "grown-and-cut": pair(b"A" * 60, b"A" * 30),
+}
+
+# The source these patches are made for is the fuzz target's 64 counting bytes;
+# the targets' CRC32s need not hold, the reading is what is fuzzed.
+BPS = dict(PAIRS)
+BPS.update({
+    "each-action": bps(64, 12, action(0, 2) + action(1, 3) + b"xyz" + action(2, 3, 8) + action(3, 4, 2 << 1 | 0)),
+    "target-copy-run": bps(64, 9, action(1, 1) + b"r" + action(3, 8, 0)),
+    "source-copy-back": bps(64, 4, action(2, 2, 20 << 1) + action(2, 2, 22 << 1 | 1)),
+    "truncated": bps(64, 3, action(0, 3))[:-5],
+    "past-target": bps(64, 1, action(0, 2)),
+})
+
+IPS = dict(PAIRS)
+IPS.update({
+    "record": b"PATCH\x00\x00\x02\x00\x02ABEOF",
+    "run-past-end": b"PATCH\x00\x00\x3e\x00\x00\x00\x08\x07EOF",
+    "cut": b"PATCH\x00\x00\x01\x00\x01ZEOF\x00\x00\x10",
+    "no-end": b"PATCH\x00\x00\x01\x00\x01Z",
+    "cut-short": b"PATCHEOF\x00\x01",
+})
+
+TEXTPATCH = dict(PAIRS)
+TEXTPATCH.update({
+    "runs": b"PKB RLE patch 1\n# comment\n000001: 07 -> 41 42\n000005: 23 2A ->\n",
+    "size": b"PKB RLE patch 1\r\nsize 64 65\r\n40: -> 00\r\n",
+    "wrong-base": b"PKB RLE patch 1\n000000: 01 -> 02\n",
+    "out-of-order": b"PKB RLE patch 1\n000004: 1C -> 00\n000002: 0E -> 00\n",
+    "bad-hex": b"PKB RLE patch 1\n00000x: 0 -> 0\n",
+})
 
 
 def write(name, files):
@@ -216,3 +280,6 @@ if __name__ == "__main__":
     write("cli_arguments_fuzz", CLI_ARGUMENTS)
     write("labels_reader_fuzz", LABELS_READER)
     write("set_value_fuzz", SET_VALUE)
+    write("bps_fuzz", BPS)
+    write("ips_fuzz", IPS)
+    write("textpatch_fuzz", TEXTPATCH)

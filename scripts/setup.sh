@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-x11-0 fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
   pybind11-dev python3-dev python3-pytest python3-mypy
+  xdelta3
 )
 packages+=("$@")  # what one script needs besides, e.g. lintian for the package
 

@@ -22,8 +22,9 @@ page=$(MANWIDTH=250 man -l "$man_folder"/pkbrle-cli.1 2>/dev/null)
 options_of() { sed -n '/^Options:/,$p' | grep -oE '^  -[^ ,]+(, -[^ ]+)?' | tr -d ' ' | tr ',' '\n'; }
 # The lines of the rendered page from the heading matching $1 to the next heading.
 part_of_page() { awk -v head="$1" '$0 ~ head { on = 1; print; next } on && /^(   )?[^ ]/ { on = 0 } on' <<<"$page"; }
-commands=$("$cli" --help | sed -n 's/^  pkbrle-cli \([a-z]*\).*/\1/p')
-[ "$(wc -w <<<"$commands")" -ge 6 ] || fail "pkbrle-cli --help lists the commands: $commands"
+# A command is one word, or two ("patch create"); one a line.
+commands=$("$cli" --help | sed -n 's/^  pkbrle-cli \([a-z]*\( [a-z][a-z]*\)\{0,1\}\)\( .*\)\{0,1\}$/\1/p')
+[ "$(wc -l <<<"$commands")" -ge 6 ] || fail "pkbrle-cli --help lists the commands: $commands"
 
 check_options() {  # where, help text, part of the page, options described elsewhere
   local option
@@ -33,13 +34,13 @@ check_options() {  # where, help text, part of the page, options described elsew
   done
 }
 check_options "pkbrle-cli" "$("$cli" --help)" "$(part_of_page '^OPTIONS')"
-for command in $commands; do
+while read -r command; do
   part=$(part_of_page "^   $command ")
   [ -n "$part" ] || fail "the manual page has no part for $command"
   # -h and --help are every command's: the page describes them once, under OPTIONS.
-  check_options "$command" "$("$cli" "$command" --help)" "$part" '-h|--help'
-
-done
+  # shellcheck disable=SC2086 # a command of two words is two arguments
+  check_options "$command" "$("$cli" $command --help)" "$part" '-h|--help'
+done <<<"$commands"
 
 # --- completion ------------------------------------------------------------
 
@@ -77,10 +78,16 @@ expect_completion "" pkbrle-cli find --hex ""
 expect_completion "1 2 4" pkbrle-cli changes --width ""
 expect_completion "" pkbrle-cli changes --by ""
 expect_completion "decode diff" pkbrle-cli help d
+expect_completion "patch" pkbrle-cli p
+expect_completion "apply create info merge" pkbrle-cli patch ""
+expect_completion "info" pkbrle-cli help patch i
+expect_completion "bps ips text" pkbrle-cli patch create --format ""
+expect_completion "PARK.SV4 PARK.SV4DECODED RIDE.TD4ENCODED notes.txt ride.td4 sub" pkbrle-cli patch apply ""
 # Every option of every command's help, and only those.
-for command in $commands; do
-  expect_completion "$("$cli" "$command" --help | options_of | sort | xargs)" pkbrle-cli "$command" -
-done
+while read -r command; do
+  # shellcheck disable=SC2086 # a command of two words is two words
+  expect_completion "$("$cli" $command --help | options_of | sort | xargs)" pkbrle-cli $command -
+done <<<"$commands"
 rm -f PARK.SV4 ride.td4 RIDE.TD4ENCODED
 expect_completion "PARK.SV4DECODED notes.txt sub" pkbrle-cli decode ""
 

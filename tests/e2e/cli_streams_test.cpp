@@ -151,7 +151,7 @@ TEST(CliMemory, EveryCommandSaysWhenMemoryRunsOut) {
       {"verify", "BOMB.SV4"},                    {"inspect", "MAP"},
       {"inspect", "--decode", "BOMB.SV4"},       {"find", "--hex", "02", "MAP", "BOMB.SV4"},
       {"find", "--decode", "--hex", "01", "BOMB.SV4"}, {"diff", "MAP", "BOMB.SV4"},
-      {"diff", "--elements", "MAP", "MAP"},
+      {"diff", "--elements", "MAP", "MAP"},      {"patch", "create", "-o", "/dev/null", "MAP", "BOMB.SV4"},
   };
   for (const std::vector<std::string>& command : commands) {
     int out_of_memory = 0;

@@ -87,6 +87,19 @@ input=packed.SV4 same_as_linux decode -
 same_as_linux verify packed.SV4 image.bin
 same_as_linux find --all --hex 0D0A image.bin
 
+# A patch applied in place replaces each file whole, as on Linux; a packed one stays packed.
+python3 -c 'import sys; b = bytearray(open("image.bin", "rb").read()); b[100:100] = b"NEW BYTES"; b[5000] ^= 1
+sys.stdout.buffer.write(b)' >image2.bin
+"$linux_cli" patch create -o change.bps image.bin image2.bin
+same_as_linux patch apply -o out.SV4 change.bps packed.SV4
+same_as_linux patch info --json --source packed.SV4 change.bps
+cp packed.SV4 inplace.SV4 && cp image2.bin wrong.bin
+result=$(windows patch apply --in-place change.bps inplace.SV4 wrong.bin)
+[ "$(head -2 <<<"$result")" = $'status 1\ninplace.SV4: patched in place, packed and checked' ] ||
+  fail "patch apply --in-place over two files, one wrong: $result"
+"$linux_cli" decode -o - inplace.SV4 | cmp -s - image2.bin || fail "patch apply --in-place gives the patched image, packed"
+cmp -s wrong.bin image2.bin || fail "patch apply --in-place leaves a wrong base as it was"
+
 # NUL (any case) is written directly: nothing named NUL appears.
 same_as_linux decode -o NUL packed.SV4
 same_as_linux encode -o nul image.bin
