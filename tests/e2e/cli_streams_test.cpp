@@ -32,7 +32,7 @@ TEST(CliStandardOutput, AFullDeviceFailsEveryCommandWithTheReason) {
   const TempFolder folder;
   folder.Write("PARK.SV4", kSavedGame);
   folder.Write("IMAGE", kImage);
-  folder.Write("MAP", Bytes(16 + 8, 0));
+  folder.Write("MAP", Bytes(16 + 16384 * 8, 0));
   const std::string write_error = "pkbrle-cli: write error: No space left on device\n";
   const std::string stream_error = "pkbrle-cli: Stream write error on standard output: No space left on device\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
