@@ -58,6 +58,27 @@ TEST(CliStandardOutput, AFullDeviceFailsEveryCommandWithTheReason) {
   }
 }
 
+// The commands that write long lists in blocks fail long before the end, where
+// the last flush has nothing left to fail on: the reason is still named.
+TEST(CliStandardOutput, LongListsNameTheReasonOfAClosedOrFullOutput) {
+  const TempFolder folder;
+  folder.Write("MAP", Bytes(16 + 16384 * 8, 0));
+  folder.Write("OLD", Bytes(100000, 0));
+  folder.Write("NEW", Bytes(100000, 1));
+  CliOptions full;
+  full.output_path = "/dev/full";
+  CliOptions closed;
+  closed.output_closed = true;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"elements", "MAP"}, {"changes", "--width", "1", "--increased", "OLD", "NEW"}}) {
+    for (const auto& [options, reason] : {std::pair{full, "No space left on device"}, {closed, "Bad file descriptor"}}) {
+      const CliResult result = RunCli(folder.File(""), arguments, options);
+      EXPECT_EQ(result.status, 2) << arguments.front() << ", " << reason;
+      EXPECT_EQ(result.err, std::string("pkbrle-cli: write error: ") + reason + "\n") << arguments.front();
+    }
+  }
+}
+
 // A FIFO is read and written as a stream, never replaced by a file.
 TEST(CliStandardOutput, FifosAreReadAndWrittenInPlace) {
   const TempFolder folder;
