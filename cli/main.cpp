@@ -124,6 +124,7 @@ int FinishStandardOutput(int status) {
 void RegisterCommand(Command command) { Commands().push_back(std::move(command)); }
 
 int Main(const std::vector<std::string>& arguments) {
+  LeaveStartUp();
   if (arguments.empty()) {
     PrintHelp(std::cerr);
     return kFailure;
