@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <cstdlib>
 #include <mutex>
 #include <random>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/input_file.h"
@@ -181,6 +184,65 @@ void TakeOverOwnerAndMode(int fd, const struct stat& replaced) {
 
 bool CannotCreateIn(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
+// --- the last copy of an in-place write ----------------------------------------
+
+constexpr std::int64_t kCopyBlock = std::int64_t{256} << 10;
+
+// An unnamed file to read back: beside the target, else in the system's
+// temporary folder, else in memory. Nothing of it is ever left behind.
+Descriptor UnnamedScratch(const std::string& folder) {
+  Descriptor scratch(::open(OpenableFolder(folder).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (scratch.valid()) return scratch;
+  const char* system_temporary = std::getenv("TMPDIR");
+  scratch = Descriptor(::open(system_temporary != nullptr && *system_temporary != '\0' ? system_temporary : "/tmp",
+                              O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (scratch.valid()) return scratch;
+#ifdef __linux__
+  return Descriptor(::memfd_create("pkbrle-output", MFD_CLOEXEC));
+#else
+  return scratch;
+#endif
+}
+
+// Makes sure the file system holds `size` bytes for `fd` without changing a
+// byte or the size. False (errno set) only when it cannot: a file system
+// that cannot reserve space says nothing, and the bytes past the old end are
+// written before any old byte then.
+bool Reserve(int fd, std::int64_t size) {
+#ifdef __linux__
+  if (size == 0) return true;
+  int result = 0;
+  do {
+    result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+#else
+  (void)fd;
+  (void)size;
+  return true;
+#endif
+}
+
+// Copies bytes [first, end) of `from` to the same places in `to`.
+bool CopyRange(int from, int to, std::int64_t first, std::int64_t end, std::vector<std::uint8_t>& block) {
+  for (std::int64_t at = first; at < end;) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, std::ssize(block)));
+    const ssize_t got = ::pread(from, block.data(), want, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) errno = EIO;
+    if (got <= 0) return false;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t written = ::pwrite(to, block.data() + put, static_cast<std::size_t>(got - put), at + put);
+      if (written < 0 && errno == EINTR) continue;
+      if (written == 0) errno = EIO;
+      if (written <= 0) return false;
+      put += written;
+    }
+    at += got;
+  }
+  return true;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path, Temporary temporary, Waiting waiting)
@@ -204,8 +266,16 @@ OutputFile::OutputFile(const std::string& path, Temporary temporary, Waiting wai
   } else {
     OpenTemporary(FolderOf(target_), &status, temporary);
   }
-  if (kind_ == Kind::kInPlace) file_ = Descriptor(::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (kind_ == Kind::kInPlace) OpenInPlace();
   if (!file_.valid()) throw CannotCreateFile(path_, ErrorText(errno));
+}
+
+// The target is opened now, so that a file that cannot be written is refused
+// before a byte is made; the bytes go to the scratch file until Commit.
+void OutputFile::OpenInPlace() {
+  in_place_ = Descriptor(::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (!in_place_.valid()) throw CannotCreateFile(path_, ErrorText(errno));
+  file_ = UnnamedScratch(FolderOf(target_));
 }
 
 // A folder where no file may be created still lets a writable file in it be
@@ -242,8 +312,8 @@ void OutputFile::OpenNamedTemporary(const std::string& folder) {
 PlatformError OutputFile::WriteError(int error) const { return StreamWriteError(ErrorText(error), path_); }
 
 bool OutputFile::WritesInPlaceOver(const InputFile& input) const {
-  const bool through_temporary = kind_ == Kind::kUnnamed || kind_ == Kind::kNamed;
-  return !through_temporary && IsSameStoredFile(file_.get(), input.descriptor());
+  if (kind_ == Kind::kUnnamed || kind_ == Kind::kNamed) return false;
+  return IsSameStoredFile(kind_ == Kind::kInPlace ? in_place_.get() : file_.get(), input.descriptor());
 }
 
 OutputFile OutputFile::ToDescriptor(int descriptor) {
@@ -277,8 +347,7 @@ void OutputFile::Commit() {
       if (!file_.Close()) throw WriteError(errno);
       return;
     case Kind::kInPlace:
-      if (::ftruncate(file_.get(), written_) != 0 || ::fsync(file_.get()) != 0 || !file_.Close())
-        throw WriteError(errno);
+      CopyIntoTarget();
       return;
     case Kind::kUnnamed:
     case Kind::kNamed:
@@ -295,6 +364,31 @@ void OutputFile::Commit() {
         (void)::fsync(folder.get());
       return;
   }
+}
+
+// Every step that can fail for a foreseeable reason comes before the first
+// old byte is written: the block, the space, the bytes past the old end (the
+// size goes back when they fail). The signals that end the program politely
+// wait for the copy.
+void OutputFile::CopyIntoTarget() {
+  struct stat status {};
+  if (::fstat(in_place_.get(), &status) != 0) throw WriteError(errno);
+  const std::int64_t old_size = status.st_size;
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min(std::max<std::int64_t>(written_, 1), kCopyBlock)));
+  if (!Reserve(in_place_.get(), written_)) {
+    const int error = errno;
+    (void)!::ftruncate(in_place_.get(), old_size);  // gives back what was reserved
+    throw WriteError(error);
+  }
+  const SignalsHeld held;
+  if (written_ > old_size && !CopyRange(file_.get(), in_place_.get(), old_size, written_, block)) {
+    const int error = errno;
+    (void)!::ftruncate(in_place_.get(), old_size);
+    throw WriteError(error);
+  }
+  if (!CopyRange(file_.get(), in_place_.get(), 0, std::min(old_size, written_), block) ||
+      ::ftruncate(in_place_.get(), written_) != 0 || ::fsync(in_place_.get()) != 0 || !in_place_.Close())
+    throw WriteError(errno);
 }
 
 // An unnamed file gets a short random name beside the target first: rename

@@ -8,7 +8,15 @@
 //   through), the link stays a link;
 // - a regular file the user may not write: refused with "Cannot create file";
 // - a regular file with several hard links, or in a folder where no file can
-//   be created: written in place (every name sees the new bytes; not atomic);
+//   be created: written in place, so that every name sees the new bytes. The
+//   whole result goes to an unnamed temporary file first (in the target's
+//   folder, else the system's temporary folder, else memory); at Commit the
+//   target's new size is reserved, then the bytes past its old end are
+//   written, then the rest over the old bytes, and the file is cut to its new
+//   length. A failure before that last copy (bad input, a read error, a full
+//   disk) leaves the old bytes as they were; only a hard end during the last
+//   copy (SIGKILL, a crash, power loss) can leave the file partly rewritten.
+//   SIGINT, SIGTERM and SIGHUP wait for the copy to end.
 // - anything else: an unnamed temporary file in the target's folder (a short
 //   random name where the file system has no unnamed files), synced to disk,
 //   named and renamed over the target at Commit. A replaced file keeps its
@@ -64,6 +72,7 @@ class OutputFile {
         temporary_(std::exchange(other.temporary_, {})),
         kind_(std::exchange(other.kind_, Kind::kBorrowed)),
         file_(std::move(other.file_)),
+        in_place_(std::move(other.in_place_)),
         written_(other.written_),
         committed_(other.committed_) {}
   OutputFile& operator=(OutputFile&&) = delete;
@@ -71,18 +80,18 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() { Discard(); }
 
-  // Whether the bytes go straight into `input`'s file (written in place, a
-  // device, or a borrowed descriptor), so that writing would overwrite what
-  // is still to be read. A write through a temporary file never does: the
-  // input keeps its bytes until the rename.
+  // Whether the bytes go straight into `input`'s file (a device, or a
+  // borrowed descriptor), or end there by the last copy of an in-place write,
+  // so that the output would overwrite what it is made from. A write through
+  // a temporary file and a rename never does: the input keeps its bytes.
   [[nodiscard]] bool WritesInPlaceOver(const InputFile& input) const;
 
   // Appends `count` bytes; throws "Stream write error" with the reason.
   void Write(const void* bytes, std::int64_t count);
   // Makes the written bytes the target's content. Throws "Stream write error"
-  // when they cannot be stored, "Cannot create file <path>" when the file
-  // cannot be given its name; either way the target keeps its old content
-  // (but for an in-place write).
+  // when they cannot be stored (a full disk for an in-place write's new
+  // size), "Cannot create file <path>" when the file cannot be given its
+  // name; either way the target keeps its old content.
   void Commit();
 
  private:
@@ -91,7 +100,9 @@ class OutputFile {
   OutputFile() = default;
   void OpenTemporary(const std::string& folder, const struct stat* replaced, Temporary temporary);
   void OpenNamedTemporary(const std::string& folder);
+  void OpenInPlace();
   void NameTemporary();
+  void CopyIntoTarget();
   void Discard() noexcept;
   [[nodiscard]] PlatformError WriteError(int error) const;
 
@@ -99,7 +110,8 @@ class OutputFile {
   std::string target_;     // the final name, links followed
   std::string temporary_;  // the temporary file's name once it has one
   Kind kind_ = Kind::kBorrowed;
-  Descriptor file_;
+  Descriptor file_;     // where Write puts the bytes
+  Descriptor in_place_;  // an in-place write's target, which Commit copies them into
   std::int64_t written_ = 0;
   bool committed_ = false;
 };

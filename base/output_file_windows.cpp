@@ -60,6 +60,19 @@ void RemovePending(const std::wstring& name) {
   std::erase(pending.names, name);
 }
 
+// Ctrl+C, Ctrl+Break and closing the console wait while one is held: their
+// handler takes the same lock before it lets the program end.
+class ConsoleEndsHeld {
+ public:
+  ConsoleEndsHeld() : lock_(Pending().mutex) {
+    PendingNames& pending = Pending();
+    if (!pending.handler_installed) pending.handler_installed = ::SetConsoleCtrlHandler(RemovePendingNames, TRUE) != 0;
+  }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
+
 // --- names -------------------------------------------------------------------
 
 // The folder part of `name` with its separator (or a drive's colon), or "".
@@ -111,6 +124,82 @@ bool DeleteOnClose(const Descriptor& file, bool marked) {
 
 bool CannotCreateIn(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT; }
 
+// --- the last copy of an in-place write ----------------------------------------
+
+constexpr std::int64_t kCopyBlock = std::int64_t{256} << 10;
+
+// A scratch file to read back, beside the target or else in the system's
+// temporary folder; the system deletes it when its handle closes, however
+// the program ends.
+Descriptor Scratch(const std::string& folder) {
+  std::wstring system_temporary(MAX_PATH + 1, L'\0');
+  system_temporary.resize(::GetTempPathW(static_cast<DWORD>(system_temporary.size()), system_temporary.data()));
+  for (const std::string& place : {folder, Utf8Text(system_temporary)}) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      Descriptor scratch(::CreateFileW(WideText(RandomName(place)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+      if (scratch.valid()) return scratch;
+      if (::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+  }
+  return Descriptor();
+}
+
+// Makes sure the disk holds `size` bytes for `file` without changing a byte
+// or its length. False only for a full disk: where the space cannot be
+// reserved, the bytes past the old end are written before any old byte.
+bool Reserve(const Descriptor& file, std::int64_t size) {
+  FILE_STANDARD_INFO standard{};
+  if (!::GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard, sizeof standard) ||
+      size <= standard.AllocationSize.QuadPart)
+    return true;
+  FILE_ALLOCATION_INFO allocation{};
+  allocation.AllocationSize.QuadPart = size;
+  if (::SetFileInformationByHandle(file.get(), FileAllocationInfo, &allocation, sizeof allocation)) return true;
+  const DWORD error = ::GetLastError();
+  return error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL;
+}
+
+bool SetLength(const Descriptor& file, std::int64_t length) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = length;
+  return ::SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+OVERLAPPED At(std::int64_t offset) {
+  OVERLAPPED place{};
+  place.Offset = static_cast<DWORD>(offset);
+  place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return place;
+}
+
+// Copies bytes [first, end) of `from` to the same places in `to`.
+bool CopyRange(const Descriptor& from, const Descriptor& to, std::int64_t first, std::int64_t end,
+               std::vector<std::uint8_t>& block) {
+  for (std::int64_t at = first; at < end;) {
+    const auto want = static_cast<DWORD>(std::min<std::int64_t>(end - at, std::ssize(block)));
+    DWORD got = 0;
+    OVERLAPPED from_place = At(at);
+    if (!::ReadFile(from.get(), block.data(), want, &got, &from_place)) return false;
+    if (got == 0) {
+      ::SetLastError(ERROR_HANDLE_EOF);
+      return false;
+    }
+    for (DWORD put = 0; put < got;) {
+      DWORD written = 0;
+      OVERLAPPED to_place = At(at + put);
+      if (!::WriteFile(to.get(), block.data() + put, got - put, &written, &to_place)) return false;
+      if (written == 0) {
+        ::SetLastError(ERROR_WRITE_FAULT);
+        return false;
+      }
+      put += written;
+    }
+    at += got;
+  }
+  return true;
+}
+
 }  // namespace
 
 // The existing file is opened for its attributes alone: that opens devices
@@ -138,13 +227,19 @@ OutputFile::OutputFile(const std::string& path, Temporary /*temporary*/, Waiting
     if (information.nNumberOfLinks == 1) OpenNamedTemporary(FolderOf(target_));
     // Every name of a file with several sees the new bytes; a folder that
     // takes no new file still lets a file in it be written.
-    if (information.nNumberOfLinks > 1 || (!file_.valid() && CannotCreateIn(::GetLastError()))) {
-      kind_ = Kind::kInPlace;
-      file_ = OpenForWriting(target_);
-    }
+    if (information.nNumberOfLinks > 1 || (!file_.valid() && CannotCreateIn(::GetLastError()))) OpenInPlace();
     if (file_.valid() && kind_ == Kind::kNamed) TakeOverAttributes(file_, information);
   }
   if (!file_.valid()) throw CannotCreateFile(path_, SystemErrorText(::GetLastError()));
+}
+
+// The target is opened now, so that a file that cannot be written is refused
+// before a byte is made; the bytes go to the scratch file until Commit.
+void OutputFile::OpenInPlace() {
+  kind_ = Kind::kInPlace;
+  in_place_ = OpenForWriting(target_);
+  if (!in_place_.valid()) throw CannotCreateFile(path_, SystemErrorText(::GetLastError()));
+  file_ = Scratch(FolderOf(target_));
 }
 
 // Others may delete it (the console handler does) but not open it. Its name
@@ -212,8 +307,7 @@ void OutputFile::Commit() {
       if (!file_.Close()) throw StreamWriteError(SystemErrorText(::GetLastError()));
       return;
     case Kind::kInPlace:
-      if (!::SetEndOfFile(file_.get()) || !::FlushFileBuffers(file_.get()) || !file_.Close())
-        throw StreamWriteError(SystemErrorText(::GetLastError()));
+      CopyIntoTarget();
       return;
     case Kind::kUnnamed:
     case Kind::kNamed:
@@ -229,11 +323,31 @@ void OutputFile::Commit() {
   }
 }
 
+// Every step that can fail for a foreseeable reason comes before the first
+// old byte is written: the block, the space, the bytes past the old end (the
+// length goes back when they fail).
+void OutputFile::CopyIntoTarget() {
+  LARGE_INTEGER old_length{};
+  if (!::GetFileSizeEx(in_place_.get(), &old_length)) throw StreamWriteError(SystemErrorText(::GetLastError()));
+  const std::int64_t old_size = old_length.QuadPart;
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min(std::max<std::int64_t>(written_, 1), kCopyBlock)));
+  if (!Reserve(in_place_, written_)) throw StreamWriteError(SystemErrorText(::GetLastError()));
+  const ConsoleEndsHeld held;
+  if (written_ > old_size && !CopyRange(file_, in_place_, old_size, written_, block)) {
+    const DWORD error = ::GetLastError();
+    (void)SetLength(in_place_, old_size);
+    throw StreamWriteError(SystemErrorText(error));
+  }
+  if (!CopyRange(file_, in_place_, 0, std::min(old_size, written_), block) || !SetLength(in_place_, written_) ||
+      !::FlushFileBuffers(in_place_.get()) || !in_place_.Close())
+    throw StreamWriteError(SystemErrorText(::GetLastError()));
+}
+
 bool OutputFile::WritesInPlaceOver(const InputFile& input) const {
   // A replaced file is moved over at the end, which Windows refuses while the
-  // input is open; only what is written straight can meet the input.
-  const bool straight = kind_ == Kind::kDirect || kind_ == Kind::kBorrowed || kind_ == Kind::kInPlace;
-  return straight && IsSameStoredFile(file_.get(), input.descriptor());
+  // input is open; only what is written straight, or copied in, can meet the input.
+  if (kind_ == Kind::kNamed || kind_ == Kind::kUnnamed) return false;
+  return IsSameStoredFile(kind_ == Kind::kInPlace ? in_place_.get() : file_.get(), input.descriptor());
 }
 
 }  // namespace pkb

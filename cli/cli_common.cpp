@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
@@ -11,6 +12,8 @@
 namespace pkb::cli {
 
 namespace {
+
+int first_output_error = 0;
 
 // "-" in words, for messages.
 std::string NameOf(const std::string& path, const std::string& stream) { return path == "-" ? stream : path; }
@@ -25,6 +28,14 @@ void PrintError(const PlatformError& error) {
   const std::string file = NameOf(error.file(), "standard output");
   PrintError(MessageWithReason(PlatformError(error.what() + (" on " + file), error.reason()), ": "));
 }
+
+void WriteStandardOutput(std::string_view text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && first_output_error == 0)
+    first_output_error = errno != 0 ? errno : EIO;
+}
+
+int FirstStandardOutputError() { return first_output_error; }
 
 InputFile OpenInput(const std::string& path) {
   return path == "-" ? InputFile::FromDescriptor(STDIN_FILENO, path) : InputFile(path, InputFile::Accept::kAnyStream);

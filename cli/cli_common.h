@@ -49,6 +49,12 @@ void PrintError(std::string_view message);
 void PrintError(const PlatformError& error);
 inline constexpr std::string_view kOutOfMemory = "out of memory";
 
+// Writes `text` to standard output as it stands. The first failure's reason
+// is kept for the command's end, where the final flush may no longer see it.
+void WriteStandardOutput(std::string_view text);
+// The reason (an errno value) of the first write that failed, or 0.
+[[nodiscard]] int FirstStandardOutputError();
+
 // The file (a FIFO or device as well), or standard input for "-".
 [[nodiscard]] InputFile OpenInput(const std::string& path);
 // The file through the one write path, or standard output for "-".

@@ -86,8 +86,12 @@ int Decode(const ParsedArguments& arguments) {
   return ForEachInput(parsed, [&parsed](const std::string& input) {
     InputFile packed = OpenInput(input);
     OutputFile image = OpenOutputOf(OutputPath(parsed, input, DecodedName(input)), packed, input);
-    DecodeStream(ReaderOf(packed), WriterOf(image), OptionsFor(packed, TerminalProgress()));
+    const DecodedStream decoded =
+        DecodeStreamChecked(ReaderOf(packed), WriterOf(image), OptionsFor(packed, TerminalProgress()));
     image.Commit();
+    // Written all the same, as the window decodes any file; the user is told.
+    if (const std::optional<std::string> warning = DecodeWarning(decoded.end))
+      PrintError(DecodeNoteText(input == kStandardStream ? "standard input" : input, *warning));
   });
 }
 

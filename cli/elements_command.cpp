@@ -26,7 +26,7 @@ class BlockWriter {
     if (text_.size() >= kBlock) Flush();
   }
   void Flush() {
-    std::fwrite(text_.data(), 1, text_.size(), stdout);
+    WriteStandardOutput(text_);
     text_.clear();
   }
 

@@ -147,7 +147,9 @@ int FinishStandardOutput(int status) {
   // Nothing written to a closed standard output is no error.
   const bool closed = ::close(STDOUT_FILENO) == 0 || (flushed && errno == EBADF);
   if (flushed && closed) return status;
-  const int error = flushed ? errno : flush_error;
+  int error = flushed ? errno : flush_error;
+  // A block written long before may have failed with nothing left to flush.
+  if (error == 0) error = FirstStandardOutputError();
   PrintError(error == 0 ? std::string("write error") : "write error: " + ErrorText(error));
   return kFailure;
 }
@@ -155,6 +157,7 @@ int FinishStandardOutput(int status) {
 void RegisterCommand(Command command) { Commands().push_back(std::move(command)); }
 
 int Main(const std::vector<std::string>& arguments) {
+  LeaveStartUp();
   if (arguments.empty()) {
     PrintHelp(std::cerr);
     return kFailure;

@@ -53,8 +53,9 @@ std::int64_t FaultOffset(const std::string& message) {
 
 Json InspectionJson(const MapInspectionResult& result, Json faults) {
   const SurfaceCell last = LastSurfaceCell(result);
-  return {{"ok", result.end != WalkEnd::kFault},
-          {"faults", std::move(faults)},
+  Json json{{"ok", result.end != WalkEnd::kFault}};
+  if (result.read_past_end) json["past_end"] = true;
+  json.update(Json{{"faults", std::move(faults)},
           {"counts",
            {{"elements", result.total_count},
             {"surface", result.surface_count},
@@ -67,7 +68,8 @@ Json InspectionJson(const MapInspectionResult& result, Json faults) {
             {"banner", result.banner_count}}},
           {"end_offset", result.end_offset},
           {"last_row", last.row},
-          {"last_col", last.column}};
+          {"last_col", last.column}});
+  return json;
 }
 
 int Inspect(const ParsedArguments& parsed) {
@@ -88,7 +90,13 @@ int Inspect(const ParsedArguments& parsed) {
     PrintJson(InspectionJson(result, std::move(faults)));
   else
     for (const std::string& line : MapReportLines(result)) std::cout << line << '\n';
-  return result.end == WalkEnd::kFault ? kNegative : kSuccess;
+  // The report counts what the walk saw; a walk that ran out of file saw
+  // bytes left over from earlier reads, and a script must not take it as clean.
+  if (result.read_past_end) {
+    std::cout.flush();
+    PrintError(parsed.positional[0] + ": the map-element list runs past the end of the file");
+  }
+  return result.end == WalkEnd::kFault || result.read_past_end ? kNegative : kSuccess;
 }
 
 const Registration kInspect({"inspect",

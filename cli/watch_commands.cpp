@@ -213,7 +213,7 @@ class CandidatePrinter {
   }
 
   void Flush() {
-    std::cout.write(text_, static_cast<std::streamsize>(used_));
+    WriteStandardOutput(std::string_view(text_, used_));
     used_ = 0;
   }
 

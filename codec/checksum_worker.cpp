@@ -53,7 +53,8 @@ void ChecksumWorker::Run() {
     lock.unlock();
     checksum_ = ContinueChecksum(checksum_, block.bytes, block.count);
     lock.lock();
-    blocks_.pop_front();
+    // The destructor may have dropped the blocks meanwhile, this one with them.
+    if (!blocks_.empty()) blocks_.pop_front();
     changed_.notify_all();
   }
 }

@@ -30,6 +30,21 @@ constexpr std::int64_t kTrailerSize = 4;
 // The checksum of bytes already summed to `checksum` followed by `bytes`.
 [[nodiscard]] std::uint32_t ContinueChecksum(std::uint32_t checksum, const std::uint8_t* bytes, std::int64_t count);
 
+// The checksum of a stream without its last `count` bytes, `last_bytes`,
+// from the checksum with them: each step taken back.
+[[nodiscard]] std::uint32_t ChecksumWithout(std::uint32_t checksum, const std::uint8_t* last_bytes, std::int64_t count);
+
+// What a decode met at the end of a packed file, for the warning it gives
+// (DecodeWarning in codec/trailer_verdict.h).
+struct PackedEnd {
+  std::int64_t size = 0;
+  std::int64_t packets_end = 0;          // the read offset after the last packet, `size` at most
+  std::uint32_t checksum = 0;            // of every byte before the last 4
+  std::optional<std::uint32_t> trailer;  // the last 4 bytes; nothing when fewer
+
+  friend bool operator==(const PackedEnd&, const PackedEnd&) = default;
+};
+
 // Track design when the three characters after the dot of the upper-cased
 // extension are "TD4"; a saved game in every other case.
 [[nodiscard]] PackedKind KindOfName(const std::string& name);
@@ -57,8 +72,11 @@ void StoreTrailer(std::uint32_t trailer, std::uint8_t* bytes);
 
 // The plain image of the `size` packed bytes at `packed`, by the rules of
 // DecodeImage, in `image`, whose memory is used when it is large enough.
-// Throws OutOfMemory.
-void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image, const ProgressFn& progress = {});
+// Throws OutOfMemory. Returns the read offset after the last packet: size - 4
+// when the packets end where the trailer starts, more when the last one runs
+// into the trailer, and `size` when it runs past the end.
+std::int64_t DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image,
+                        const ProgressFn& progress = {});
 
 // DecodeInto for memory the caller owns: `allocate(room)` is called once,
 // before any byte is written, for at least `room` bytes (the image's size and
@@ -96,9 +114,10 @@ void EncodeInto(const std::uint8_t* image, std::int64_t size, PackedKind kind, B
 // byte, then back to 0. Throws OutOfMemory with `image` exactly as it was.
 void EncodeImage(ByteBuffer& image, PackedKind kind, ByteBuffer& work, const ProgressFn& progress = {});
 
-// DecodeImage on a pane, renamed by DecodedName. On OutOfMemory `pane` and
-// `name` are exactly as they were.
-void DecodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress = {});
+// DecodeImage on a pane, renamed by DecodedName, with what the packed file's
+// end said; its checksum is summed on a second thread beside the decode. On
+// OutOfMemory `pane` and `name` are exactly as they were.
+PackedEnd DecodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress = {});
 
 // EncodeImage on a pane, of the kind its name tells before it is renamed by
 // EncodedName. On OutOfMemory `pane` and `name` are exactly as they were.

@@ -124,7 +124,8 @@ void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& s
 // The whole-buffer decode of `in[0, size)` into `image` without progress, in
 // stretches of at least `least_stretch` input bytes (kLeastStretch but in
 // tests), counted and decoded in `parts` parts side by side.
-void DecodeInStretches(const std::uint8_t* in, std::int64_t size, ByteBuffer& image, std::int64_t least_stretch,
-                       std::size_t parts);
+// Returns the read offset after the last packet, `size` at most.
+std::int64_t DecodeInStretches(const std::uint8_t* in, std::int64_t size, ByteBuffer& image,
+                               std::int64_t least_stretch, std::size_t parts);
 
 }  // namespace pkb::decode_core

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "codec/checksum_worker.h"
 #include "codec/codec.h"
 #include "codec/decode_core.h"
 #include "codec/packets.h"
@@ -57,22 +58,21 @@ class FixedImage {
 
 }  // namespace
 
-void decode_core::DecodeInStretches(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image,
-                                    std::int64_t least_stretch, std::size_t parts) {
+std::int64_t decode_core::DecodeInStretches(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image,
+                                            std::int64_t least_stretch, std::size_t parts) {
   const PacketSplit split = SplitPackets(packed, size, least_stretch, parts);
   GrowingImage growing(image, split.image_size);
   Cursor cursor;
   DecodeSplit(packed, size, split, cursor, growing);
   image.ResizeForOverwrite(cursor.written);
+  return std::min(cursor.read, size);
 }
 
-void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image, const ProgressFn& progress) {
+std::int64_t DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image,
+                        const ProgressFn& progress) {
   // Progress follows the packets in order, so with a receiver for it the
   // packets are decoded in one walk; without, in stretches side by side.
-  if (!progress) {
-    decode_core::DecodeInStretches(packed, size, image, decode_core::kLeastStretch, PartsFor(size));
-    return;
-  }
+  if (!progress) return decode_core::DecodeInStretches(packed, size, image, decode_core::kLeastStretch, PartsFor(size));
   ProgressCounter counter(progress);
   GrowingImage growing(image, decode_core::DecodedSize(packed, size));
   decode_core::Cursor cursor;
@@ -80,6 +80,7 @@ void DecodeInto(const std::uint8_t* packed, std::int64_t size, ByteBuffer& image
   decode_core::DecodePackets(packed, size, true, cursor, growing, &steps);
   counter.Finish();
   image.ResizeForOverwrite(cursor.written);
+  return std::min(cursor.read, size);
 }
 
 std::int64_t DecodeIntoMemory(const std::uint8_t* packed, std::int64_t size,
@@ -93,16 +94,34 @@ std::int64_t DecodeIntoMemory(const std::uint8_t* packed, std::int64_t size,
   return cursor.written;
 }
 
-void DecodeImage(ByteBuffer& packed, ByteBuffer& work, const ProgressFn& progress) {
-  DecodeInto(packed.data(), packed.size(), work, progress);
+namespace {
+
+// The image made in `work` becomes the pane's content.
+void TakeImage(ByteBuffer& packed, ByteBuffer& work) {
   packed.Swap(work);
   ReleaseReplacedMemory(packed, work);
 }
 
-void DecodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress) {
+}  // namespace
+
+void DecodeImage(ByteBuffer& packed, ByteBuffer& work, const ProgressFn& progress) {
+  DecodeInto(packed.data(), packed.size(), work, progress);
+  TakeImage(packed, work);
+}
+
+PackedEnd DecodePane(ByteBuffer& pane, std::string& name, ByteBuffer& work, const ProgressFn& progress) {
   std::string decoded_name = DecodedName(name);
-  DecodeImage(pane, work, progress);
+  PackedEnd end{.size = pane.size(), .packets_end = 0, .checksum = 0, .trailer = StoredTrailer(pane)};
+  {
+    // Summed while the packets are decoded, and done before the packed bytes go.
+    ChecksumWorker checksum;
+    checksum.Add(pane.data(), std::max<std::int64_t>(pane.size() - kTrailerSize, 0));
+    end.packets_end = DecodeInto(pane.data(), pane.size(), work, progress);
+    end.checksum = checksum.Finish();
+  }
+  TakeImage(pane, work);
   name = std::move(decoded_name);
+  return end;
 }
 
 }  // namespace pkb

@@ -30,6 +30,14 @@ constexpr std::uint32_t ChecksumOf(std::initializer_list<std::uint8_t> bytes) {
 static_assert(ChecksumOf({0x61, 0x62, 0x63}) == 0xDD98);
 static_assert(ChecksumOf({0xFF, 0xFF}) == 0x3FB8);
 
+// The step backwards: the rotation undone, then the byte taken off the low 8 bits.
+constexpr std::uint32_t ChecksumStepBack(std::uint32_t checksum, std::uint8_t byte) {
+  checksum = std::rotr(checksum, kChecksumRotation);
+  return (checksum & ~kLowByte) | ((checksum - byte) & kLowByte);
+}
+static_assert(ChecksumStepBack(ChecksumStep(0x89ABCDEF, 0xFE), 0xFE) == 0x89ABCDEF);
+static_assert(ChecksumStepBack(ChecksumOf({0xFF, 0xFF}), 0xFF) == ChecksumOf({0xFF}));
+
 }  // namespace
 
 std::uint32_t ComputeChecksum(const std::uint8_t* bytes, std::int64_t count) {
@@ -47,6 +55,11 @@ std::uint32_t ContinueChecksum(std::uint32_t checksum, const std::uint8_t* bytes
     checksum = ChecksumStep(checksum, bytes[i]);
 #endif
   }
+  return checksum;
+}
+
+std::uint32_t ChecksumWithout(std::uint32_t checksum, const std::uint8_t* last_bytes, std::int64_t count) {
+  for (std::int64_t i = count - 1; i >= 0; --i) checksum = ChecksumStepBack(checksum, last_bytes[i]);
   return checksum;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -72,6 +73,7 @@ class InputWindow {
     data_ = front;
     filled_ = keep + next.got;
     offset_ += consumed;
+    fresh_ = next.got;
     ended_ = next.ended;
     if (next.error) std::rethrow_exception(next.error);
   }
@@ -80,6 +82,10 @@ class InputWindow {
   [[nodiscard]] std::int64_t filled() const { return filled_; }
   [[nodiscard]] std::int64_t offset() const { return offset_; }
   [[nodiscard]] bool ended() const { return ended_; }
+  // The bytes the last Refill read, at the end of data(); they stay there
+  // until the Refill after the next one.
+  [[nodiscard]] const std::uint8_t* fresh() const { return data_ + filled_ - fresh_; }
+  [[nodiscard]] std::int64_t fresh_count() const { return fresh_; }
 
  private:
   struct Buffer {
@@ -158,6 +164,7 @@ class InputWindow {
   const std::uint8_t* data_ = nullptr;
   std::int64_t filled_ = 0;
   std::int64_t offset_ = 0;
+  std::int64_t fresh_ = 0;
   bool ended_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -251,11 +258,15 @@ class EncodeOutput {
 };
 
 // The packets of every block; `counter`, when there is one, gets each
-// packet's end as an offset in the whole input of `input_size` bytes.
-void DecodeBlocks(InputWindow& input, DecodeOutput& output, decode_core::Cursor& cursor, ProgressCounter* counter,
-                  std::int64_t input_size) {
+// packet's end as an offset in the whole input of `input_size` bytes. With a
+// `checksum`, each block is summed beside its packets, done before the next
+// Refill lets its buffer be read into again.
+void DecodeBlocks(InputWindow& input, DecodeOutput& output, decode_core::Cursor& cursor, ChecksumWorker* checksum,
+                  ProgressCounter* counter, std::int64_t input_size) {
   do {
+    if (checksum != nullptr) checksum->WaitForPending(0);
     input.Refill(cursor.read);
+    if (checksum != nullptr) checksum->Add(input.fresh(), input.fresh_count());
     cursor.read = 0;
     const decode_core::PacketProgress steps{counter, input.offset(), input_size};
     decode_core::DecodePackets(input.data(), input.filled(), input.ended(), cursor, output,
@@ -280,18 +291,51 @@ void EncodeBlocks(InputWindow& input, EncodeOutput& output, Step&& step) {
 
 }  // namespace
 
-std::int64_t DecodeStream(const StreamReader& read, const StreamWriter& write, const StreamOptions& options) {
-  // Held back: a whole packet and the trailer behind it.
+namespace {
+
+// With an `end`, also what the end of the packed stream says.
+std::int64_t DecodeStreamTo(const StreamReader& read, const StreamWriter& write, const StreamOptions& options,
+                            PackedEnd* end) {
+  // Held back: a whole packet and the trailer behind it, so the last block
+  // holds the trailer too.
   InputWindow input(read, Block(options), decode_core::kMaxPacketRead + kTrailerSize, options.read_ahead);
   DecodeOutput output(write, Block(options), decode_core::kMaxPacketWrite + decode_core::kShortPacket);
   ProgressCounter counter(options.report);
   decode_core::Cursor cursor;
+  std::optional<ChecksumWorker> checksum;
+  if (end != nullptr) checksum.emplace();
+  ChecksumWorker* summing = checksum ? &*checksum : nullptr;
   // Without a receiver for progress, the loop does not count.
-  DecodeBlocks(input, output, cursor, options.report ? &counter : nullptr, options.input_size);
+  DecodeBlocks(input, output, cursor, summing, options.report ? &counter : nullptr, options.input_size);
   output.Flush(cursor.written);
   counter.Finish();
+  if (end != nullptr) {
+    end->size = input.offset() + input.filled();
+    end->packets_end = std::min(input.offset() + cursor.read, end->size);
+    end->checksum = checksum->Finish();
+    if (input.filled() >= kTrailerSize) {
+      const std::uint8_t* trailer = input.data() + input.filled() - kTrailerSize;
+      end->trailer = LoadTrailer(trailer);
+      end->checksum = ChecksumWithout(end->checksum, trailer, kTrailerSize);
+    } else {
+      end->checksum = 0;  // nothing lies before a trailer that is not there
+    }
+  }
   return output.total();
 }
+
+}  // namespace
+
+std::int64_t DecodeStream(const StreamReader& read, const StreamWriter& write, const StreamOptions& options) {
+  return DecodeStreamTo(read, write, options, nullptr);
+}
+
+DecodedStream DecodeStreamChecked(const StreamReader& read, const StreamWriter& write, const StreamOptions& options) {
+  DecodedStream decoded;
+  decoded.image_size = DecodeStreamTo(read, write, options, &decoded.end);
+  return decoded;
+}
+
 
 std::int64_t EncodeStream(const StreamReader& read, const StreamWriter& write, PackedKind kind,
                           const StreamOptions& options) {

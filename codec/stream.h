@@ -40,6 +40,15 @@ struct StreamOptions {
 // are held back until the input ends.
 std::int64_t DecodeStream(const StreamReader& read, const StreamWriter& write, const StreamOptions& options = {});
 
+// DecodeStream, and what the end of the packed stream says (the trailer's
+// checksum is summed on a second thread beside the packets).
+struct DecodedStream {
+  std::int64_t image_size = 0;
+  PackedEnd end;
+};
+[[nodiscard]] DecodedStream DecodeStreamChecked(const StreamReader& read, const StreamWriter& write,
+                                                const StreamOptions& options = {});
+
 // The size of the packed file, trailer included. The checksum runs over the
 // packets as they are written.
 std::int64_t EncodeStream(const StreamReader& read, const StreamWriter& write, PackedKind kind,

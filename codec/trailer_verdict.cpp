@@ -22,4 +22,15 @@ TrailerVerdict CheckTrailer(const ByteBuffer& packed) {
   return CheckTrailer(trailer, ComputeChecksum(packed.data(), packed.size() - kTrailerSize));
 }
 
+std::optional<std::string> DecodeWarning(const PackedEnd& end) {
+  if (end.size > kTrailerSize && end.packets_end != end.size - kTrailerSize) return "ends inside a packet";
+  TrailerVerdict verdict = CheckTrailer(end.trailer, end.checksum);
+  if (verdict.ok) return std::nullopt;
+  return std::move(verdict.text);
+}
+
+std::string DecodeNoteText(std::string_view packed_name, std::string_view warning) {
+  return std::string(packed_name) + ": " + std::string(warning);
+}
+
 }  // namespace pkb

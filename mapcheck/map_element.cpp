@@ -56,7 +56,7 @@ class ElementCheck {
 
   // Reads the next byte into `variable`; past the end the variable keeps its value.
   std::uint8_t Read(std::uint8_t& variable) {
-    buffer_.ReadByte(variable);
+    if (!buffer_.ReadByte(variable)) bytes_.past_end = true;
     return variable;
   }
   // Reads `count` bytes into the shared variable and returns the last.

@@ -31,6 +31,7 @@ struct MapReadBytes {
   std::uint8_t current = 0;
   std::uint8_t fence_byte6 = 0;
   std::uint8_t fence_byte7 = 0;
+  bool past_end = false;  // set once a read met the end and delivered nothing
 };
 
 enum class ElementFault { kNone, kFaulty };

@@ -55,6 +55,7 @@ MapInspectionResult WalkMapElements(ByteBuffer& buffer, const MapFaultHandler& r
   for (;;) {
     const MapElementCheck check = CheckMapElement(buffer, result.end_offset, report, bytes);
     Count(result, check.kind);
+    result.read_past_end = bytes.past_end;
     if (check.fault == ElementFault::kFaulty) {
       result.end = WalkEnd::kFault;
       return result;

@@ -34,6 +34,10 @@ struct MapInspectionResult {
   // last element examined.
   std::int64_t end_offset = kFirstMapElementOffset;
   WalkEnd end = WalkEnd::kNoFault;
+  // Some element's check read at or past the buffer's end, where the bytes
+  // it saw were left over from earlier reads: the list runs past the end of
+  // the file. The report does not say it; the command line does.
+  bool read_past_end = false;
 
   friend bool operator==(const MapInspectionResult&, const MapInspectionResult&) = default;
 };

@@ -24,11 +24,31 @@ std::int64_t ModifiedTime(const struct stat& status) { return Nanoseconds(status
 std::int64_t ChangedTime(const struct stat& status) { return Nanoseconds(status.st_ctim); }
 #endif
 
+// The folder a path's file lies in, as stat takes it: without a trailing
+// separator (Windows' stat refuses one) but for a root ("/", "C:\\").
+std::string FolderOf(const std::string& path) {
+#ifdef _WIN32
+  const auto separator = path.find_last_of("\\/:");
+#else
+  const auto separator = path.find_last_of('/');
+#endif
+  if (separator == std::string::npos) return ".";
+  const bool root = separator == 0 || path[separator] == ':' || path[separator - 1] == ':';
+  return path.substr(0, root ? separator + 1 : separator);
+}
+
 }  // namespace
 
 FileStamp StampOf(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return {};
+  if (::stat(path.c_str(), &status) != 0) {
+    FileStamp missing;
+    if (::stat(FolderOf(path).c_str(), &status) == 0) {
+      missing.modified_ns = ModifiedTime(status);
+      missing.changed_ns = ChangedTime(status);
+    }
+    return missing;
+  }
   return {true,
           static_cast<std::int64_t>(status.st_size),
           ModifiedTime(status),

@@ -13,7 +13,10 @@
 namespace pkb {
 
 // What the system says about the file at a path (links followed). Any change
-// of a writer, in place or by rename, changes one of these.
+// of a writer, in place or by rename, changes one of these. A missing file's
+// stamp holds its folder's times instead, which change with every name made
+// or removed there: a file deleted and made anew between two looks is not one
+// long absence, however often that happens.
 struct FileStamp {
   bool exists = false;
   std::int64_t size = 0;

@@ -74,7 +74,12 @@ class PageWorkspace {
     return Run([&]() -> ViewChange { throw CannotOpenFile(name, reason); });
   }
   val Clear(int pane) { return Run([&] { return workspace_.Clear(PaneOf(pane)); }); }
-  val Decode(int pane) { return Run([&] { return workspace_.Decode(PaneOf(pane), Progress()); }); }
+  // With what the decode found wrong with the packed file, for the status line ("" for nothing).
+  val Decode(int pane) {
+    val answer = Run([&] { return workspace_.Decode(PaneOf(pane), Progress()); });
+    if (answer["error"].isUndefined()) answer.set("note", workspace_.Document(PaneOf(pane)).decode_note);
+    return answer;
+  }
   val Encode(int pane) { return Run([&] { return workspace_.Encode(PaneOf(pane), Progress()); }); }
   // The bytes written by Save, as a download under the pane's name; the pane is then clean.
   val Save(int pane) {

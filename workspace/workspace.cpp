@@ -40,8 +40,9 @@ bool Workspace::CanRedo() const {
 
 std::string Workspace::NameBoxTooltip(Pane pane) const {
   const PaneDocument& document = Document(pane);
-  const std::string about = document.offer == CodecOffer::kPacked ? CheckTrailer(document.stream).text
-                                                                  : std::to_string(document.stream.size()) + " bytes";
+  std::string about = document.offer == CodecOffer::kPacked ? CheckTrailer(document.stream).text
+                                                            : std::to_string(document.stream.size()) + " bytes";
+  if (!document.decode_note.empty()) about += "\n" + document.decode_note;
   return NameBoxTooltipText(document.file_name, about, IsEdited(pane));
 }
 
@@ -52,6 +53,7 @@ ViewChange Workspace::Open(Pane pane, const std::optional<std::string>& chosen) 
     document.stream.LoadFromFile(*chosen);
     document.file_name = *chosen;
     document.history.Restart(false);
+    document.decode_note.clear();
   }
   ShowOpened(pane);
   ViewChange change = MoveTo(0);
@@ -72,6 +74,7 @@ void Workspace::PutBytes(Pane pane, ByteBuffer bytes, const std::string& file_na
   document.stream.Seek(0);
   document.file_name = file_name;
   document.history.Restart(false);
+  document.decode_note.clear();
   ShowOpened(pane);
 }
 
@@ -100,6 +103,7 @@ ViewChange Workspace::Clear(Pane pane) {
   document.save_offered = false;
   document.offer = CodecOffer::kNone;
   document.history.Restart(false);
+  document.decode_note.clear();
   if (Stream(Other(pane)).empty()) view_offset_ = 0;
   ViewChange change = PageRefresh();
   change.replaced = true;
@@ -108,8 +112,15 @@ ViewChange Workspace::Clear(Pane pane) {
 
 ViewChange Workspace::RunCodec(Pane pane, Codec codec, const ProgressFn& progress) {
   PaneDocument& document = Doc(pane);
-  const auto run = codec == Codec::kDecode ? &DecodePane : &EncodePane;
-  run(document.stream, document.file_name, work_, progress);
+  if (codec == Codec::kDecode) {
+    const std::string packed_name = NameWithoutFolder(document.file_name);
+    const std::optional<std::string> warning =
+        DecodeWarning(DecodePane(document.stream, document.file_name, work_, progress));
+    document.decode_note = warning ? DecodeNoteText(packed_name, *warning) : std::string();
+  } else {
+    EncodePane(document.stream, document.file_name, work_, progress);
+    document.decode_note.clear();
+  }
   // The result is copied in whole, which leaves the read position at its end.
   document.stream.Seek(document.stream.size());
   // The file on disk still holds what the result was made from: no new edit,

@@ -42,6 +42,10 @@ struct PaneDocument {
   bool save_offered = false;
   CodecOffer offer = CodecOffer::kNone;
   EditHistory history;
+  // What the Decode that made the bytes found wrong with the packed file
+  // ("PARK.SV4: ends inside a packet"); empty when nothing was, or when the
+  // bytes came otherwise.
+  std::string decode_note;
 };
 
 // The bytes an edit, its undo or its redo changed in one pane: written or
@@ -100,7 +104,8 @@ class Workspace {
   [[nodiscard]] bool CanUndo() const;
   [[nodiscard]] bool CanRedo() const;
   // The name box's tooltip: the file's full path, its checksum verdict (a
-  // pane that offers Decode holds a packed file) or its size, and the edited mark.
+  // pane that offers Decode holds a packed file) or its size and the decode
+  // note, and the edited mark.
   [[nodiscard]] std::string NameBoxTooltip(Pane pane) const;
 
   // Open with the file the dialog chose (nothing when it was cancelled): a

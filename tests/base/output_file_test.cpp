@@ -20,6 +20,7 @@
 
 #include "base/errors.h"
 #include "support/bytes.h"
+#include "support/small_file_system.h"
 #include "support/temp_folder.h"
 
 namespace pkb {
@@ -31,6 +32,7 @@ void PrintTo(OutputFile::Temporary temporary, std::ostream* out) {
 
 namespace {
 
+using testing::SmallFileSystem;
 using testing::TempFolder;
 using pkb::testing::Bytes;
 using Temporary = OutputFile::Temporary;
@@ -264,33 +266,92 @@ TEST_F(OutputFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
 
 // --- writes that do not finish -----------------------------------------------
 
+// As when the input turns out bad half-way: the writer is dropped uncommitted.
 TEST_F(OutputFileTest, WriteWithoutCommitLeavesTheTargetAndNothingBehind) {
   const std::string old_path = folder_.Write("old.bin", kOld);
+  const std::string linked_path = folder_.Write("linked.bin", kOld);
+  std::filesystem::create_hard_link(linked_path, folder_.File("link.bin"));
   for (const Temporary temporary : {Temporary::kUnnamedFirst, Temporary::kNamed}) {
-    for (const std::string& path : {old_path, folder_.File("new.bin")}) {
+    for (const std::string& path : {old_path, linked_path, folder_.File("new.bin")}) {
       OutputFile file(path, temporary);
       file.Write(kNew.data(), 3);
     }
     EXPECT_EQ(TempFolder::Read(old_path), kOld);
-    EXPECT_EQ(folder_.Names(), std::vector<std::string>{"old.bin"});
+    EXPECT_EQ(TempFolder::Read(linked_path), kOld);
+    EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"link.bin", "linked.bin", "old.bin"}));
+  }
+}
+
+// A full disk found while the result is made, or when its new size is
+// reserved at Commit, leaves every name of a hard-linked file with its old
+// bytes. On a 64 KiB file system an 8 KiB file is replaced by 40 KiB (the
+// result fits, its room in the target does not) and by 80 KiB (not even the
+// result fits).
+TEST(OutputFileInPlace, AFullDiskLeavesAHardLinkedFileAsItWas) {
+  for (const std::int64_t new_size : {40 << 10, 80 << 10}) {
+    SCOPED_TRACE(new_size);
+    const SmallFileSystem disk(64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+    const Bytes old(8 << 10, 0x5A);
+    const std::string path = disk.folder().Write("park.sv4", old);
+    std::filesystem::create_hard_link(path, disk.File("link.sv4"));
+    const Bytes fresh(static_cast<std::size_t>(new_size), 0xC3);
+    const std::string error = ErrorOf([&] {
+      OutputFile file(path);
+      file.Write(fresh.data(), new_size / 2);
+      file.Write(fresh.data() + new_size / 2, new_size - new_size / 2);
+      file.Commit();
+    });
+    EXPECT_EQ(error, "Stream write error: No space left on device");
+    EXPECT_EQ(TempFolder::Read(path), old);
+    EXPECT_EQ(StatusOf(path).st_nlink, 2u);
+    EXPECT_EQ(disk.folder().Names(), (std::vector<std::string>{"link.sv4", "park.sv4"}));
+    // With the room there, the same write goes through to both names.
+    ::unlink(disk.File("link.sv4").c_str());
+    std::filesystem::create_hard_link(path, disk.File("link.sv4"));
+    OutputFile file(path);
+    file.Write(fresh.data(), 24 << 10);
+    file.Commit();
+    EXPECT_EQ(TempFolder::Read(disk.File("link.sv4")), Bytes(fresh.begin(), fresh.begin() + (24 << 10)));
+  }
+}
+
+// Shorter and longer results over a hard-linked file: the new bytes, the new
+// length, and the old bytes nowhere.
+TEST_F(OutputFileTest, AHardLinkedFileTakesTheNewLengthEitherWay) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{5}, std::size_t{300000}}) {
+    SCOPED_TRACE(size);
+    const std::string path = folder_.Write("a.bin", Bytes(1000, 9));
+    std::filesystem::remove(folder_.File("b.bin"));
+    std::filesystem::create_hard_link(path, folder_.File("b.bin"));
+    Bytes fresh(size);
+    for (std::size_t i = 0; i < size; ++i) fresh[i] = static_cast<unsigned char>(i * 7);
+    OutputFile file(path);
+    file.Write(fresh.data(), std::ssize(fresh));
+    file.Commit();
+    EXPECT_EQ(TempFolder::Read(folder_.File("b.bin")), fresh);
   }
 }
 
 struct KillCase {
   int signal_number;
   Temporary temporary;
+  bool hard_linked = false;  // the target has a second name, so it is written in place
 };
 
 void PrintTo(const KillCase& kill, std::ostream* out) {
-  *out << sigabbrev_np(kill.signal_number) << (kill.temporary == Temporary::kNamed ? " named" : "");
+  *out << sigabbrev_np(kill.signal_number) << (kill.temporary == Temporary::kNamed ? " named" : "")
+       << (kill.hard_linked ? " hard-linked" : "");
 }
 
 class OutputFileKilled : public OutputFileTest, public ::testing::WithParamInterface<KillCase> {};
 
 // The child writes, tells the parent through a pipe and waits to be killed.
 TEST_P(OutputFileKilled, LeavesTheTargetAndNothingBehind) {
-  const auto [signal_number, temporary] = GetParam();
+  const auto [signal_number, temporary, hard_linked] = GetParam();
   const std::string path = folder_.Write("keep.bin", kOld);
+  if (hard_linked) std::filesystem::create_hard_link(path, folder_.File("link.bin"));
+  const std::vector<std::string> names = folder_.Names();
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
@@ -306,15 +367,16 @@ TEST_P(OutputFileKilled, LeavesTheTargetAndNothingBehind) {
   }
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  if (temporary == Temporary::kNamed) {
-    EXPECT_EQ(folder_.Names().size(), 2u) << "no named temporary file to remove";
+  // An in-place write's scratch file never has a name.
+  if (temporary == Temporary::kNamed && !hard_linked) {
+    EXPECT_EQ(folder_.Names().size(), names.size() + 1) << "no named temporary file to remove";
   }
   ::kill(child, signal_number);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "the signal did not end the writer";
   EXPECT_EQ(TempFolder::Read(path), kOld);
-  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"keep.bin"});
+  EXPECT_EQ(folder_.Names(), names);
   ::close(ready[0]);
   ::close(ready[1]);
 }
@@ -322,10 +384,13 @@ TEST_P(OutputFileKilled, LeavesTheTargetAndNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Signals, OutputFileKilled,
                          ::testing::Values(KillCase{SIGTERM, Temporary::kUnnamedFirst},
                                            KillCase{SIGTERM, Temporary::kNamed}, KillCase{SIGINT, Temporary::kNamed},
-                                           KillCase{SIGHUP, Temporary::kNamed}),
+                                           KillCase{SIGHUP, Temporary::kNamed},
+                                           KillCase{SIGKILL, Temporary::kUnnamedFirst, true},
+                                           KillCase{SIGTERM, Temporary::kNamed, true}),
                          [](const auto& row) {
                            return std::string(sigabbrev_np(row.param.signal_number)) +
-                                  (row.param.temporary == Temporary::kNamed ? "_NamedTemporary" : "");
+                                  (row.param.temporary == Temporary::kNamed ? "_NamedTemporary" : "") +
+                                  (row.param.hard_linked ? "_HardLinked" : "");
                          });
 
 }  // namespace

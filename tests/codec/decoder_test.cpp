@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <string>
 
 #include "codec/codec.h"
 #include "codec/decode_core.h"
+#include "codec/trailer_verdict.h"
 #include "codec_test_support.h"
 #include "support/codec_reference.h"
 
@@ -77,6 +80,37 @@ TEST(DecodePane, FollowsThePacketRules) {
       {"repeat taking the trailer's first byte", Concat({{0x00, 0x41, 0xFE}, kTrailer}), {0x41, 0xAA, 0xAA, 0xAA}},
   };
   for (const DecodeCase& c : cases) EXPECT_EQ(Decode(c.packed), c.image) << c.what;
+}
+
+// A decode writes its image whatever the file holds, and says what was wrong
+// with it: the last packet running into the trailer or past the end first,
+// then a trailer that does not check.
+TEST(DecodePane, TellsWhatWasWrongWithThePackedFile) {
+  const Bytes example = {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0x9C, 0x16, 0x47, 0x01};
+  Bytes mismatch = example;
+  mismatch.back() = 0x00;
+  struct Case {
+    const char* what;
+    Bytes packed;
+    std::optional<std::string> warning;
+  };
+  const Case cases[] = {
+      {"a saved game", example, std::nullopt},
+      {"the empty stream's saved-game trailer", {0x7C, 0xA6, 0x01, 0x00}, std::nullopt},
+      {"a wrong trailer", mismatch,
+       "checksum mismatch: trailer 0047169C, saved game expects 0147169C, track design expects 0143C9A4"},
+      {"cut inside a literal", Bytes(example.begin(), example.end() - 5), "ends inside a packet"},
+      {"a literal reaching into the trailer", Concat({{0x02, 0x41, 0x42}, kTrailer}), "ends inside a packet"},
+      {"a repeat taking the trailer's first byte", Concat({{0x00, 0x41, 0xFE}, kTrailer}), "ends inside a packet"},
+      {"three bytes", {0x01, 0x41, 0x42}, "too short for a checksum trailer"},
+      {"empty", {}, "too short for a checksum trailer"},
+  };
+  for (const Case& c : cases) {
+    ByteBuffer pane = BufferOf(c.packed), work;
+    std::string name = "PARK.SV4";
+    EXPECT_EQ(DecodeWarning(DecodePane(pane, name, work)), c.warning) << c.what;
+    EXPECT_EQ(BytesOf(pane), ReferenceDecode(c.packed)) << c.what;
+  }
 }
 
 TEST(DecodePane, MatchesTheByteByByteLoopOnArbitraryBytes) {

@@ -68,6 +68,44 @@ TEST(DecodeStream, WritesWhatTheWholeBufferDecoderMakesWhateverTheBlocks) {
   }
 }
 
+// The decoder's packet walk, byte by byte, for where its last packet ends.
+std::int64_t ReferencePacketsEnd(const Bytes& packed) {
+  std::int64_t at = 0;
+  while (at < std::ssize(packed) - 4) {
+    const std::uint8_t control = packed[static_cast<std::size_t>(at)];
+    at += control < 0x80 ? control + 2 : 2;
+  }
+  return at;
+}
+
+PackedEnd ReferenceEnd(const Bytes& packed) {
+  const std::int64_t size = std::ssize(packed);
+  return {.size = size,
+          .packets_end = std::min(ReferencePacketsEnd(packed), size),
+          .checksum = size >= 4 ? ReferenceChecksum(packed.data(), packed.size() - 4) : 0,
+          .trailer = StoredTrailer(BufferOf(packed))};
+}
+
+// The stream decoder and the pane's tell the same end, whatever the blocks
+// and pieces: files cut inside a packet and wrong trailers among them.
+TEST(DecodeStreamChecked, TellsTheEndOfThePackedFileAsThePaneDecodeDoes) {
+  std::mt19937 random(38);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const Bytes packed = RandomPacked(random, random() % 700);
+    Written out;
+    const StreamOptions options{{}, 0, 1 + std::int64_t(random() % 300), trial % 2 == 1};
+    const DecodedStream decoded =
+        DecodeStreamChecked(PieceReader(packed, random, 1 + random() % 400), out.Writer(), options);
+    ByteBuffer pane = BufferOf(packed), work;
+    std::string name = "PARK.SV4";
+    const PackedEnd pane_end = DecodePane(pane, name, work);
+    ASSERT_EQ(decoded.end, ReferenceEnd(packed)) << ::testing::PrintToString(packed) << " block " << options.block_bytes;
+    ASSERT_EQ(pane_end, decoded.end) << ::testing::PrintToString(packed);
+    ASSERT_EQ(out.bytes, BytesOf(pane));
+    ASSERT_EQ(decoded.image_size, std::ssize(out.bytes));
+  }
+}
+
 TEST(EncodeStream, WritesWhatTheWholeBufferEncoderMakesWhateverTheBlocks) {
   std::mt19937 random(47);
   for (int trial = 0; trial < 3000; ++trial) {
@@ -104,6 +142,16 @@ TEST(StreamCodec, CrossesTheDefaultBlocksOfLargeFiles) {
     Written decoded;
     DecodeStream(PieceReader(packed, random, 100000), decoded.Writer(), {{}, 0, kStreamBlockBytes, read_ahead});
     EXPECT_EQ(decoded.bytes, image) << "read-ahead " << read_ahead;
+    // Summed on the checksum's thread while the blocks are decoded.
+    Written checked;
+    const DecodedStream checked_end = DecodeStreamChecked(PieceReader(packed, random, 100000), checked.Writer(),
+                                                          {{}, 0, kStreamBlockBytes, read_ahead});
+    EXPECT_EQ(checked.bytes, image);
+    EXPECT_EQ(checked_end.end, ReferenceEnd(packed)) << "read-ahead " << read_ahead;
+    // The pane's decode, in stretches side by side, sums it on its own thread too.
+    ByteBuffer pane = BufferOf(packed), work;
+    std::string name = "PARK.SV4";
+    EXPECT_EQ(DecodePane(pane, name, work), ReferenceEnd(packed));
     const StreamTrailer end =
         ReadStreamTrailer(PieceReader(packed, random, 100000), {{}, 0, kStreamBlockBytes, read_ahead});
     EXPECT_EQ(end.size, std::ssize(packed));

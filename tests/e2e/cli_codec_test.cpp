@@ -9,6 +9,7 @@
 #include <random>
 
 #include "support/bytes.h"
+#include "codec/codec.h"
 #include "support/cli_json.h"
 #include "support/cli_run.h"
 #include "support/packed_samples.h"
@@ -187,6 +188,29 @@ TEST(CliCodec, NeverWritesItsInputInPlace) {
   }
 }
 
+// Every file decodes, as in the window; a file cut inside a packet or with a
+// trailer that does not check is still written, and the user is told which.
+TEST(CliCodec, DecodeWritesADamagedFileAndSaysWhatIsWrong) {
+  const TempFolder folder;
+  Bytes wrong = kSavedGame;
+  wrong.back() = 0x00;
+  folder.Write("WRONG.SV4", wrong);
+  folder.Write("CUT.SV4", Bytes(kSavedGame.begin(), kSavedGame.end() - 5));  // its first literal reaches the last 4
+  folder.Write("PARK.SV4", kSavedGame);
+  const std::string mismatch =
+      "checksum mismatch: trailer 0047169C, saved game expects 0147169C, track design expects 0143C9A4";
+  const CliResult result = RunCli(folder.File(""), {"decode", "WRONG.SV4", "CUT.SV4", "PARK.SV4"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "pkbrle-cli: WRONG.SV4: " + mismatch + "\npkbrle-cli: CUT.SV4: ends inside a packet\n");
+  EXPECT_EQ(TempFolder::Read(folder.File("WRONG.SV4DECODED")), kImage);
+  EXPECT_EQ(TempFolder::Read(folder.File("CUT.SV4DECODED")), (Bytes{0x41, 0x42}));
+  EXPECT_EQ(TempFolder::Read(folder.File("PARK.SV4DECODED")), kImage);
+  const CliResult piped = RunCli(folder.File(""), {"decode", "-"}, StandardInput(wrong));
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, kImage);
+  EXPECT_EQ(piped.err, "pkbrle-cli: standard input: " + mismatch + "\n");
+}
+
 TEST(CliCodec, StandardInputGoesToStandardOutputUnlessMinusOIsGiven) {
   const TempFolder folder;
   folder.Write("PARK.SV4", kSavedGame);
@@ -266,6 +290,14 @@ TEST(CliCodec, SeveralInputsGoEachToItsDefaultNameAndAFailureStopsNoneOfThem) {
                                                       "RIDE.TD4DECODED", "RIDE.TD4ENCODED"}));
 }
 
+// Packets made for a test, with the saved-game trailer that checks, so a
+// decode of them has nothing to warn about.
+void WithTrailer(Bytes& packets) {
+  std::uint8_t trailer[kTrailerSize];
+  StoreTrailer(TrailerFor(ComputeChecksum(packets.data(), std::ssize(packets)), PackedKind::kSavedGame), trailer);
+  packets.insert(packets.end(), trailer, trailer + kTrailerSize);
+}
+
 // A small packed file that expands 64-fold streams through: the program never
 // holds more than a fraction of the 258 MiB image, whole-buffer decoding would
 // hold all of it.
@@ -273,6 +305,7 @@ TEST(CliCodec, StreamsADecompressionBombInBoundedMemory) {
   const TempFolder folder;
   Bytes packed;
   for (int packet = 0; packet < (1 << 21); ++packet) packed.insert(packed.end(), {0x80, 0x00});
+  WithTrailer(packed);
   folder.Write("BOMB.SV4", packed);
   CliOptions to_nowhere;
   to_nowhere.output_path = "/dev/null";
@@ -393,7 +426,7 @@ TEST(CliCodec, ShowsProgressOnlyOnATerminal) {
   const TempFolder folder;
   Bytes packed;
   for (int packet = 0; packet < 250; ++packet) packed.insert(packed.end(), {0xFF, 0x01});
-  packed.insert(packed.end(), {0, 0, 0, 0});
+  WithTrailer(packed);
   folder.Write("PARK.SV4", packed);
   // Every 51 packets, at read offsets 102, 204, 306 and 408 of 504 bytes.
   EXPECT_EQ(RunOnATerminal(folder.File(""), {"decode", "PARK.SV4"}), "\r 20%\r 40%\r 60%\r 80%\r    \r");

@@ -33,7 +33,7 @@ TEST(CliStandardOutput, AFullDeviceFailsEveryCommandWithTheReason) {
   const TempFolder folder;
   folder.Write("PARK.SV4", kSavedGame);
   folder.Write("IMAGE", kImage);
-  folder.Write("MAP", Bytes(16 + 8, 0));
+  folder.Write("MAP", Bytes(16 + 16384 * 8, 0));
   const std::string write_error = "pkbrle-cli: write error: No space left on device\n";
   const std::string stream_error = "pkbrle-cli: Stream write error on standard output: No space left on device\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
@@ -56,6 +56,27 @@ TEST(CliStandardOutput, AFullDeviceFailsEveryCommandWithTheReason) {
     const CliResult result = RunCli(folder.File(""), arguments, full);
     EXPECT_EQ(result.status, 2) << arguments.front();
     EXPECT_EQ(result.err, error) << arguments.front();
+  }
+}
+
+// The commands that write long lists in blocks fail long before the end, where
+// the last flush has nothing left to fail on: the reason is still named.
+TEST(CliStandardOutput, LongListsNameTheReasonOfAClosedOrFullOutput) {
+  const TempFolder folder;
+  folder.Write("MAP", Bytes(16 + 16384 * 8, 0));
+  folder.Write("OLD", Bytes(100000, 0));
+  folder.Write("NEW", Bytes(100000, 1));
+  CliOptions full;
+  full.output_path = "/dev/full";
+  CliOptions closed;
+  closed.output_closed = true;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"elements", "MAP"}, {"changes", "--width", "1", "--increased", "OLD", "NEW"}}) {
+    for (const auto& [options, reason] : {std::pair{full, "No space left on device"}, {closed, "Bad file descriptor"}}) {
+      const CliResult result = RunCli(folder.File(""), arguments, options);
+      EXPECT_EQ(result.status, 2) << arguments.front() << ", " << reason;
+      EXPECT_EQ(result.err, std::string("pkbrle-cli: write error: ") + reason + "\n") << arguments.front();
+    }
   }
 }
 
@@ -173,6 +194,42 @@ TEST(CliMemory, EveryCommandSaysWhenMemoryRunsOut) {
       }
     }
     EXPECT_GT(out_of_memory, 0) << command.front() << ": memory never ran out";
+  }
+}
+
+// Just above the limit where the program can be loaded at all, memory runs
+// out while the command table is built, before main: there too the program
+// must say so and end with status 2. The band is a few dozen KiB wide, so it
+// is walked in steps of 8 KiB from the first limit that loads the program.
+TEST(CliMemory, NoAbortJustAboveTheLeastLimitThatLoadsTheProgram) {
+#ifdef PKBRLE_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  const TempFolder folder;
+  folder.Write("PARK.SV4", kSavedGame);
+  folder.Write("MAP", Bytes(16 + 16384 * 8, 0));
+  const auto status_in = [&](const std::vector<std::string>& command, rlim_t kib) {
+    CliOptions limited;
+    limited.address_space_limit = kib << 10;
+    return RunCli(folder.File(""), command, limited);
+  };
+  rlim_t loads = 24 << 10, not_loaded = 2 << 10;  // KiB
+  while (loads - not_loaded > 8) {
+    const rlim_t middle = (loads + not_loaded) / 2;
+    (status_in({"--version"}, middle).status == 127 ? not_loaded : loads) = middle;
+  }
+  const std::vector<std::vector<std::string>> commands = {
+      {"--version"}, {"verify", "PARK.SV4"}, {"decode", "-o", "-", "PARK.SV4"}, {"inspect", "MAP"}, {"elements", "MAP"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    for (rlim_t kib = loads; kib < loads + 512; kib += 8) {
+      const CliResult result = status_in(command, kib);
+      if (result.status == 127) continue;  // a command may need a little more to load
+      EXPECT_LT(result.status, 128) << command.front() << " in " << kib << " KiB: " << result.err;
+      if (result.status == 2) {
+        EXPECT_EQ(result.err, "pkbrle-cli: out of memory\n") << command.front() << " in " << kib;
+      }
+    }
   }
 }
 

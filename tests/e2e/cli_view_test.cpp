@@ -83,6 +83,23 @@ TEST(CliInspect, DecodeFirstInspectsThePlainImageOfAPackedFile) {
   ExpectTriple(Cli({"inspect", "--decode", "-"}, TempFolder::Read(packed)), 0, kCleanReport, "");
 }
 
+// The report stays the window's; the walk that ran out of file says so on
+// standard error, in the JSON, and by its status.
+TEST(CliInspect, AListThatRunsPastTheEndOfTheFileIsNotClean) {
+  const TempFolder folder;
+  const Bytes whole(16 + 16384 * 8, 0);
+  for (const Bytes& bytes : {Bytes{}, Bytes(816, 0), Bytes(whole.begin(), whole.end() - 1)}) {
+    SCOPED_TRACE(bytes.size());
+    const std::string map = folder.Write("cut.sv4", bytes);
+    ExpectTriple(Cli({"inspect", map}), 1, kCleanReport,
+                 "pkbrle-cli: " + map + ": the map-element list runs past the end of the file\n");
+    const Bytes json = testing::RunCli(folder.File(""), {"inspect", "--json", map}).out;
+    EXPECT_TRUE(std::string(json.begin(), json.end()).starts_with(R"({"ok":true,"past_end":true,"faults":[],)"));
+  }
+  const Bytes json = testing::RunCli(folder.File(""), {"inspect", "--json", folder.Write("whole.sv4", whole)}).out;
+  EXPECT_EQ(std::string(json.begin(), json.end()).find("past_end"), std::string::npos);
+}
+
 TEST(CliInspect, BadUsageAndMissingFilesExitWith2) {
   const TempFolder folder;
   const std::string missing = folder.File("missing.sv4");

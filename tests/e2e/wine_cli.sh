@@ -127,6 +127,30 @@ case $result in
   *) cmp -s self.SV4 packed.SV4 || fail "decode onto its own input, refused, keeps it: $result" ;;
 esac
 
+# A file with a second hard link is written in place: both names see the new
+# bytes. On a full disk (a small tmpfs, where the tests may mount one) both
+# keep their old bytes.
+cp image.bin linked.bin && ln linked.bin linked-too.bin
+result=$(windows encode -o linked.bin image.bin)
+[ "$result" = $'status 0\nstderr:' ] || fail "encode onto a hard-linked file: $result"
+cmp -s linked-too.bin packed.SV4 || fail "a hard-linked file written in place shows the new bytes under both names"
+mkdir small
+if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null; then
+  head -c 8192 image.bin >small/linked.bin && ln small/linked.bin small/linked-too.bin
+  cp small/linked.bin kept.bin
+  python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 1024)' >wide.bin
+  "$linux_cli" encode -o wide.SV4 wide.bin
+  result=$(cd small && windows decode -o linked.bin ../wide.SV4)
+  case $result in
+    'status 2'*'No space left on device'*) ;;
+    *) fail "decode onto a hard-linked file on a full disk fails: $result" ;;
+  esac
+  cmp -s small/linked-too.bin kept.bin || fail "a full disk leaves a hard-linked file as it was"
+  umount small
+else
+  echo "wine_cli: no small tmpfs to fill (needs root); the full-disk case is left out"
+fi
+
 # Ctrl+C (wine turns SIGINT into the console's Ctrl+C) part way through a
 # write leaves the old file and nothing else behind.
 python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * (1 << 20))' >large.bin

@@ -56,6 +56,27 @@ TEST(MapWalk, StopsAfterThe16384thSurfaceElement) {
   EXPECT_EQ(MapReportLines(walked.result), ReportOf(16384, 16384, "020010", "127", "127"));
 }
 
+// Whether a read of the walk met the end of the buffer: a whole list read to
+// its last byte does not, one byte less does, and so does an element cut
+// short; a fault found before the end ends the walk inside the file.
+TEST(MapWalk, SaysWhenItReadPastTheEnd) {
+  const Bytes full = MapOf(std::vector<Bytes>(16384, Bytes(8, 0)));
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool past_end;
+  };
+  const Case cases[] = {
+      {"the whole list", full, false},
+      {"one byte short", Bytes(full.begin(), full.end() - 1), true},
+      {"empty", {}, true},
+      {"816 zero bytes", Bytes(816, 0), true},
+      {"a path cut short", MapOf({Bytes(8, 0), {0x04, 0x00, 0, 0, 0x00}}), true},
+      {"a track at fault in its last two bytes read", MapOf({{0x08, 0x70}}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Walk(c.bytes).result.read_past_end, c.past_end) << c.name;
+}
+
 TEST(MapWalk, AnEmptyPaneReadsAsZeroBytesFromTheStart) {
   ByteBuffer empty;
   const Walked walked = Walk(empty);
@@ -172,6 +193,7 @@ Walked WalkElementByElement(ByteBuffer& buffer) {
   const MapFaultHandler report = [&](const std::string& m) { walked.messages.push_back(m); };
   for (;;) {
     const MapElementCheck check = CheckMapElement(buffer, result.end_offset, report, bytes);
+    result.read_past_end = bytes.past_end;
     ++result.total_count;
     if (check.kind == MapElementKind::Surface) ++result.surface_count;
     if (check.kind == MapElementKind::Path) ++result.path_count;

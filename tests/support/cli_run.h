@@ -30,6 +30,7 @@ struct CliOptions {
   rlim_t file_size_limit = RLIM_INFINITY;
   rlim_t address_space_limit = RLIM_INFINITY;  // memory runs out at this many bytes of address space
   bool unprivileged = false;                    // as nobody when the test runs as root, who may write anything
+  bool output_closed = false;                   // standard output closed before the program starts
 };
 
 constexpr uid_t kNobody = 65534;
@@ -66,6 +67,7 @@ inline CliResult RunCli(const std::string& folder, const std::vector<std::string
         ::dup2(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO) < 0 ||
         ::dup2(::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO) < 0)
       ::_exit(127);
+    if (options.output_closed) ::close(STDOUT_FILENO);
     const bool drop = options.unprivileged && ::geteuid() == 0;
     if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(127);
     if (::setrlimit(RLIMIT_AS, &memory) != 0) ::_exit(127);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "support/bytes.h"
@@ -112,6 +114,26 @@ TEST_F(FileWatchTest, TheWatchEndsWhenTheFileStaysGone) {
   // Once ended, a new file there is not looked at.
   folder_.Write("park.sv4", testing::kSavedGame);
   EXPECT_EQ(PollAt(watch, {100 + kSettle}), std::vector<Kind>{Kind::kNone});
+}
+
+// A writer that deletes the file and makes it anew so fast that every look
+// finds it gone: each look falls in another gap, so the watch goes on; only a
+// file that then stays gone for the settle time ends it.
+TEST_F(FileWatchTest, AFileMadeAnewBetweenLooksIsNotGone) {
+  folder_.Write("park.sv4", testing::kSavedGame);
+  FileWatch watch(path_);
+  ASSERT_EQ(PollAt(watch, {0}), std::vector<Kind>{Kind::kVersion});
+  std::filesystem::remove(path_);
+  std::int64_t now = 20;
+  for (; now < 4 * kSettle; now += FileWatch::kPollMilliseconds) {
+    ASSERT_EQ(watch.Poll(now).kind, Kind::kNone) << "at " << now << " ms";
+    // Past the coarsest clock tick of a file system's times.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    folder_.Write("park.sv4", testing::kSavedGame);
+    std::filesystem::remove(path_);
+  }
+  EXPECT_EQ(PollAt(watch, {now, now + kSettle - 1, now + kSettle}),
+            (std::vector<Kind>{Kind::kNone, Kind::kNone, Kind::kDeleted}));
 }
 
 TEST(FileStamp, ChangesWithARenameOverOfTheSameSizeAndTime) {

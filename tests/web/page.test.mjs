@@ -2,7 +2,7 @@
 // decode, compare, edit, undo, find, save, and bad input on purpose.
 // Run: node --test page.test.mjs with PKBRLE_PAGE (the built page) and
 // PKBRLE_CLI (a native pkbrle-cli) set.
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -218,6 +218,37 @@ test("Save downloads what pkbrle-cli encode makes of the same image", async () =
   execFileSync(cli, ["encode", "--kind", "sv4", join(work, "left.img"), "-o", expected]);
   assert.deepEqual(readFileSync(saved), readFileSync(expected));
   assert.match((await download).suggestedFilename(), /^left\./);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The page says what the command line says of the same file, under the
+// window; the next command empties the line.
+test("Decode of a damaged file shows what is wrong in the status line", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  const packed = readFileSync(join(work, "left.sv4"));
+  const files = { "wrong.sv4": packed.map((byte, i) => (i === packed.length - 1 ? byte ^ 1 : byte)), "cut.sv4": packed.subarray(0, 1000) };
+  for (const [name, bytes] of Object.entries(files)) {
+    const path = join(work, name);
+    writeFileSync(path, bytes);
+    const decoded = spawnSync(cli, ["decode", "-o", "/dev/null", path], { encoding: "utf8" });
+    assert.equal(decoded.status, 0);
+    const words = decoded.stderr.replace(`pkbrle-cli: ${path}: `, `${name}: `).trim();
+    assert.notEqual(words, "", `pkbrle-cli said nothing of ${name}`);
+    await openInto(page, "#OpenLeftBtn", path);
+    await until(page, () => !document.querySelector("#DecodeLeftBtn").disabled);
+    await page.click("#DecodeLeftBtn");
+    await until(page, () => !document.body.classList.contains("busy") && !document.querySelector("#EncodeLeftBtn").disabled);
+    assert.equal(await page.locator("#StatusLine").textContent(), words);
+  }
+  await page.click("#ScanDownBtn");
+  await until(page, () => document.querySelector("#StatusLine").textContent === "");
+  // A sound file leaves the line empty.
+  await openInto(page, "#OpenLeftBtn", join(work, "left.sv4"));
+  await until(page, () => !document.querySelector("#DecodeLeftBtn").disabled);
+  await page.click("#DecodeLeftBtn");
+  await until(page, () => !document.body.classList.contains("busy") && !document.querySelector("#EncodeLeftBtn").disabled);
+  assert.equal(await page.locator("#StatusLine").textContent(), "");
   assert.deepEqual(problems, []);
   await page.close();
 });

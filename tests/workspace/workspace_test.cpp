@@ -106,6 +106,35 @@ TEST(Workspace, CodecCommandsShowOffsetZeroWithTheThumbAtZero) {
   EXPECT_EQ(workspace.Stream(Pane::kLeft).size(), 6);
 }
 
+// What the decode found wrong with the packed file stays with the image it
+// made, under the name box's size line, until other bytes come into the pane.
+TEST(Workspace, TheDecodeNoteStaysWithTheImageItMade) {
+  const std::string note = "A.SV4: checksum mismatch: trailer 00000000, saved game expects 0001A884, "
+                           "track design expects FFFE5B8C";
+  Workspace workspace;
+  workspace.Load(Pane::kLeft, BufferOf(kPackedA), "/games/A.SV4");
+  workspace.Decode(Pane::kLeft);
+  EXPECT_EQ(workspace.Document(Pane::kLeft).decode_note, note);
+  EXPECT_EQ(workspace.NameBoxTooltip(Pane::kLeft), "/games/A.SV4DECODED\n1 bytes\n" + note);
+  workspace.Encode(Pane::kLeft);
+  EXPECT_EQ(workspace.Document(Pane::kLeft).decode_note, "") << "encoded: other bytes";
+  for (const auto& next : std::vector<std::function<void(Workspace&)>>{
+           [](Workspace& w) { w.Load(Pane::kLeft, BufferOf({1}), "B.SV4DECODED"); },
+           [](Workspace& w) { w.Clear(Pane::kLeft); },
+       }) {
+    workspace.Load(Pane::kLeft, BufferOf(kPackedA), "/games/A.SV4");
+    workspace.Decode(Pane::kLeft);
+    ASSERT_EQ(workspace.Document(Pane::kLeft).decode_note, note);
+    next(workspace);
+    EXPECT_EQ(workspace.Document(Pane::kLeft).decode_note, "");
+  }
+  // A sound packed file leaves no note.
+  const Bytes sound = {0x00, 0x41, 0x84, 0xA8, 0x01, 0x00};
+  workspace.Load(Pane::kRight, BufferOf(sound), "C.SV4");
+  workspace.Decode(Pane::kRight);
+  EXPECT_EQ(workspace.Document(Pane::kRight).decode_note, "");
+}
+
 TEST(Workspace, ScrollingAndJumpsMoveThePageAndSayTheThumb) {
   Workspace workspace;
   workspace.Load(Pane::kLeft, BufferOf(Bytes(4096 + 256, 0)), "A.SV4");

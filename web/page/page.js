@@ -71,6 +71,7 @@ async function run(command, ...args) {
 async function runAfter(before, command, ...args) {
   busy++;
   document.body.classList.add("busy");
+  $("StatusLine").textContent = ""; // it tells of the command before
   try {
     const answer = await send(command, args, true, [], before);
     const result = answer.result;
@@ -312,7 +313,10 @@ const commands = {
     document.title = "PKB RLE";
     await run("Clear", pane);
   }),
-  decode: queued((pane) => run("Decode", pane)),
+  decode: queued(async (pane) => {
+    const { note } = await run("Decode", pane);
+    if (note) $("StatusLine").textContent = note;
+  }),
   encode: queued((pane) => run("Encode", pane)),
   jumpUp: queued(() => run("JumpUp")),
   jumpDown: queued(() => run("JumpDown")),
