@@ -98,13 +98,13 @@ std::optional<std::uint64_t> FloatValueBits(std::string_view text, ValueType typ
 
 ValueBits ValueBitsOf(std::string_view text, ValueType type) {
   const std::string too_large = "does not fit in " + ValueTypeName(type);
-  if (!IsNumberText(text)) return {std::nullopt, "not a number"};
+  if (!IsNumberText(text)) return {std::nullopt, "is not a number"};
   if (type.is_float) {
     const std::optional<std::uint64_t> bits = FloatValueBits(text, type);
     return {bits, bits ? std::string() : too_large};
   }
   const std::optional<TypedNumber> number = ReadTypedNumber(text);
-  if (!number) return {std::nullopt, IsWholeNumberText(text) ? too_large : "not a whole number"};
+  if (!number) return {std::nullopt, IsWholeNumberText(text) ? too_large : "is not a whole number"};
   const std::optional<std::uint64_t> bits = WholeValueBits(*number, type);
   return {bits, bits ? std::string() : too_large};
 }

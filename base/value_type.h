@@ -50,8 +50,8 @@ void WriteValueBits(std::uint8_t* bytes, ValueType type, std::uint64_t bits);
 // nothing when the text is not a number or lies past the type's range.
 [[nodiscard]] std::optional<std::uint64_t> FloatValueBits(std::string_view text, ValueType type);
 
-// The bits that write `text` in `type`, or why it cannot: "not a number", or
-// "does not fit in s16" for a number past the type's range.
+// The bits that write `text` in `type`, or why it cannot: "is not a number",
+// "is not a whole number" (for a whole-number type), "does not fit in s16".
 struct ValueBits {
   std::optional<std::uint64_t> bits;
   std::string fault;
