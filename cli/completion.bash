@@ -51,10 +51,18 @@ _pkbrle_cli()
             return
             ;;
         --width)
-            COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
+            if [[ $command == find ]]; then
+                COMPREPLY=($(compgen -W '1 2 4 8' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
+            fi
             return
             ;;
-        --hex | --text | --from | --by | --equals)
+        --format)
+            COMPREPLY=($(compgen -W 'csv markdown' -- "$cur"))
+            return
+            ;;
+        --hex | --text | --from | --by | --equals | --value | --start)
             return
             ;;
         -o)
