@@ -1,6 +1,7 @@
 #include "search/value_kernels.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -75,12 +76,17 @@ struct Avx2Bounds {
   __m256d low_real, high_real;
 };
 
+// Two bytes wide, the shuffle puts each half's eight values together from its
+// bytes; four or eight wide, it turns each lane's bytes around when big-endian.
 template <int W, bool Big>
 PKBRLE_AVX2 __m256i ShuffleFor() {
   alignas(32) std::uint8_t order[32];
   for (int lane = 0; lane < 2; ++lane)
     for (int k = 0; k < 16 / W; ++k)
-      for (int j = 0; j < W; ++j) order[16 * lane + W * k + j] = static_cast<std::uint8_t>(k + (Big ? W - 1 - j : j));
+      for (int j = 0; j < W; ++j) {
+        const int byte = Big ? W - 1 - j : j;
+        order[16 * lane + W * k + j] = static_cast<std::uint8_t>(W == 2 ? k + byte : W * k + byte);
+      }
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
 }
 
@@ -107,20 +113,23 @@ PKBRLE_AVX2 Avx2Bounds Avx2BoundsOf(const RangeBounds& bounds) {
           _mm256_set1_pd(bounds.high_real)};
 }
 
-// The values at the 32 / W offsets from `bytes`, a lane each: each half of
-// the register is loaded from where its first value starts.
+// A lane's value for each of the 32 / W lanes: at the offsets from `bytes`
+// one apart for one and two bytes (each half of the register loaded from
+// where its first value starts), W apart for four and eight.
 template <int W, bool Big>
 PKBRLE_AVX2 __m256i ValuesAt(const std::uint8_t* bytes, const Avx2Bounds& bounds) {
-  if constexpr (W == 1) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-  } else {
+  if constexpr (W == 2) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 / W));
     return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), bounds.shuffle);
+  } else {
+    const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    if constexpr (Big && W > 1) return _mm256_shuffle_epi8(values, bounds.shuffle);
+    return values;
   }
 }
 
-// All-ones lanes where the whole value lies in the range.
+// All-ones lanes where the whole value lies in the range (for W == 8, outside it).
 template <int W, bool Big>
 PKBRLE_AVX2 __m256i WholeHits(const std::uint8_t* bytes, const Avx2Bounds& bounds) {
   const __m256i key = _mm256_xor_si256(ValuesAt<W, Big>(bytes, bounds), bounds.bias);
@@ -135,14 +144,15 @@ PKBRLE_AVX2 __m256i WholeHits(const std::uint8_t* bytes, const Avx2Bounds& bound
     return _mm256_cmpeq_epi32(_mm256_max_epu32(above_low, bounds.span), bounds.span);
   } else {
     const __m256i above_low = _mm256_sub_epi64(key, bounds.low);
+    // All-ones where the value is out of range: LaneBits turns the bits over.
     const __m256i flipped = _mm256_xor_si256(above_low, _mm256_set1_epi64x(static_cast<long long>(1ULL << 63)));
-    return _mm256_xor_si256(_mm256_cmpgt_epi64(flipped, bounds.span), _mm256_set1_epi64x(-1));
+    return _mm256_cmpgt_epi64(flipped, bounds.span);
   }
 }
 
-// A bit for each of the 32 / W offsets from `bytes` (32 for W == 2: two loads packed).
+// A bit for each lane of ValuesAt (32 for W == 2: two loads packed).
 template <int W, bool Big, bool Float>
-PKBRLE_AVX2 std::uint32_t StepMask(const std::uint8_t* bytes, const Avx2Bounds& bounds) {
+PKBRLE_AVX2 std::uint32_t LaneBits(const std::uint8_t* bytes, const Avx2Bounds& bounds) {
   if constexpr (Float && W == 4) {
     const __m256 real = _mm256_castsi256_ps(ValuesAt<W, Big>(bytes, bounds));
     const __m256 in = _mm256_and_ps(_mm256_cmp_ps(real, bounds.low_float, _CMP_GE_OQ),
@@ -162,23 +172,63 @@ PKBRLE_AVX2 std::uint32_t StepMask(const std::uint8_t* bytes, const Avx2Bounds& 
   } else if constexpr (W == 4) {
     return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(WholeHits<W, Big>(bytes, bounds))));
   } else {
-    return static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(WholeHits<W, Big>(bytes, bounds))));
+    const auto outside = static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(WholeHits<W, Big>(bytes, bounds))));
+    return ~outside & 0xFU;
+  }
+}
+
+// Bit j of `bits` moved to bit W * j: the lanes of a load W bytes apart.
+template <int W>
+constexpr std::array<std::uint32_t, 1 << (32 / W)> SpreadTable() {
+  std::array<std::uint32_t, 1 << (32 / W)> table{};
+  for (std::uint32_t bits = 0; bits < table.size(); ++bits)
+    for (int j = 0; j < 32 / W; ++j) table[bits] |= ((bits >> j) & 1U) << (W * j);
+  return table;
+}
+
+// Bit 2j of `bits` moved to bit 8j, bit 2j + 1 to bit 8j + 1: two loads of
+// eight-byte lanes, one byte apart.
+constexpr std::array<std::uint32_t, 256> PairSpreadTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t bits = 0; bits < table.size(); ++bits)
+    for (int j = 0; j < 4; ++j) table[bits] |= (((bits >> (2 * j)) & 1U) << (8 * j)) | (((bits >> (2 * j + 1)) & 1U) << (8 * j + 1));
+  return table;
+}
+
+// A bit for each of the 32 offsets from `bytes`: for four and eight bytes,
+// W loads each one byte on, their lanes W apart.
+template <int W, bool Big, bool Float>
+PKBRLE_AVX2 std::uint32_t Mask32(const std::uint8_t* bytes, const Avx2Bounds& bounds) {
+  if constexpr (W <= 2) {
+    return LaneBits<W, Big, Float>(bytes, bounds);
+  } else if constexpr (W == 8 && !Float) {
+    // Two loads' results in one register, a dword from each lane, so one
+    // move of the mask serves both: bit 2j from the first, 2j + 1 the second.
+    static constexpr std::array<std::uint32_t, 256> kPairs = PairSpreadTable();
+    std::uint32_t mask = 0;
+    for (int k = 0; k < W; k += 2) {
+      const __m256i pair = _mm256_blend_epi32(WholeHits<W, Big>(bytes + k, bounds),
+                                              WholeHits<W, Big>(bytes + k + 1, bounds), 0xAA);
+      mask |= kPairs[~static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(pair))) & 0xFFU] << k;
+    }
+    return mask;
+  } else {
+    static constexpr std::array<std::uint32_t, 1 << (32 / W)> kSpread = SpreadTable<W>();
+    std::uint32_t mask = 0;
+    for (int k = 0; k < W; ++k) mask |= kSpread[LaneBits<W, Big, Float>(bytes + k, bounds)] << k;
+    return mask;
   }
 }
 
 template <int W, bool Big, bool Float>
 __attribute__((target("avx2"))) void MasksAvx2(const std::uint8_t* bytes, std::int64_t count,
                                                const RangeBounds& bounds, std::uint64_t* masks) {
-  constexpr int kStep = W <= 2 ? 32 : 32 / W;
   const Avx2Bounds vectors = Avx2BoundsOf<W, Big>(bounds);
   const std::int64_t readable = count + W - 1;
   std::int64_t first = 0;
-  for (; first + kWordBits <= count && first + kAvx2Reach <= readable; first += kWordBits) {
-    std::uint64_t mask = 0;
-    for (int i = 0; i < kWordBits; i += kStep)
-      mask |= std::uint64_t{StepMask<W, Big, Float>(bytes + first + i, vectors)} << i;
-    *masks++ = mask;
-  }
+  for (; first + kWordBits <= count && first + kAvx2Reach <= readable; first += kWordBits)
+    *masks++ = Mask32<W, Big, Float>(bytes + first, vectors) |
+               std::uint64_t{Mask32<W, Big, Float>(bytes + first + 32, vectors)} << 32;
   MasksPortable<W, Big, Float>(bytes + first, count - first, bounds, masks);
 }
 
