@@ -103,8 +103,9 @@ std::optional<Real> ConvertDecimalReal(std::string_view text) {
 template <typename Real>
 std::optional<Real> ReadReal(std::string_view text) {
   if (const std::optional<TypedNumber> whole = ReadTypedNumber(text)) {
+    // The sign as written: "-0" is 0 as a whole number, but -0 as a real.
     const auto magnitude = static_cast<Real>(whole->magnitude);
-    return whole->negative ? -magnitude : magnitude;
+    return text.front() == '-' ? -magnitude : magnitude;
   }
   if (!IsDecimalReal(text)) return std::nullopt;
   return ConvertDecimalReal<Real>(text);

@@ -207,8 +207,9 @@ PKBRLE_AVX2 std::uint32_t Mask32(const std::uint8_t* bytes, const Avx2Bounds& bo
     static constexpr std::array<std::uint32_t, 256> kPairs = PairSpreadTable();
     std::uint32_t mask = 0;
     for (int k = 0; k < W; k += 2) {
-      const __m256i pair = _mm256_blend_epi32(WholeHits<W, Big>(bytes + k, bounds),
-                                              WholeHits<W, Big>(bytes + k + 1, bounds), 0xAA);
+      const __m256i first = WholeHits<W, Big>(bytes + k, bounds);
+      const __m256i second = WholeHits<W, Big>(bytes + k + 1, bounds);
+      const __m256i pair = _mm256_blend_epi32(first, second, 0xAA);
       mask |= kPairs[~static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(pair))) & 0xFFU] << k;
     }
     return mask;

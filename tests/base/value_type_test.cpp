@@ -68,6 +68,10 @@ TEST(ValueType, ReadsFloatsInEitherOrderInTheFewestDigits) {
   EXPECT_EQ(ValueText(nan.data(), Float(4)), "nan");
   EXPECT_EQ(ValueBitsOf("0.1", Float(4)).bits, 0x3DCCCCCDu);
   EXPECT_EQ(ValueBitsOf("-2", Float(8)).bits, 0xC000000000000000u);
+  // -0 as it is shown reads back as -0, not 0.
+  const Bytes minus_zero{0, 0, 0, 0x80};
+  EXPECT_EQ(ValueText(minus_zero.data(), Float(4)), "-0");
+  EXPECT_EQ(ValueBitsOf("-0", Float(4)).bits, 0x80000000u);
 }
 
 struct FaultCase {
