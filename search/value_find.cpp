@@ -96,7 +96,7 @@ std::optional<PaneMatch> LastValueInPanes(const ByteBuffer& left, const ByteBuff
     const std::int64_t first = std::max<std::int64_t>(0, end - kStretch);
     const auto in_left = LastIn(left, query, first, end);
     const auto in_right = LastIn(right, query, first, end);
-    if (in_right && (!in_left || *in_right >= *in_left)) return PaneMatch{*in_right, Pane::kRight};
+    if (in_right && (!in_left || *in_right > *in_left)) return PaneMatch{*in_right, Pane::kRight};
     if (in_left) return PaneMatch{*in_left, Pane::kLeft};
     end = first;
   }

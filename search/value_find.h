@@ -80,8 +80,8 @@ class ValueMatches {
 [[nodiscard]] std::optional<PaneMatch> FirstValueInPanes(const ByteBuffer& left, const ByteBuffer& right,
                                                          const ValueQuery& query, std::int64_t start);
 
-// The last match below `before` in either pane: the one the find order puts
-// last among those (the right pane's at one offset).
+// The highest offset below `before` at which either pane holds a match; the
+// left pane wins at one offset, as Find Previous has it for a pattern.
 [[nodiscard]] std::optional<PaneMatch> LastValueInPanes(const ByteBuffer& left, const ByteBuffer& right,
                                                         const ValueQuery& query, std::int64_t before);
 

@@ -195,19 +195,31 @@ TEST(CliFormat, DiffElementsPrintsEachKindOfRecordAsATable) {
             "| changed=0 added=0 removed=0 |  | true |\n");
 }
 
-// File names are cells like any other: quoted in CSV where they hold a comma
-// or a quote, a pipe escaped in Markdown.
-TEST(CliFormat, DiffQuotesAndEscapesCells) {
+// File names are cells like any other: quoted in CSV where they hold a comma.
+TEST(CliFormat, DiffQuotesCells) {
   const TempFolder folder;
-  const std::string left = folder.Write("a,\"1\".bin", {1, 2, 3}), right = folder.Write("b|2.bin", {1, 9});
-  const Output csv = Plain(folder, {"diff", "--format", "csv", "a,\"1\".bin", "b|2.bin"});
+  const std::string left = folder.Write("a, 1.bin", {1, 2, 3});
+  (void)folder.Write("b.bin", {1, 9});
+  const Output csv = Plain(folder, {"diff", "--format", "csv", "a, 1.bin", "b.bin"});
   EXPECT_EQ(csv.status, 1);
-  EXPECT_EQ(csv.out, "start,end\n1,1\n\nfile1,size1,file2,size2\n\"a,\"\"1\"\".bin\",3,b|2.bin,2\n");
-  const Output markdown = Plain(folder, {"diff", "--format", "markdown", "a,\"1\".bin", "b|2.bin"});
+  EXPECT_EQ(csv.out, "start,end\n1,1\n\nfile1,size1,file2,size2\n\"a, 1.bin\",3,b.bin,2\n");
+  const Output markdown = Plain(folder, {"diff", "--format", "markdown", "a, 1.bin", "b.bin"});
   EXPECT_EQ(markdown.out,
             "| start | end |\n| --- | --- |\n| 1 | 1 |\n\n"
-            "| file1 | size1 | file2 | size2 |\n| --- | --- | --- | --- |\n| a,\"1\".bin | 3 | b\\|2.bin | 2 |\n");
+            "| file1 | size1 | file2 | size2 |\n| --- | --- | --- | --- |\n| a, 1.bin | 3 | b.bin | 2 |\n");
   EXPECT_EQ(Plain(folder, {"diff", "--format", "csv", left, left}).out, "");
+}
+
+// A quote doubled inside a quoted CSV cell; a pipe escaped in Markdown.
+TEST(CliFormat, NamesWithQuotesAndPipesAreEscaped) {
+  const TempFolder folder;
+  (void)folder.Write("a\"1\".bin", {1, 2, 3});
+  (void)folder.Write("b|2.bin", {1, 9});
+  EXPECT_EQ(Plain(folder, {"diff", "--format", "csv", "a\"1\".bin", "b|2.bin"}).out,
+            "start,end\n1,1\n\nfile1,size1,file2,size2\n\"a\"\"1\"\".bin\",3,b|2.bin,2\n");
+  EXPECT_EQ(Plain(folder, {"diff", "--format", "markdown", "a\"1\".bin", "b|2.bin"}).out,
+            "| start | end |\n| --- | --- |\n| 1 | 1 |\n\n"
+            "| file1 | size1 | file2 | size2 |\n| --- | --- | --- | --- |\n| a\"1\".bin | 3 | b\\|2.bin | 2 |\n");
 }
 
 TEST(CliFormat, ElementsPrintsOneTableWhateverTheKinds) {

@@ -65,6 +65,8 @@ TEST(ValueFind, FindsPlantedValuesInTheFindOrder) {
             (std::vector<PaneMatch>{{2, Pane::kRight}, {3, Pane::kLeft}, {5, Pane::kLeft}}));
   EXPECT_EQ(FirstValueInPanes(BufferOf(left), BufferOf(right), u16, 1), (PaneMatch{1, Pane::kRight}));
   EXPECT_EQ(LastValueInPanes(BufferOf(left), BufferOf(right), u16, 4), (PaneMatch{3, Pane::kRight}));
+  const Bytes both{0xE8, 0x03};
+  EXPECT_EQ(LastValueInPanes(BufferOf(both), BufferOf(both), u16, 1), (PaneMatch{0, Pane::kLeft}));
   EXPECT_EQ(LastValueInPanes(BufferOf(left), BufferOf(right), u16, 0), std::nullopt);
   // -2..1 as s8 takes FE FF 00 01 and not 02 or 7F.
   const Bytes bytes{0xFE, 0x02, 0xFF, 0x7F, 0x00, 0x80, 0x01};
@@ -142,10 +144,11 @@ TEST(ValueFind, AgreesWithThePlainLoop) {
         const std::optional<PaneMatch> first =
             expected.empty() ? std::nullopt : std::optional<PaneMatch>(expected.front());
         EXPECT_EQ(FirstValueInPanes(BufferOf(left), BufferOf(right), query, from), first);
-        const std::vector<PaneMatch> before = PlainInPanes(left, right, query, 0);
-        const auto last = std::find_if(before.rbegin(), before.rend(), [&](const PaneMatch& m) { return m.offset < from; });
-        EXPECT_EQ(LastValueInPanes(BufferOf(left), BufferOf(right), query, from),
-                  last == before.rend() ? std::nullopt : std::optional<PaneMatch>(*last));
+        // Before `from`: the highest offset, the left pane's there if it has one.
+        std::optional<PaneMatch> last;
+        for (const PaneMatch& match : PlainInPanes(left, right, query, 0))
+          if (match.offset < from && (!last || match.offset > last->offset)) last = match;
+        EXPECT_EQ(LastValueInPanes(BufferOf(left), BufferOf(right), query, from), last);
         std::vector<std::int64_t> in_left;
         for (const PaneMatch& match : expected)
           if (match.pane == Pane::kLeft) in_left.push_back(match.offset);
