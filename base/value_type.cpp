@@ -1,6 +1,5 @@
 #include "base/value_type.h"
 
-#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cstring>
@@ -89,11 +88,11 @@ std::optional<std::uint64_t> FloatValueBits(std::string_view text, ValueType typ
   if (type.width == 4) {
     const std::optional<float> value = ReadRealNumberAsFloat(text);
     if (!value) return std::nullopt;
-    return std::bit_cast<std::uint32_t>(*value);
+    return BitsAs<std::uint32_t>(*value);
   }
   const std::optional<double> value = ReadRealNumber(text);
   if (!value) return std::nullopt;
-  return std::bit_cast<std::uint64_t>(*value);
+  return BitsAs<std::uint64_t>(*value);
 }
 
 ValueBits ValueBitsOf(std::string_view text, ValueType type) {
@@ -111,15 +110,15 @@ ValueBits ValueBitsOf(std::string_view text, ValueType type) {
 
 double FloatOfBits(std::uint64_t bits, int width) {
   assert(width == 4 || width == 8);
-  if (width == 4) return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-  return std::bit_cast<double>(bits);
+  if (width == 4) return BitsAs<float>(static_cast<std::uint32_t>(bits));
+  return BitsAs<double>(bits);
 }
 
 std::string ValueText(const std::uint8_t* bytes, ValueType type) {
   const std::uint64_t bits = ReadValueBits(bytes, type);
   if (type.is_float) {
-    if (type.width == 4) return RealText(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-    return RealText(std::bit_cast<double>(bits));
+    if (type.width == 4) return RealText(BitsAs<float>(static_cast<std::uint32_t>(bits)));
+    return RealText(BitsAs<double>(bits));
   }
   if (type.is_signed) return std::to_string(SignExtended(bits, type.width));
   return std::to_string(bits);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,16 @@
 namespace pkb {
 
 enum class ByteOrder { kLittle, kBig };
+
+// The bits of one type as another of the same size (std::bit_cast, which not
+// every standard library the core is built with has).
+template <typename To, typename From>
+[[nodiscard]] To BitsAs(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 struct ValueType {
   int width = 1;  // 1, 2, 4 or 8 bytes

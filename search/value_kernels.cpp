@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -38,10 +37,10 @@ template <int W, bool Big, bool Float>
 bool Hit(const std::uint8_t* bytes, const RangeBounds& bounds) {
   const Bits<W> value = LoadBits<W, Big>(bytes);
   if constexpr (Float && W == 4) {
-    const float real = std::bit_cast<float>(value);
+    const float real = BitsAs<float>(value);
     return real >= bounds.low_float && real <= bounds.high_float;
   } else if constexpr (Float) {
-    const double real = std::bit_cast<double>(value);
+    const double real = BitsAs<double>(value);
     return real >= bounds.low_real && real <= bounds.high_real;
   } else {
     // One unsigned compare: the key minus the lowest wraps past the span when below it.
