@@ -2,6 +2,7 @@
 // window. It moves the page and writes fields through the main window, so a
 // field edit is one more edit of the pane: Undo, the edited mark, the Save
 // question.
+#include "app/data_inspector_window.h"
 #include "app/main_form.h"
 #include "app/map_elements_window.h"
 #include "hexview/page_model.h"
@@ -27,8 +28,15 @@ void TMainForm::WriteMapElement(Pane pane, std::int64_t offset, const std::array
   SelectElementByte(pane, offset);
 }
 
-void TMainForm::FollowMapElements() { MapElementsWindow->FollowSelectedCell(); }
+// The Data Inspector follows the selected cell and the bytes beside the element window.
+void TMainForm::FollowMapElements() {
+  MapElementsWindow->FollowSelectedCell();
+  DataInspectorWindow->FollowSelectedCell();
+}
 
-void TMainForm::MapElementBytesChanged() { MapElementsWindow->BytesChanged(); }
+void TMainForm::MapElementBytesChanged() {
+  MapElementsWindow->BytesChanged();
+  DataInspectorWindow->FollowSelectedCell();
+}
 
 }  // namespace pkb::ui

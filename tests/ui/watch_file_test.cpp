@@ -63,7 +63,9 @@ TEST_F(WatchFile, TheItemsSitInTheFileAndToolsMenus) {
   EXPECT_EQ(form.WatchFileItem->text().toStdString(), "Watch File...");
   EXPECT_EQ(form.StopWatchingItem->text().toStdString(), "Stop Watching");
   EXPECT_FALSE(IsEnabled("StopWatchingItem"));
-  EXPECT_EQ(form.ToolsItem->actions().back(), form.ValueChangesItem);
+  // After the specified items, before the ones appended later.
+  const QList<QAction*> tools_items = form.ToolsItem->actions();
+  EXPECT_EQ(tools_items.indexOf(form.ValueChangesItem), tools_items.indexOf(form.MapElementsItem) + 1);
   EXPECT_EQ(form.ValueChangesItem->text().toStdString(), "Value Changes...");
 }
 
