@@ -14,8 +14,8 @@ namespace pkb::ui {
 
 namespace {
 
-constexpr int kWindowWidth = 420;
-constexpr int kWindowHeight = 560;
+constexpr int kWindowWidth = 560;
+constexpr int kWindowHeight = 480;
 const QColor kDiffering(255, 255, 0);  // the yellow of differing cells in the grids
 
 QTableWidgetItem* ReadingItem(const std::optional<std::string>& text, bool differ) {
@@ -40,6 +40,7 @@ TDataInspectorWindow::TDataInspectorWindow(const Workspace& workspace, QWidget* 
   InspectorTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   InspectorTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   InspectorTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  InspectorTable->setWordWrap(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(AddressLabel);
   layout->addWidget(InspectorTable);
