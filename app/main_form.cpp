@@ -295,7 +295,12 @@ void TMainForm::CreateToolWindows() {
   MapElementsWindow = new TMapElementsWindow(workspace_, std::move(commands), this);
   watch_tools_ = new WatchTools(*this);
   FindValueDlg = std::make_unique<TFindValueDlg>(this);
-  DataInspectorWindow = new TDataInspectorWindow(workspace_, this);
+  DataInspectorWindow = new TDataInspectorWindow(
+      workspace_,
+      [this](Pane pane, std::int64_t address, const std::vector<std::uint8_t>& bytes) {
+        Guarded([&] { ShowChange(workspace_.ReplaceBytes(pane, address, bytes)); });
+      },
+      this);
 }
 
 void TMainForm::BindHandlers() {

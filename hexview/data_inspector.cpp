@@ -51,7 +51,29 @@ InspectorRow RowOf(std::string name, std::optional<std::string> left, std::optio
   return {std::move(name), {std::move(left), std::move(right)}, differ};
 }
 
+InspectorWrite BitsByte(std::string_view text) {
+  if (text.size() != 8 || text.find_first_not_of("01") != std::string_view::npos)
+    return {{}, "'" + std::string(text) + "' is not eight binary digits"};
+  std::uint8_t byte = 0;
+  for (const char digit : text) byte = static_cast<std::uint8_t>((byte << 1) | (digit == '1' ? 1 : 0));
+  return {{byte}, {}};
+}
+
 }  // namespace
+
+InspectorWrite InspectorBytesOf(std::size_t row, std::string_view text, std::int64_t address,
+                                std::int64_t pane_size) {
+  static const std::vector<ValueType> kTypes = InspectedTypes();
+  if (row > kTypes.size()) return {{}, "the text is read only"};
+  const int width = row < kTypes.size() ? kTypes[row].width : 1;
+  if (address < 0 || address + width > pane_size) return {{}, "the value would run past the end of the pane"};
+  if (row == kTypes.size()) return BitsByte(text);
+  const ValueBits bits = ValueBitsOf(text, kTypes[row]);
+  if (!bits.bits) return {{}, "'" + std::string(text) + "' " + bits.fault};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width));
+  WriteValueBits(bytes.data(), kTypes[row], *bits.bits);
+  return {std::move(bytes), {}};
+}
 
 std::vector<InspectorRow> InspectorRows(const ByteBuffer& left, const ByteBuffer& right, std::int64_t address) {
   std::vector<InspectorRow> rows;

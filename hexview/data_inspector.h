@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_buffer.h"
@@ -29,5 +30,17 @@ inline constexpr std::int64_t kInspectorTextBytes = 16;
 // to kInspectorTextBytes, printable ASCII as it is and any other byte as '.'.
 [[nodiscard]] std::vector<InspectorRow> InspectorRows(const ByteBuffer& left, const ByteBuffer& right,
                                                       std::int64_t address);
+
+// What typing `text` into row `row` (an index into InspectorRows) of a pane
+// writes at `address`: the value's bytes in the row's type and byte order, or
+// the byte of eight binary digits for the bits row; or why nothing is written:
+// the text is no value of the type ("'300' does not fit in u8"), the value
+// would run past the pane's end (`pane_size`), or the row is the text.
+struct InspectorWrite {
+  std::vector<std::uint8_t> bytes;
+  std::string fault;  // empty when `bytes` are to be written
+};
+[[nodiscard]] InspectorWrite InspectorBytesOf(std::size_t row, std::string_view text, std::int64_t address,
+                                              std::int64_t pane_size);
 
 }  // namespace pkb

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,43 @@ TEST(DataInspector, PastAPanesEndThereIsNoReading) {
   EXPECT_EQ(rows[0], (InspectorRow{"u8", {"2", None()}, false}));
   EXPECT_EQ(rows[2], (InspectorRow{"u16", {None(), None()}, false}));
   EXPECT_EQ(rows.back(), (InspectorRow{"text", {".", None()}, false}));
+}
+
+struct WriteCase {
+  std::string row;
+  std::string text;
+  std::int64_t address;
+  Bytes bytes;
+  std::string fault;
+};
+
+// Typed values become the bytes of their row's type; what does not fit, or
+// runs past the pane's end, writes nothing and says why.
+TEST(DataInspector, TypedValuesBecomeTheBytesOfTheirRow) {
+  const std::vector<InspectorRow> rows = InspectorRows(BufferOf(Bytes(8)), BufferOf(Bytes(8)), 0);
+  const auto row_of = [&](const std::string& name) {
+    return static_cast<std::size_t>(
+        std::find_if(rows.begin(), rows.end(), [&](const InspectorRow& r) { return r.name == name; }) - rows.begin());
+  };
+  const WriteCase cases[] = {
+      {"u8", "255", 0, {0xFF}, ""},
+      {"u8", "300", 0, {}, "'300' does not fit in u8"},
+      {"s16", "-2", 0, {0xFE, 0xFF}, ""},
+      {"s32be", "-0x10", 4, {0xFF, 0xFF, 0xFF, 0xF0}, ""},
+      {"s32be", "1", 5, {}, "the value would run past the end of the pane"},
+      {"u64be", "0x0102030405060708", 0, {1, 2, 3, 4, 5, 6, 7, 8}, ""},
+      {"f32", "1.5", 0, {0x00, 0x00, 0xC0, 0x3F}, ""},
+      {"f64be", "-2", 0, {0xC0, 0, 0, 0, 0, 0, 0, 0}, ""},
+      {"f32", "x", 0, {}, "'x' is not a number"},
+      {"bits", "10000001", 7, {0x81}, ""},
+      {"bits", "1000", 0, {}, "'1000' is not eight binary digits"},
+      {"text", "AB", 0, {}, "the text is read only"},
+  };
+  for (const WriteCase& c : cases) {
+    const InspectorWrite write = InspectorBytesOf(row_of(c.row), c.text, c.address, 8);
+    EXPECT_EQ(write.bytes, c.bytes) << c.row << " " << c.text;
+    EXPECT_EQ(write.fault, c.fault) << c.row << " " << c.text;
+  }
 }
 
 }  // namespace

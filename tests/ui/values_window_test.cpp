@@ -154,5 +154,40 @@ TEST_F(ValuesWindow, TheInspectorReadsTheSelectedCellInBothPanesDifferencesYello
   EXPECT_TRUE(yellow("s16"));
 }
 
+TEST_F(ValuesWindow, AValueTypedIntoTheInspectorIsWrittenAsOneEditOrRefusedWithTheReason) {
+  SetPanes(Filled(0x40, 0), Filled(0x40, 0));
+  Click("DataInspectorItem");
+  auto* inspector = form.findChild<TDataInspectorWindow*>(QStringLiteral("DataInspectorWindow"));
+  ASSERT_NE(inspector, nullptr);
+  QTest::mouseClick(&GridOf(Pane::kRight), Qt::LeftButton, {}, CellCentre(GridOf(Pane::kRight), 4, 0));
+  QTableWidget& table = *inspector->InspectorTable;
+  const auto row_of = [&](const char* name) {
+    for (int row = 0; row < table.rowCount(); ++row)
+      if (table.verticalHeaderItem(row)->text() == QLatin1String(name)) return row;
+    ADD_FAILURE() << name;
+    return 0;
+  };
+  const auto type = [&](const char* name, int pane, const char* text) {
+    table.item(row_of(name), pane)->setText(QString::fromLatin1(text));
+    QCoreApplication::processEvents();
+  };
+  type("s32", 1, "-2");
+  EXPECT_EQ(PaneBytes(Pane::kRight)[4], 0xFE);
+  EXPECT_EQ(PaneBytes(Pane::kRight)[7], 0xFF);
+  EXPECT_EQ(PaneBytes(Pane::kLeft)[4], 0x00);
+  EXPECT_TRUE(Model().IsEdited(Pane::kRight));
+  EXPECT_EQ(table.item(row_of("s32"), 1)->text().toStdString(), "-2");
+  EXPECT_EQ(GridOf(Pane::kRight).Cell(7, 0), "FF");
+  type("u8", 1, "300");
+  EXPECT_EQ(inspector->ReasonLabel->text().toStdString(), "'300' does not fit in u8");
+  EXPECT_EQ(table.item(row_of("u8"), 1)->text().toStdString(), "254");
+  EXPECT_EQ(PaneBytes(Pane::kRight)[4], 0xFE);
+  Click("UndoItem");  // the whole value at once
+  EXPECT_EQ(PaneBytes(Pane::kRight), std::vector<unsigned char>(0x40, 0));
+  EXPECT_FALSE(Model().IsEdited(Pane::kRight));
+  EXPECT_EQ(table.item(row_of("s32"), 1)->text().toStdString(), "0");
+  EXPECT_FALSE(table.item(row_of("text"), 1)->flags() & Qt::ItemIsEditable);
+}
+
 }  // namespace
 }  // namespace pkb::ui::testing
