@@ -23,7 +23,8 @@ const QString kTextRow = QStringLiteral("text");
 // A reading there is can be typed over, but for the text.
 QTableWidgetItem* ReadingItem(const std::optional<std::string>& text, bool differ, bool typed_into) {
   auto* item = new QTableWidgetItem(text ? QString::fromStdString(*text) : QString());
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (text && typed_into ? Qt::ItemIsEditable : Qt::NoItemFlags));
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                 (text && typed_into ? Qt::ItemIsEditable : Qt::NoItemFlags));
   if (differ) item->setBackground(QBrush(kDiffering));
   return item;
 }

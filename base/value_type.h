@@ -36,9 +36,7 @@ struct ValueType {
   friend bool operator==(const ValueType&, const ValueType&) = default;
 };
 
-[[nodiscard]] constexpr bool IsValueWidth(int width) {
-  return width == 1 || width == 2 || width == 4 || width == 8;
-}
+[[nodiscard]] constexpr bool IsValueWidth(int width) { return width == 1 || width == 2 || width == 4 || width == 8; }
 
 // A width of 1, 2, 4 or 8, and a float of 4 or 8 bytes that is not signed.
 [[nodiscard]] constexpr bool IsValueType(ValueType type) {

@@ -43,9 +43,12 @@ std::string CsvCell(const std::string& text) {
 std::string MarkdownCell(const std::string& text) {
   std::string cell;
   for (const char c : text) {
-    if (c == '|') cell += "\\|";
-    else if (c == '\n' || c == '\r') cell += ' ';
-    else cell += c;
+    if (c == '|')
+      cell += "\\|";
+    else if (c == '\n' || c == '\r')
+      cell += ' ';
+    else
+      cell += c;
   }
   return cell;
 }

@@ -118,8 +118,8 @@ ValueType ValueTypeOf(const ParsedArguments& parsed) {
   if (!width) throw UsageError("give --width 1, 2, 4 or 8");
   if (*width != "1" && *width != "2" && *width != "4" && *width != "8")
     throw UsageError("invalid width '" + *width + "' (1, 2, 4 or 8)");
-  const ValueType type{std::stoi(*width), parsed.Has("--signed"), parsed.Has("--be") ? ByteOrder::kBig : ByteOrder::kLittle,
-                       parsed.Has("--float")};
+  const ValueType type{std::stoi(*width), parsed.Has("--signed"),
+                       parsed.Has("--be") ? ByteOrder::kBig : ByteOrder::kLittle, parsed.Has("--float")};
   if (type.is_float && type.is_signed) throw UsageError("--signed does not go with --float");
   if (type.is_float && type.width < 4) throw UsageError("a float is 4 or 8 bytes wide");
   return type;
@@ -172,8 +172,7 @@ int FindIn(const ParsedArguments& parsed, const Sought& sought, std::int64_t sta
   Matches in_left(left_file.reader(), sought, start);
   Matches in_right(right_file ? right_file->reader() : kNoMoreBytes, sought, start);
   FileMatches left{parsed.positional[0], [&] { return in_left.Next(); }, [&] { in_left.Drain(); }};
-  FileMatches right{right_file ? parsed.positional[1] : "", [&] { return in_right.Next(); },
-                    [&] { in_right.Drain(); }};
+  FileMatches right{right_file ? parsed.positional[1] : "", [&] { return in_right.Next(); }, [&] { in_right.Drain(); }};
   return PrintMatches(left, right, parsed.Has("--all"), parsed.Has(kJsonFlag) ? PrintMatchJson : PrintMatch);
 }
 
@@ -228,9 +227,9 @@ int DiffElements(const ParsedArguments& parsed, const ImageInput& first_file, co
                  bool json) {
   const ByteBuffer first = ReadFront(first_file.reader(), kMapListRegion);
   const ByteBuffer second = ReadFront(second_file.reader(), kMapListRegion);
-  const bool differ = PrintElementDiff({parsed.positional[0], first, first_file.reader()},
-                                       {parsed.positional[1], second, second_file.reader()},
-                                       CompareMapElements(first, second), json);
+  const bool differ =
+      PrintElementDiff({parsed.positional[0], first, first_file.reader()},
+                       {parsed.positional[1], second, second_file.reader()}, CompareMapElements(first, second), json);
   return differ ? kNegative : kSuccess;
 }
 

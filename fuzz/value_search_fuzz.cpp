@@ -65,7 +65,8 @@ void CheckPortableMasks(Bytes pane, const ValueQuery& query) {
   std::vector<std::uint64_t> masks(static_cast<std::size_t>((count + 63) / 64)), plain(masks.size());
   for (std::int64_t i = 0; i < count; ++i)
     plain[static_cast<std::size_t>(i / 64)] |=
-        std::uint64_t{pkb::InValueRange(pkb::ReadValueBits(pane.data() + i, query.range.type), query.range)} << (i % 64);
+        std::uint64_t{pkb::InValueRange(pkb::ReadValueBits(pane.data() + i, query.range.type), query.range)}
+        << (i % 64);
   pkb::PortableRangeMaskKernelFor(query.range.type)(pane.data(), count, pkb::BoundsOf(query.range), masks.data());
   Require(masks == plain, "the portable kernel differs from the plain loop");
 }
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<PaneMatch> expected = Plain(left, right, query, from);
   pkb::MergedMatches<pkb::ValueMatches> matches(pkb::ValueMatches(left, query, from),
                                                 pkb::ValueMatches(right, query, from));
-  for (const PaneMatch& match : expected) Require(matches.Next() == match, "the value search differs from the plain loop");
+  for (const PaneMatch& match : expected)
+    Require(matches.Next() == match, "the value search differs from the plain loop");
   Require(!matches.Next(), "the value search finds more than the plain loop");
   const pkb::ByteBuffer left_buffer(left.data(), static_cast<std::int64_t>(left.size()));
   const pkb::ByteBuffer right_buffer(right.data(), static_cast<std::int64_t>(right.size()));

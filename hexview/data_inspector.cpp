@@ -8,7 +8,6 @@ namespace pkb {
 
 namespace {
 
-
 // The types in the order the rows show them: each width unsigned and signed,
 // little-endian before big-endian, then the floats.
 std::vector<ValueType> InspectedTypes() {
@@ -61,8 +60,7 @@ InspectorWrite BitsByte(std::string_view text) {
 
 }  // namespace
 
-InspectorWrite InspectorBytesOf(std::size_t row, std::string_view text, std::int64_t address,
-                                std::int64_t pane_size) {
+InspectorWrite InspectorBytesOf(std::size_t row, std::string_view text, std::int64_t address, std::int64_t pane_size) {
   static const std::vector<ValueType> kTypes = InspectedTypes();
   if (row > kTypes.size()) return {{}, "the text is read only"};
   const int width = row < kTypes.size() ? kTypes[row].width : 1;

@@ -34,7 +34,7 @@ class StreamValueMatches {
   std::vector<std::uint8_t> window_;  // a block and a value's width
   std::int64_t window_offset_ = 0;    // the stream offset of window_[0]
   std::int64_t filled_ = 0;
-  std::int64_t search_from_;          // the lowest offset the window's matches have not reached
+  std::int64_t search_from_;  // the lowest offset the window's matches have not reached
   std::optional<ValueMatches> matches_;
   bool ended_ = false;
 };

@@ -64,7 +64,8 @@ bool ValueMatches::ScanBlock() {
   words_ = (count + kWordBits - 1) / kWordBits;
   word_ = 0;
   if (aligned_)
-    for (std::int64_t w = 0; w < words_; ++w) masks_[static_cast<std::size_t>(w)] &= AlignedBits(block_start_ + w * kWordBits);
+    for (std::int64_t w = 0; w < words_; ++w)
+      masks_[static_cast<std::size_t>(w)] &= AlignedBits(block_start_ + w * kWordBits);
   return true;
 }
 
@@ -83,8 +84,9 @@ std::optional<std::int64_t> ValueMatches::Next() {
 
 std::optional<PaneMatch> FirstValueInPanes(const ByteBuffer& left, const ByteBuffer& right, const ValueQuery& query,
                                            std::int64_t start) {
-  MergedMatches<ValueMatches> matches(ValueMatches({left.data(), static_cast<std::size_t>(left.size())}, query, start),
-                                      ValueMatches({right.data(), static_cast<std::size_t>(right.size())}, query, start));
+  MergedMatches<ValueMatches> matches(
+      ValueMatches({left.data(), static_cast<std::size_t>(left.size())}, query, start),
+      ValueMatches({right.data(), static_cast<std::size_t>(right.size())}, query, start));
   return matches.Next();
 }
 

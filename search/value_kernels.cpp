@@ -18,9 +18,9 @@ namespace {
 constexpr std::int64_t kWordBits = 64;
 
 template <int W>
-using Bits = std::conditional_t<W == 1, std::uint8_t,
-                                std::conditional_t<W == 2, std::uint16_t,
-                                                   std::conditional_t<W == 4, std::uint32_t, std::uint64_t>>>;
+using Bits = std::conditional_t<
+    W == 1, std::uint8_t,
+    std::conditional_t<W == 2, std::uint16_t, std::conditional_t<W == 4, std::uint32_t, std::uint64_t>>>;
 
 // The W bytes at `bytes` as a number in the byte order asked (the host is little-endian, as for the codec).
 template <int W, bool Big>
@@ -171,7 +171,8 @@ PKBRLE_AVX2 std::uint32_t LaneBits(const std::uint8_t* bytes, const Avx2Bounds& 
   } else if constexpr (W == 4) {
     return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(WholeHits<W, Big>(bytes, bounds))));
   } else {
-    const auto outside = static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(WholeHits<W, Big>(bytes, bounds))));
+    const auto outside =
+        static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(WholeHits<W, Big>(bytes, bounds))));
     return ~outside & 0xFU;
   }
 }
@@ -190,7 +191,8 @@ constexpr std::array<std::uint32_t, 1 << (32 / W)> SpreadTable() {
 constexpr std::array<std::uint32_t, 256> PairSpreadTable() {
   std::array<std::uint32_t, 256> table{};
   for (std::uint32_t bits = 0; bits < table.size(); ++bits)
-    for (int j = 0; j < 4; ++j) table[bits] |= (((bits >> (2 * j)) & 1U) << (8 * j)) | (((bits >> (2 * j + 1)) & 1U) << (8 * j + 1));
+    for (int j = 0; j < 4; ++j)
+      table[bits] |= (((bits >> (2 * j)) & 1U) << (8 * j)) | (((bits >> (2 * j + 1)) & 1U) << (8 * j + 1));
   return table;
 }
 
@@ -221,8 +223,8 @@ PKBRLE_AVX2 std::uint32_t Mask32(const std::uint8_t* bytes, const Avx2Bounds& bo
 }
 
 template <int W, bool Big, bool Float>
-__attribute__((target("avx2"))) void MasksAvx2(const std::uint8_t* bytes, std::int64_t count,
-                                               const RangeBounds& bounds, std::uint64_t* masks) {
+__attribute__((target("avx2"))) void MasksAvx2(const std::uint8_t* bytes, std::int64_t count, const RangeBounds& bounds,
+                                               std::uint64_t* masks) {
   const Avx2Bounds vectors = Avx2BoundsOf<W, Big>(bounds);
   const std::int64_t readable = count + W - 1;
   std::int64_t first = 0;

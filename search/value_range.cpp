@@ -8,9 +8,7 @@ namespace {
 
 constexpr std::string_view kRangeMark = "..";
 
-std::uint64_t SignBias(ValueType type) {
-  return type.is_signed ? std::uint64_t{1} << (8 * type.width - 1) : 0;
-}
+std::uint64_t SignBias(ValueType type) { return type.is_signed ? std::uint64_t{1} << (8 * type.width - 1) : 0; }
 
 // Whole numbers in the order of their values, as unsigned numbers.
 std::uint64_t OrderKey(std::uint64_t bits, ValueType type) { return bits ^ SignBias(type); }

@@ -18,8 +18,7 @@ namespace pkb {
 // The types the value changes follow: whole numbers of 1, 2 or 4 bytes,
 // little-endian, signed or not.
 [[nodiscard]] constexpr bool IsWatchValueType(ValueType type) {
-  return (type.width == 1 || type.width == 2 || type.width == 4) && !type.is_float &&
-         type.order == ByteOrder::kLittle;
+  return (type.width == 1 || type.width == 2 || type.width == 4) && !type.is_float && type.order == ByteOrder::kLittle;
 }
 
 enum class ValueRule {

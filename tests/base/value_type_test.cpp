@@ -48,7 +48,8 @@ TEST(ValueType, ReadsAndWritesEveryWholeType) {
     EXPECT_EQ(*bits.bits, ReadValueBits(bytes.data(), c.type));
     Bytes written(8, 0xAA);
     WriteValueBits(written.data(), c.type, *bits.bits);
-    EXPECT_EQ(Bytes(written.begin(), written.begin() + c.type.width), Bytes(bytes.begin(), bytes.begin() + c.type.width));
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + c.type.width),
+              Bytes(bytes.begin(), bytes.begin() + c.type.width));
     EXPECT_EQ(Bytes(written.begin() + c.type.width, written.end()), Bytes(8 - c.type.width, 0xAA));
   }
   EXPECT_EQ(ReadValue(bytes.data(), Whole(4, true, kBe)), -16777344);

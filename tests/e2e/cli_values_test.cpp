@@ -86,41 +86,90 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "000000 L\n000001 R\n000003 R\n000004 L\n000006 L\n",
                  ""},
-        FindCase{"u16be-all", {"--value", "0x3E8", "--width", "2", "--be", "--all"}, true, 0,
-                 "000002 R\n000003 L\n000005 L\n", ""},
-        FindCase{"u16-aligned", {"--value", "1000", "--width", "2", "--aligned", "--all"}, true, 0,
-                 "000000 L\n000004 L\n000006 L\n", ""},
+        FindCase{"u16be-all",
+                 {"--value", "0x3E8", "--width", "2", "--be", "--all"},
+                 true,
+                 0,
+                 "000002 R\n000003 L\n000005 L\n",
+                 ""},
+        FindCase{"u16-aligned",
+                 {"--value", "1000", "--width", "2", "--aligned", "--all"},
+                 true,
+                 0,
+                 "000000 L\n000004 L\n000006 L\n",
+                 ""},
         FindCase{"u16-from", {"--value", "1000", "--width", "2", "--from", "5", "--all"}, true, 0, "000006 L\n", ""},
-        FindCase{"u8-range", {"--value", "0xE8..255", "--width", "1", "--all"}, false, 0,
-                 "000000 L\n000004 L\n000006 L\n00000C L\n00000D L\n00000E L\n00000F L\n", ""},
+        FindCase{"u8-range",
+                 {"--value", "0xE8..255", "--width", "1", "--all"},
+                 false,
+                 0,
+                 "000000 L\n000004 L\n000006 L\n00000C L\n00000D L\n00000E L\n00000F L\n",
+                 ""},
         FindCase{"s32-value", {"--value", "-2", "--width", "4", "--signed"}, true, 0, "00000C L\n", ""},
-        FindCase{"s16-range", {"--value", "-2..-1", "--width", "2", "--signed", "--all"}, false, 0,
-                 "00000C L\n00000D L\n00000E L\n", ""},
+        FindCase{"s16-range",
+                 {"--value", "-2..-1", "--width", "2", "--signed", "--all"},
+                 false,
+                 0,
+                 "00000C L\n00000D L\n00000E L\n",
+                 ""},
         FindCase{"f32-value", {"--value", "1.5", "--width", "4", "--float"}, true, 0, "000008 L\n", ""},
-        FindCase{"f32-range", {"--value", "1..2", "--width", "4", "--float", "--all"}, true, 0,
-                 "000008 L\n00000C R\n", ""},
+        FindCase{
+            "f32-range", {"--value", "1..2", "--width", "4", "--float", "--all"}, true, 0, "000008 L\n00000C R\n", ""},
         FindCase{"f64-range", {"--value", "1..2", "--width", "8", "--float", "--all"}, true, 0, "000008 R\n", ""},
         FindCase{"u64-value", {"--value", "1000", "--width", "8", "--all"}, true, 0, "000003 R\n", ""},
         FindCase{"none", {"--value", "999", "--width", "2"}, true, 1, "", ""},
-        FindCase{"too-large", {"--value", "256", "--width", "1"}, true, 2, "", "pkbrle-cli: '256' does not fit in u8\n"},
-        FindCase{"negative-unsigned", {"--value", "-1", "--width", "2"}, false, 2, "",
+        FindCase{
+            "too-large", {"--value", "256", "--width", "1"}, true, 2, "", "pkbrle-cli: '256' does not fit in u8\n"},
+        FindCase{"negative-unsigned",
+                 {"--value", "-1", "--width", "2"},
+                 false,
+                 2,
+                 "",
                  "pkbrle-cli: '-1' does not fit in u16\n"},
-        FindCase{"too-large-float", {"--value", "1e39", "--width", "4", "--float"}, false, 2, "",
+        FindCase{"too-large-float",
+                 {"--value", "1e39", "--width", "4", "--float"},
+                 false,
+                 2,
+                 "",
                  "pkbrle-cli: '1e39' does not fit in f32\n"},
-        FindCase{"not-whole", {"--value", "1.5", "--width", "2"}, false, 2, "",
-                 "pkbrle-cli: '1.5' is not a whole number\n"},
-        FindCase{"range-backwards", {"--value", "5..3", "--width", "1"}, false, 2, "",
+        FindCase{
+            "not-whole", {"--value", "1.5", "--width", "2"}, false, 2, "", "pkbrle-cli: '1.5' is not a whole number\n"},
+        FindCase{"range-backwards",
+                 {"--value", "5..3", "--width", "1"},
+                 false,
+                 2,
+                 "",
                  "pkbrle-cli: the range's first value is above its last\n"},
-        FindCase{"bad-width", {"--value", "1", "--width", "3"}, false, 2, "",
+        FindCase{"bad-width",
+                 {"--value", "1", "--width", "3"},
+                 false,
+                 2,
+                 "",
                  "pkbrle-cli: invalid width '3' (1, 2, 4 or 8)\n" + kFindUsage},
         FindCase{"no-width", {"--value", "1"}, false, 2, "", "pkbrle-cli: give --width 1, 2, 4 or 8\n" + kFindUsage},
-        FindCase{"narrow-float", {"--value", "1", "--width", "2", "--float"}, false, 2, "",
+        FindCase{"narrow-float",
+                 {"--value", "1", "--width", "2", "--float"},
+                 false,
+                 2,
+                 "",
                  "pkbrle-cli: a float is 4 or 8 bytes wide\n" + kFindUsage},
-        FindCase{"signed-float", {"--value", "1", "--width", "4", "--float", "--signed"}, false, 2, "",
+        FindCase{"signed-float",
+                 {"--value", "1", "--width", "4", "--float", "--signed"},
+                 false,
+                 2,
+                 "",
                  "pkbrle-cli: --signed does not go with --float\n" + kFindUsage},
-        FindCase{"width-with-a-pattern", {"--hex", "E8", "--width", "1"}, false, 2, "",
+        FindCase{"width-with-a-pattern",
+                 {"--hex", "E8", "--width", "1"},
+                 false,
+                 2,
+                 "",
                  "pkbrle-cli: --width goes with --value only\n" + kFindUsage},
-        FindCase{"value-and-pattern", {"--hex", "E8", "--value", "1", "--width", "1"}, false, 2, "",
+        FindCase{"value-and-pattern",
+                 {"--hex", "E8", "--value", "1", "--width", "1"},
+                 false,
+                 2,
+                 "",
                  "pkbrle-cli: give one of --hex, --text and --value\n" + kFindUsage}),
     [](const ::testing::TestParamInfo<FindCase>& row) {
       std::string name = row.param.name;
@@ -143,8 +192,8 @@ TEST(CliFindValueStream, FindsAValueAcrossABlockEnd) {
   EXPECT_EQ(result.out, "03FFFE " + file + "\n07FFFF " + file + "\n");
   testing::CliOptions piped;
   piped.input = bytes;
-  const testing::CliResult from_pipe =
-      testing::RunCli(folder.path().string(), {"find", "--value", "0x12345678", "--width", "4", "--from", "0x40000", "-"}, piped);
+  const testing::CliResult from_pipe = testing::RunCli(
+      folder.path().string(), {"find", "--value", "0x12345678", "--width", "4", "--from", "0x40000", "-"}, piped);
   EXPECT_EQ(from_pipe.status, 0);
   EXPECT_EQ(std::string(from_pipe.out.begin(), from_pipe.out.end()), "07FFFF -\n");
 }
@@ -186,8 +235,11 @@ TEST(CliFormat, DiffElementsPrintsEachKindOfRecordAsATable) {
             "change,left_offset,left_index,left_kind,right_offset,right_index,right_kind,bytes\n"
             "changed,40,3,track,40,3,track,4 5\nadded,64,6,,64,6,fence/wall,\n\n"
             "start,end,right_start,right_end\n131112,131112,131120,131120\n\n"
-            "file1,tail1,file2,tail2\n" + left + ",32," + right + ",24\n\n"
-            "elements,by_kind,fully_aligned\nchanged=1 added=1 removed=0," + counts_by_kind + ",true\n");
+            "file1,tail1,file2,tail2\n" +
+                left + ",32," + right +
+                ",24\n\n"
+                "elements,by_kind,fully_aligned\nchanged=1 added=1 removed=0," +
+                counts_by_kind + ",true\n");
   const Output markdown = Plain(folder, {"diff", "--elements", "--format", "markdown", left, left});
   EXPECT_EQ(markdown.status, 0);
   EXPECT_EQ(markdown.out,

@@ -223,7 +223,8 @@ TEST(CliDiff, FindsARunInTheLastByteOfLargeFiles) {
 TEST(CliDiff, BadUsageExitsWith2) {
   const Panes panes(Text("A"), Text("B"));
   ExpectTriple(Cli({"diff", panes.left}), 2, "",
-               "pkbrle-cli: missing file\nusage: pkbrle-cli diff [--from OFFSET] [--decode] [--elements] [--json | --format csv|markdown] "
+               "pkbrle-cli: missing file\nusage: pkbrle-cli diff [--from OFFSET] [--decode] [--elements] [--json | "
+               "--format csv|markdown] "
                "FILE1 FILE2\n");
 }
 
@@ -331,9 +332,10 @@ TEST(CliFind, DecodeFirstSearchesThePlainImages) {
 
 TEST(CliDiffElements, FromDoesNotGoWithElements) {
   const Panes panes(SavedGame(), SavedGame());
-  ExpectTriple(Cli({"diff", "--elements", "--from", "16", panes.left, panes.right}), 2, "",
-               "pkbrle-cli: --from does not go with --elements\n"
-               "usage: pkbrle-cli diff [--from OFFSET] [--decode] [--elements] [--json | --format csv|markdown] FILE1 FILE2\n");
+  ExpectTriple(
+      Cli({"diff", "--elements", "--from", "16", panes.left, panes.right}), 2, "",
+      "pkbrle-cli: --from does not go with --elements\n"
+      "usage: pkbrle-cli diff [--from OFFSET] [--decode] [--elements] [--json | --format csv|markdown] FILE1 FILE2\n");
 }
 
 }  // namespace

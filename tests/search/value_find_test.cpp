@@ -13,8 +13,8 @@
 namespace pkb {
 namespace {
 
-using testing::Bytes;
 using testing::BufferOf;
+using testing::Bytes;
 using testing::ReaderOf;
 
 constexpr ByteOrder kLe = ByteOrder::kLittle, kBe = ByteOrder::kBig;
@@ -36,8 +36,7 @@ std::vector<PaneMatch> AllInPanes(const Bytes& left, const Bytes& right, const V
 }
 
 // The plain loop: every offset of each pane, the left pane first at one offset.
-std::vector<PaneMatch> PlainInPanes(const Bytes& left, const Bytes& right, const ValueQuery& query,
-                                    std::int64_t from) {
+std::vector<PaneMatch> PlainInPanes(const Bytes& left, const Bytes& right, const ValueQuery& query, std::int64_t from) {
   const int width = query.range.type.width;
   std::vector<PaneMatch> found;
   const auto holds = [&](const Bytes& pane, std::int64_t offset) {
@@ -57,8 +56,8 @@ TEST(ValueFind, FindsPlantedValuesInTheFindOrder) {
   const Bytes right{0x00, 0xE8, 0x03, 0xE8, 0x03};
   const ValueQuery u16 = QueryOf("1000", Whole(2, false));
   EXPECT_EQ(AllInPanes(left, right, u16, 0),
-            (std::vector<PaneMatch>{{0, Pane::kLeft}, {1, Pane::kRight}, {3, Pane::kRight}, {4, Pane::kLeft},
-                                    {6, Pane::kLeft}}));
+            (std::vector<PaneMatch>{
+                {0, Pane::kLeft}, {1, Pane::kRight}, {3, Pane::kRight}, {4, Pane::kLeft}, {6, Pane::kLeft}}));
   EXPECT_EQ(AllInPanes(left, right, QueryOf("1000", Whole(2, false), true), 0),
             (std::vector<PaneMatch>{{0, Pane::kLeft}, {4, Pane::kLeft}, {6, Pane::kLeft}}));
   EXPECT_EQ(AllInPanes(left, right, QueryOf("1000", Whole(2, false, kBe)), 2),
@@ -165,8 +164,8 @@ TEST(ValueFind, AgreesWithThePlainLoop) {
 // The portable kernel, which this machine's value search may not take.
 TEST(ValueFind, PortableKernelGivesTheSameMasks) {
   std::mt19937 random(3);
-  for (const ValueType type : {Whole(1, true), Whole(2, false, kBe), Whole(4, true), Whole(8, false), Float(4),
-                               Float(8, kBe)}) {
+  for (const ValueType type :
+       {Whole(1, true), Whole(2, false, kBe), Whole(4, true), Whole(8, false), Float(4), Float(8, kBe)}) {
     const ValueQuery query = QueryOf(type.is_float ? "-1..1" : "1..0x7F", type);
     Bytes bytes = RandomBytes(random, 1000);
     PlantEnds(random, bytes, query.range);

@@ -1,6 +1,7 @@
 // Tools > Find Value... and Tools > Data Inspector... in the real window:
 // the dialog answered through its own controls, the matches stepped through
 // with Find Next and Find Previous, and the inspector following the cell.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableWidget>
-#include <QApplication>
 #include <QTest>
 
 #include "app/data_inspector_window.h"
