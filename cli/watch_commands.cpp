@@ -267,7 +267,7 @@ int Changes(const ParsedArguments& parsed) {
   for (const std::string& path : parsed.positional) versions.push_back(ImageOfFile(ReadInput(path)).image);
   ValueSearch search(type);
   // The first scan keeps the offsets that hold the value in the first file.
-  if (start.given) search.Narrow(versions[0], versions[0], {ValueRule::kEquals, *start.value});
+  if (start.given) search.Start(versions[0], *start.value);
   for (std::size_t i = 1; i < versions.size(); ++i) search.Narrow(versions[i - 1], versions[i], *condition);
   bool any = false;
   if (records) {

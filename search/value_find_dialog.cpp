@@ -25,6 +25,7 @@ TFindValueDlg::TFindValueDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Find Value"));
   CreateControls();
   connect(OKBtn, &QPushButton::clicked, this, &TFindValueDlg::OKBtnClick);
+  connect(StartChangesBtn, &QPushButton::clicked, this, &TFindValueDlg::StartChangesBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, [this] { done(kModalResultCancel); });
   connect(FloatBox, &QCheckBox::toggled, this, [this] { ShowTypeChoices(); });
   connect(WidthBox, &QComboBox::currentIndexChanged, this, [this] { ShowTypeChoices(); });
@@ -51,6 +52,9 @@ void TFindValueDlg::CreateControls() {
   auto* buttons = new QDialogButtonBox(this);
   OKBtn = named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), "OKBtn");
   OKBtn->setDefault(true);
+  StartChangesBtn =
+      named(buttons->addButton(QStringLiteral("Start Value Changes from these"), QDialogButtonBox::ActionRole),
+            "StartChangesBtn");
   CancelBtn = named(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), "CancelBtn");
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("&Value or range:"), ValueEdit);
@@ -77,7 +81,11 @@ ValueType TFindValueDlg::ChosenType() const {
           BigEndianBox->isChecked() ? ByteOrder::kBig : ByteOrder::kLittle, is_float};
 }
 
-void TFindValueDlg::OKBtnClick() {
+void TFindValueDlg::OKBtnClick() { Accept(false); }
+
+void TFindValueDlg::StartChangesBtnClick() { Accept(true); }
+
+void TFindValueDlg::Accept(bool start_changes) {
   const ValueRangeResult read = ReadValueRange(ValueEdit->text().trimmed().toStdString(), ChosenType());
   if (!read.range) {
     ReasonLabel->setText(QString::fromStdString(read.fault));
@@ -87,6 +95,7 @@ void TFindValueDlg::OKBtnClick() {
   }
   ReasonLabel->hide();
   query_ = ValueQuery{*read.range, AlignedBox->isChecked()};
+  start_changes_ = start_changes;
   done(kModalResultOk);
 }
 

@@ -31,13 +31,17 @@ class TFindValueDlg : public QDialog {
   QCheckBox* FloatBox;
   QCheckBox* AlignedBox;
   QPushButton* OKBtn;
+  QPushButton* StartChangesBtn;  // OK, and the value seeds Value Changes instead of a search
   QPushButton* CancelBtn;
 
   // The type the controls choose.
   [[nodiscard]] ValueType ChosenType() const;
   // The query the last OK accepted.
   [[nodiscard]] const std::optional<ValueQuery>& Query() const { return query_; }
+  // Whether the last OK came from "Start Value Changes from these".
+  [[nodiscard]] bool StartsValueChanges() const { return start_changes_; }
   void OKBtnClick();
+  void StartChangesBtnClick();
 
   void reject() override;
 
@@ -46,7 +50,11 @@ class TFindValueDlg : public QDialog {
   // A float is 4 or 8 bytes and never signed: the controls that do not fit are off.
   void ShowTypeChoices();
 
+  // Accepts the typed value as OKBtnClick does; `start_changes` says which button.
+  void Accept(bool start_changes);
+
   std::optional<ValueQuery> query_;
+  bool start_changes_ = false;
 };
 
 }  // namespace pkb::ui

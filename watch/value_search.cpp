@@ -202,6 +202,11 @@ void ValueSearch::Narrow(const ByteBuffer& before, const ByteBuffer& after, Valu
   started_ = true;
 }
 
+void ValueSearch::Start(const ByteBuffer& version, std::int64_t value) {
+  Reset();
+  Narrow(version, version, {ValueRule::kEquals, value});
+}
+
 void ValueSearch::Reset() {
   started_ = false;
   offsets_ = 0;

@@ -53,6 +53,9 @@ class ValueSearch {
   void Narrow(const ByteBuffer& before, const ByteBuffer& after, ValueCondition condition);
   // Every offset is a candidate again.
   void Reset();
+  // The first scan from a known value: the candidates are the offsets whose
+  // value lies whole inside `version` and is `value`.
+  void Start(const ByteBuffer& version, std::int64_t value);
 
   [[nodiscard]] std::int64_t CandidateCount() const;
   // In offset order, until `handler` returns false.
