@@ -19,6 +19,7 @@
 
 #include "app/about_box.h"
 #include "app/bevel.h"
+#include "app/data_inspector_window.h"
 #include "app/glyphs.h"
 #include "app/map_elements_window.h"
 #include "app/watch_tools.h"
@@ -27,6 +28,7 @@
 #include "hexview/scroll_code_bar.h"
 #include "hexview/scrolling.h"
 #include "mapcheck/map_compare_dialog.h"
+#include "search/value_find_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/fonts.h"
 #include "widgets/modal_interaction.h"
@@ -268,6 +270,10 @@ void TMainForm::CreateMenu() {
   MapElementsItem = MenuItem(ToolsItem, "MapElementsItem", "Map Elements...",
                              {.hint = "The map elements of a pane as named fields, to read and edit"});
   ValueChangesItem = MenuItem(ToolsItem, "ValueChangesItem", "Value Changes...");
+  FindValueItem = MenuItem(ToolsItem, "FindValueItem", "Find Value...",
+                           {.hint = "Where either pane holds a number, or one of a range of numbers"});
+  DataInspectorItem = MenuItem(ToolsItem, "DataInspectorItem", "Data Inspector...",
+                               {.hint = "The selected cell read as every kind of number, in both panes"});
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
   About1 = MenuItem(Help1, "About1", "&About...");
@@ -294,6 +300,13 @@ void TMainForm::CreateToolWindows() {
                    .may_discard_edits = [this] { return MayDiscardEdits({Pane::kLeft, Pane::kRight}); },
                    .show = [this](const ViewChange& change) { ShowChange(change); },
                    .select_right_cell = [this] { RightStringGrid->SetCurrentCell(workspace_.SelectedCell()); }});
+  FindValueDlg = std::make_unique<TFindValueDlg>(this);
+  DataInspectorWindow = new TDataInspectorWindow(
+      workspace_,
+      [this](Pane pane, std::int64_t address, const std::vector<std::uint8_t>& bytes) {
+        Guarded([&] { ShowChange(workspace_.ReplaceBytes(pane, address, bytes)); });
+      },
+      this);
 }
 
 void TMainForm::BindHandlers() {
@@ -328,6 +341,8 @@ void TMainForm::BindHandlers() {
   Bind(GoToItem, &QAction::triggered, &TMainForm::GoToItemClick);
   Bind(FindNextItem, &QAction::triggered, &TMainForm::FindNextItemClick);
   Bind(FindPreviousItem, &QAction::triggered, &TMainForm::FindPreviousItemClick);
+  Bind(FindValueItem, &QAction::triggered, &TMainForm::FindValueItemClick);
+  Bind(DataInspectorItem, &QAction::triggered, &TMainForm::DataInspectorItemClick);
   for (StringGrid* grid : {LeftStringGrid, RightStringGrid}) {
     grid->SetPageStep([this](PageStep step) { Guarded([this, step] { StepPage(step); }); });
     grid->SetWheel([this](QWheelEvent& event) { Guarded([this, &event] { HexViewScrollBar->Wheel(event); }); });

@@ -32,6 +32,8 @@ namespace pkb::ui {
 class Bevel;
 class ModalInteraction;
 class TAboutBox;
+class TDataInspectorWindow;
+class TFindValueDlg;
 class TMapCompareDlg;
 class TMapElementsWindow;
 class TGoToDlg;
@@ -106,6 +108,8 @@ class TMainForm : public QMainWindow {
   QAction* FindPreviousItem;
   QAction* MapElementsItem;
   QAction* ValueChangesItem;
+  QAction* FindValueItem;
+  QAction* DataInspectorItem;
   QMenu* Help1;
   QAction* About1;
 
@@ -167,6 +171,9 @@ class TMainForm : public QMainWindow {
   void InspectMapBtnClick();
   // Which map elements differ between the panes, in a report whose rows move the page.
   void CompareMapElementsItemClick();
+  // Tools > Find Value... and Tools > Data Inspector... (main_form_values.cpp).
+  void FindValueItemClick();
+  void DataInspectorItemClick();
 
   // Files from the command line and from drops (main_form_panes.cpp).
   // Opens a named file into a pane as a confirmed Open does: the command
@@ -279,6 +286,8 @@ class TMainForm : public QMainWindow {
   TMapCompareDlg* MapCompareDlg = nullptr;
   TMapElementsWindow* MapElementsWindow = nullptr;
   WatchTools* watch_tools_ = nullptr;  // File > Watch File...: the Snapshots and Value Changes windows
+  std::unique_ptr<TFindValueDlg> FindValueDlg;
+  TDataInspectorWindow* DataInspectorWindow = nullptr;
   DifferenceMarks marks_;
   bool placed_ = false;
 };

@@ -14,6 +14,7 @@
 
 #include "watch/file_watch.h"
 #include "watch/snapshot_history.h"
+#include "search/value_range.h"
 #include "watch/value_search.h"
 #include "workspace/workspace.h"
 
@@ -74,6 +75,10 @@ class WatchTools : public QObject {
   void NarrowClick();
   void ResetClick();
   void CandidateListDoubleClick();
+  // Value Changes from a first scan of the newest version for the range's
+  // one value, shown beside the window; why not, when it cannot be (a range,
+  // a type the value changes do not follow, no version yet).
+  [[nodiscard]] std::string StartFrom(const ValueRange& range);
 
   [[nodiscard]] const SnapshotHistory& History() const { return history_; }
   [[nodiscard]] const ValueSearch& Search() const { return search_; }

@@ -26,4 +26,16 @@ struct TypedNumber {
 // An offset or a count: decimal or 0x hex, no sign, below 2^63.
 [[nodiscard]] std::optional<std::int64_t> ReadOffset(std::string_view text);
 
+// A real number: an optional minus sign, then digits with a fraction and an
+// exponent where wanted ("1.5", "-.25", "3e-2", "7."), or a whole number as
+// ReadTypedNumber reads it ("0x10" is 16). The nearest double or float;
+// nothing for blanks, a plus sign, "inf", "nan", or a value too large or too
+// small for the type to hold other than as infinity or zero.
+[[nodiscard]] std::optional<double> ReadRealNumber(std::string_view text);
+// Whether the text has the form of a number that ReadTypedNumber or
+// ReadRealNumber reads, whatever its size: so a number too large to be read
+// can be told from a text that is none.
+[[nodiscard]] bool IsNumberText(std::string_view text);
+[[nodiscard]] std::optional<float> ReadRealNumberAsFloat(std::string_view text);
+
 }  // namespace pkb

@@ -66,18 +66,26 @@ _pkbrle_cli()
             return
             ;;
         --width)
-            COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
+            if [[ $command == find ]]; then
+                COMPREPLY=($(compgen -W '1 2 4 8' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
+            fi
             return
             ;;
         --format)
-            COMPREPLY=($(compgen -W 'bps ips text' -- "$cur"))
+            if [[ $command == "patch create" ]]; then
+                COMPREPLY=($(compgen -W 'bps ips text' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W 'csv markdown' -- "$cur"))
+            fi
             return
             ;;
         --source)
             _filedir
             return
             ;;
-        --hex | --text | --from | --by | --equals | --only | --expect)
+        --hex | --text | --from | --by | --equals | --only | --expect | --value | --start)
             return
             ;;
         -o)

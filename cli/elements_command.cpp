@@ -8,6 +8,7 @@
 #include "base/hex_text.h"
 #include "cli/cli_common.h"
 #include "cli/json_output.h"
+#include "cli/record_output.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_record.h"
 
@@ -109,6 +110,13 @@ void AppendJson(std::string& out, const MapElementRecord& record) {
   out += "]}";
 }
 
+// A row of the table --format prints: the fields --json prints.
+void PrintTableRow(const MapElementRecord& record) {
+  std::string json;
+  AppendJson(json, record);
+  PrintJson(Json::parse(json));
+}
+
 std::optional<MapElementKind> KindFilter(const ParsedArguments& parsed) {
   const std::optional<std::string> word = parsed.Value("--kind");
   if (!word) return std::nullopt;
@@ -130,7 +138,9 @@ int Elements(const ParsedArguments& parsed) {
   const ImageInput input(parsed.positional[0], parsed);
   const ByteBuffer image = ReadFront(input.reader(), kMapListRegion);
   const bool faulty_only = parsed.Has("--faulty");
-  const bool json = parsed.Has(kJsonFlag);
+  const RecordFormat format = RecordFormatOf(parsed);
+  const bool table = format == RecordFormat::kCsv || format == RecordFormat::kMarkdown;
+  (void)UseRecordFormat(format);
   const std::int64_t count = MapElementCount(image);
   const std::int64_t first = from_offset < kFirstMapElementOffset ? 0 : MapElementIndex(from_offset);
   bool any_faulty = false;
@@ -140,7 +150,11 @@ int Elements(const ParsedArguments& parsed) {
     ReadMapElementRecord(image, index, record);
     if ((kind && record.kind != *kind) || (faulty_only && !record.Faulty())) continue;
     any_faulty = any_faulty || record.Faulty();
-    if (json)
+    if (table) {
+      PrintTableRow(record);
+      continue;
+    }
+    if (format == RecordFormat::kJson)
       AppendJson(writer.text(), record);
     else
       AppendLine(writer.text(), record);
@@ -151,13 +165,14 @@ int Elements(const ParsedArguments& parsed) {
 
 const Registration kElements(
     {"elements",
-     "elements [--kind WORD] [--faulty] [--from OFFSET] [--decode] [--json] FILE",
+     "elements [--kind WORD] [--faulty] [--from OFFSET] [--decode] [--json | --format csv|markdown] FILE",
      "Print each element of the map-element list of the decoded saved game FILE: its named fields and its faults.",
      {{"--kind", "WORD", "only elements of this kind, as the inspection report words it (fence/wall, ...)"},
       {"--faulty", "", "only the elements the map check reports; exit 1 when there are none"},
       {"--from", "OFFSET", "start at the element that holds OFFSET"},
       {"--decode", "", "decode the packed FILE first"},
-      JsonOption("print each element as a JSON object on a line of its own")},
+      JsonOption("print each element as a JSON object on a line of its own"),
+      FormatOption()},
      Elements});
 
 }  // namespace

@@ -18,7 +18,8 @@ constexpr std::string_view kJsonFlag = "--json";
 [[nodiscard]] constexpr Option JsonOption(std::string_view description) { return {kJsonFlag, "", description}; }
 
 // Prints `value` and a newline. A file name need not be UTF-8: each byte
-// sequence that is not becomes U+FFFD, as JSON can hold nothing else.
+// sequence that is not becomes U+FFFD, as JSON can hold nothing else. Under
+// --format the record is a table's row instead (see record_output.h).
 void PrintJson(const Json& value);
 
 }  // namespace pkb::cli

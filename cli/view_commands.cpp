@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "cli/diff_output.h"
 #include "cli/json_output.h"
 #include "cli/labels_common.h"
+#include "cli/record_output.h"
 #include "codec/decoded_reader.h"
 #include "hexview/scans.h"
 #include "hexview/stream_scans.h"
@@ -23,6 +25,8 @@
 #include "mapcheck/map_walk.h"
 #include "search/pattern.h"
 #include "search/stream_find.h"
+#include "search/stream_value_find.h"
+#include "search/value_find.h"
 
 namespace pkb::cli {
 
@@ -111,85 +115,110 @@ const Registration kInspect({"inspect",
 // The pattern as the search dialog makes it; nothing for invalid hex.
 std::optional<std::vector<std::uint8_t>> PatternOf(const ParsedArguments& parsed) {
   const std::optional<std::string> hex = parsed.Value("--hex");
-  const std::optional<std::string> text = parsed.Value("--text");
-  if (hex.has_value() == text.has_value()) throw UsageError("give one of --hex and --text");
   if (hex) return SearchPatternOf(*hex, PatternMode::kHex);
-  return SearchPatternOf(*text, PatternMode::kText);
+  return SearchPatternOf(*parsed.Value("--text"), PatternMode::kText);
 }
 
-// One file's name and its matches, in offset order.
+const char* const kValueOnlyOptions[] = {"--width", "--signed", "--be", "--float", "--aligned"};
+
+// The type --width, --signed, --be and --float give.
+ValueType ValueTypeOf(const ParsedArguments& parsed) {
+  const std::optional<std::string> width = parsed.Value("--width");
+  if (!width) throw UsageError("give --width 1, 2, 4 or 8");
+  if (*width != "1" && *width != "2" && *width != "4" && *width != "8")
+    throw UsageError("invalid width '" + *width + "' (1, 2, 4 or 8)");
+  const ValueType type{std::stoi(*width), parsed.Has("--signed"),
+                       parsed.Has("--be") ? ByteOrder::kBig : ByteOrder::kLittle, parsed.Has("--float")};
+  if (type.is_float && type.is_signed) throw UsageError("--signed does not go with --float");
+  if (type.is_float && type.width < 4) throw UsageError("a float is 4 or 8 bytes wide");
+  return type;
+}
+
+// Which search was asked for: exactly one of a pattern and a value.
+void ExpectOneSearch(const ParsedArguments& parsed) {
+  const int given = int{parsed.Value("--hex").has_value()} + int{parsed.Value("--text").has_value()} +
+                    int{parsed.Value("--value").has_value()};
+  if (given != 1) throw UsageError("give one of --hex, --text and --value");
+  if (parsed.Value("--value")) return;
+  for (const char* option : kValueOnlyOptions)
+    if (parsed.Has(option) || parsed.Value(option)) throw UsageError(std::string(option) + " goes with --value only");
+}
+
+// One file's matches, one at a time, and the rest of the file read to its end.
 struct FileMatches {
   std::string name;
-  StreamMatches matches;
+  std::function<std::optional<std::int64_t>()> next;
+  std::function<void()> drain;
 };
 
-using MatchPrinter = void (*)(std::int64_t offset, const FileMatches& file);
+using MatchPrinter = void (*)(std::int64_t offset, const std::string& file);
 
-void PrintMatch(std::int64_t offset, const FileMatches& file) {
-  std::cout << HexOffset(offset) << ' ' << file.name << '\n';
-}
+void PrintMatch(std::int64_t offset, const std::string& file) { std::cout << HexOffset(offset) << ' ' << file << '\n'; }
 
-void PrintMatchJson(std::int64_t offset, const FileMatches& file) {
-  PrintJson({{"offset", offset}, {"file", file.name}});
-}
+void PrintMatchJson(std::int64_t offset, const std::string& file) { PrintJson({{"offset", offset}, {"file", file}}); }
 
-// The lower of the two panes' next matches, the left pane's at one offset.
+// The first match of either file in the find order, or every one with --all.
 // Both files are read to their ends.
-int FindFirst(FileMatches& left, FileMatches& right, MatchPrinter print) {
-  const auto in_left = left.matches.Next();
-  const auto in_right = right.matches.Next();
-  left.matches.Drain();
-  right.matches.Drain();
-  if (!in_left && !in_right) return kNegative;
-  if (in_left && (!in_right || *in_left <= *in_right))
-    print(*in_left, left);
-  else
-    print(*in_right, right);
-  return kSuccess;
+int PrintMatches(FileMatches& left, FileMatches& right, bool all, MatchPrinter print) {
+  MergedMatches<std::function<std::optional<std::int64_t>()>> matches(left.next, right.next);
+  bool any = false;
+  while (const std::optional<PaneMatch> match = matches.Next()) {
+    print(match->offset, match->pane == Pane::kLeft ? left.name : right.name);
+    any = true;
+    if (!all) break;
+  }
+  left.drain();
+  right.drain();
+  return any ? kSuccess : kNegative;
 }
 
-// Every match of both panes in offset order, the left pane's first at one offset.
-int FindAll(FileMatches& left, FileMatches& right, MatchPrinter print) {
-  auto next_left = left.matches.Next();
-  auto next_right = right.matches.Next();
-  const bool any = next_left || next_right;
-  while (next_left || next_right) {
-    if (next_left && (!next_right || *next_left <= *next_right)) {
-      print(*next_left, left);
-      next_left = left.matches.Next();
-    } else {
-      print(*next_right, right);
-      next_right = right.matches.Next();
-    }
-  }
-  return any ? kSuccess : kNegative;
+// The matches of `Matches` (a stream search) in each of the one or two files.
+template <typename Matches, typename Sought>
+int FindIn(const ParsedArguments& parsed, const Sought& sought, std::int64_t start) {
+  const ImageInput left_file(parsed.positional[0], parsed);
+  std::optional<ImageInput> right_file;
+  if (parsed.positional.size() == 2) right_file.emplace(parsed.positional[1], parsed);
+  Matches in_left(left_file.reader(), sought, start);
+  Matches in_right(right_file ? right_file->reader() : kNoMoreBytes, sought, start);
+  FileMatches left{parsed.positional[0], [&] { return in_left.Next(); }, [&] { in_left.Drain(); }};
+  FileMatches right{right_file ? parsed.positional[1] : "", [&] { return in_right.Next(); }, [&] { in_right.Drain(); }};
+  return PrintMatches(left, right, parsed.Has("--all"), parsed.Has(kJsonFlag) ? PrintMatchJson : PrintMatch);
 }
 
 int Find(const ParsedArguments& parsed) {
   ExpectFiles(parsed, 1, 2);
-  const auto pattern = PatternOf(parsed);
+  ExpectOneSearch(parsed);
   const std::int64_t start = StartOffset(parsed);
+  if (const std::optional<std::string> value = parsed.Value("--value")) {
+    const ValueRangeResult range = ReadValueRange(*value, ValueTypeOf(parsed));
+    if (!range.range) {
+      PrintError(range.fault);
+      return kFailure;
+    }
+    return FindIn<StreamValueMatches>(parsed, ValueQuery{*range.range, parsed.Has("--aligned")}, start);
+  }
+  const auto pattern = PatternOf(parsed);
   if (!pattern) {
     PrintError(kInvalidSearchString);
     return kFailure;
   }
   if (pattern->empty()) throw UsageError("the pattern is empty");
-  const ImageInput left_file(parsed.positional[0], parsed);
-  std::optional<ImageInput> right_file;
-  if (parsed.positional.size() == 2) right_file.emplace(parsed.positional[1], parsed);
-  FileMatches left{parsed.positional[0], StreamMatches(left_file.reader(), *pattern, start)};
-  FileMatches right{right_file ? parsed.positional[1] : "",
-                    StreamMatches(right_file ? right_file->reader() : kNoMoreBytes, *pattern, start)};
-  const MatchPrinter print = parsed.Has(kJsonFlag) ? PrintMatchJson : PrintMatch;
-  return parsed.Has("--all") ? FindAll(left, right, print) : FindFirst(left, right, print);
+  return FindIn<StreamMatches>(parsed, std::span<const std::uint8_t>(*pattern), start);
 }
 
 const Registration kFind(
     {"find",
-     "find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] [--decode] [--json] FILE [FILE2]",
-     "Print the first place at or after OFFSET where FILE or FILE2 holds the pattern.",
+     "find (--hex PATTERN | --text PATTERN | --value V --width 1|2|4|8 [--signed] [--be] [--float] [--aligned]) "
+     "[--from OFFSET] [--all] [--decode] [--json] FILE [FILE2]",
+     "Print the first place at or after OFFSET where FILE or FILE2 holds the pattern or the value.",
      {{"--hex", "PATTERN", "pairs of hex digits, spaces or tabs between pairs"},
       {"--text", "PATTERN", "the argument's bytes, case and blanks included"},
+      {"--value", "V", "a number, or an inclusive range A..B: decimal or 0x hex, a minus sign; reals with --float"},
+      {"--width", "1|2|4|8", "the value's size in bytes"},
+      {"--signed", "", "read the value as a signed number"},
+      {"--be", "", "the value is big-endian (most significant byte first); little-endian without"},
+      {"--float", "", "the value is an IEEE float of 4 or 8 bytes"},
+      {"--aligned", "", "only at offsets that are a multiple of the width"},
       kFromOption,
       {"--all", "", "every match in offset order, not only the first"},
       kDecodeFilesOption,
@@ -203,12 +232,13 @@ const Registration kFind(
 // the lengths of those tails and the sizes where they differ; then a note
 // when the lists were too far apart to align, and the counts. Only the part of
 // each file that can hold the list is kept; the rest streams.
-int DiffElements(const ParsedArguments& parsed, const ImageInput& first_file, const ImageInput& second_file) {
+int DiffElements(const ParsedArguments& parsed, const ImageInput& first_file, const ImageInput& second_file,
+                 bool json) {
   const ByteBuffer first = ReadFront(first_file.reader(), kMapListRegion);
   const ByteBuffer second = ReadFront(second_file.reader(), kMapListRegion);
-  const bool differ = PrintElementDiff({parsed.positional[0], first, first_file.reader()},
-                                       {parsed.positional[1], second, second_file.reader()},
-                                       CompareMapElements(first, second), parsed.Has(kJsonFlag));
+  const bool differ =
+      PrintElementDiff({parsed.positional[0], first, first_file.reader()},
+                       {parsed.positional[1], second, second_file.reader()}, CompareMapElements(first, second), json);
   return differ ? kNegative : kSuccess;
 }
 
@@ -218,13 +248,13 @@ int Diff(const ParsedArguments& parsed) {
   const bool elements = parsed.Has("--elements");
   if (elements && parsed.Value("--from")) throw UsageError("--from does not go with --elements");
   const std::int64_t start = StartOffset(parsed);
+  const bool json = UseRecordFormatOf(parsed);
   const ImageInput first_file(parsed.positional[0], parsed), second_file(parsed.positional[1], parsed);
-  if (elements) return DiffElements(parsed, first_file, second_file);
+  if (elements) return DiffElements(parsed, first_file, second_file, json);
   PulledStream first(first_file.reader()), second(second_file.reader());
   first.Skip(start);
   second.Skip(start);
   bool differ = false;
-  const bool json = parsed.Has(kJsonFlag);
   const StreamLengths sizes = ForEachDifferingRunOfStreams(first, second, [&](const ByteRun& run) {
     PrintRun({start + run.first, start + run.last}, json);
     return differ = true;
@@ -235,7 +265,7 @@ int Diff(const ParsedArguments& parsed) {
 
 const Registration kDiff(
     {"diff",
-     "diff [--from OFFSET] [--decode] [--elements] [--labels LABELS] [--json] FILE1 FILE2",
+     "diff [--from OFFSET] [--decode] [--elements] [--labels LABELS] [--json | --format csv|markdown] FILE1 FILE2",
      "Print each run of differing bytes as START END (both included), then the sizes if they differ.",
      {kFromOption,
       kDecodeFilesOption,
@@ -245,7 +275,8 @@ const Registration kDiff(
       {"--labels", "LABELS",
        "first each value of the labels file LABELS that changed, as OFFSET NAME: OLD -> NEW; then the runs that no "
        "changed value accounts for"},
-      JsonOption("print each run, element, the sizes and the counts as a JSON object on a line of its own")},
+      JsonOption("print each run, element, the sizes and the counts as a JSON object on a line of its own"),
+      FormatOption()},
      Diff});
 
 }  // namespace

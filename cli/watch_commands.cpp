@@ -15,6 +15,7 @@
 #include "cli/cli_common.h"
 #include "cli/diff_output.h"
 #include "cli/json_output.h"
+#include "cli/record_output.h"
 #include "watch/file_watch.h"
 #include "watch/snapshot_history.h"
 #include "watch/value_search.h"
@@ -168,15 +169,42 @@ std::int64_t ParseNumber(const std::string& text) {
   return *number;
 }
 
-ValueCondition ConditionOf(const ParsedArguments& parsed) {
+// The rule each later file is held to; none when none is given.
+std::optional<ValueCondition> ConditionOf(const ParsedArguments& parsed) {
   std::vector<ValueCondition> given;
   if (const auto by = parsed.Value("--by")) given.push_back({ValueRule::kChangedBy, ParseNumber(*by)});
   if (const auto equals = parsed.Value("--equals")) given.push_back({ValueRule::kEquals, ParseNumber(*equals)});
   if (parsed.Has("--increased")) given.push_back({ValueRule::kIncreased});
   if (parsed.Has("--decreased")) given.push_back({ValueRule::kDecreased});
   if (parsed.Has("--same")) given.push_back({ValueRule::kSame});
-  if (given.size() != 1) throw UsageError("give one of --by, --increased, --decreased, --same and --equals");
+  if (given.size() > 1) throw UsageError("give one of --by, --increased, --decreased, --same and --equals");
+  if (given.empty()) return std::nullopt;
   return given.front();
+}
+
+// --start V: the value the first file must hold, as a scanner's first scan
+// asks; nothing when V is not a number of the type (told on standard error).
+struct StartValue {
+  bool given = false;
+  std::optional<std::int64_t> value;
+};
+
+StartValue StartValueOf(const ParsedArguments& parsed, ValueType type) {
+  const std::optional<std::string> start = parsed.Value("--start");
+  if (!start) return {};
+  const ValueBits bits = ValueBitsOf(*start, type);
+  if (!bits.bits) {
+    PrintError("'" + *start + "' " + bits.fault);
+    return {true, std::nullopt};
+  }
+  return {true, ReadNumber(*start)};  // the widths here all fit an int64
+}
+
+// As a JSON record: the offset and the value in each file.
+Json CandidateJson(const std::vector<ByteBuffer>& versions, ValueType type, std::int64_t offset) {
+  Json values = Json::array();
+  for (const ByteBuffer& version : versions) values.push_back(ReadValue(version.data() + offset, type));
+  return {{"offset", offset}, {"values", std::move(values)}};
 }
 
 // One line a candidate, "OFFSET V1 V2 ...", written in large blocks: a broad
@@ -224,15 +252,32 @@ class CandidatePrinter {
 };
 
 int Changes(const ParsedArguments& parsed) {
-  if (parsed.positional.size() < 2) throw UsageError("give two files or more");
+  const bool starting = parsed.Value("--start").has_value();
+  if (parsed.positional.size() < (starting ? 1U : 2U))
+    throw UsageError(starting ? "missing file" : "give two files or more");
   const ValueType type = TypeOf(parsed);
-  const ValueCondition condition = ConditionOf(parsed);
+  const std::optional<ValueCondition> condition = ConditionOf(parsed);
+  if (parsed.positional.size() > 1 && !condition)
+    throw UsageError("give one of --by, --increased, --decreased, --same and --equals");
+  if (parsed.positional.size() == 1 && condition) throw UsageError("a rule needs two files or more");
+  const StartValue start = StartValueOf(parsed, type);
+  if (start.given && !start.value) return kFailure;
+  const bool records = UseRecordFormatOf(parsed);
   std::vector<ByteBuffer> versions;
   for (const std::string& path : parsed.positional) versions.push_back(ImageOfFile(ReadInput(path)).image);
   ValueSearch search(type);
-  for (std::size_t i = 1; i < versions.size(); ++i) search.Narrow(versions[i - 1], versions[i], condition);
-  CandidatePrinter printer(versions, type);
+  // The first scan keeps the offsets that hold the value in the first file.
+  if (start.given) search.Start(versions[0], *start.value);
+  for (std::size_t i = 1; i < versions.size(); ++i) search.Narrow(versions[i - 1], versions[i], *condition);
   bool any = false;
+  if (records) {
+    search.ForEachCandidate([&](std::int64_t offset) {
+      PrintJson(CandidateJson(versions, type, offset));
+      return any = true;
+    });
+    return any ? kSuccess : kNegative;
+  }
+  CandidatePrinter printer(versions, type);
   search.ForEachCandidate([&](std::int64_t offset) {
     printer.Print(offset);
     return any = true;
@@ -242,16 +287,20 @@ int Changes(const ParsedArguments& parsed) {
 
 const Registration kChanges(
     {"changes",
-     "changes --width 1|2|4 [--signed] (--by N | --increased | --decreased | --same | --equals N) FILE1 FILE2 ...",
-     "Print the offsets whose value changed as asked between every two consecutive files, with the value in "
-     "each file.",
+     "changes --width 1|2|4 [--signed] [--start V] [--by N | --increased | --decreased | --same | --equals N] "
+     "[--json | --format csv|markdown] FILE1 [FILE2 ...]",
+     "Print the offsets whose value changed as asked between every two consecutive files (and held V in the first "
+     "with --start), with the value in each file.",
      {{"--width", "1|2|4", "the value's size in bytes, least significant first"},
       {"--signed", "", "read the values as signed numbers"},
       {"--by", "N", "changed by N (negative for down), as whole numbers"},
       {"--increased", "", "larger in each later file"},
       {"--decreased", "", "smaller in each later file"},
       {"--same", "", "unchanged"},
-      {"--equals", "N", "N in each later file"}},
+      {"--equals", "N", "N in each later file"},
+      {"--start", "V", "only offsets that hold V in FILE1; then one file is enough, and no rule is needed"},
+      JsonOption("print each offset and its values as a JSON object on a line of its own"),
+      FormatOption()},
      Changes});
 
 }  // namespace

@@ -120,6 +120,58 @@ PANESEARCH = {
 }
 
 
+# The first byte of a value input picks the type: width index (0-3: 1, 2, 4, 8), +4 signed, +8
+# big-endian, +16 float.
+U8, U16, U32, U64, SIGNED, BIG, FLOAT = 0, 1, 2, 3, 4, 8, 16
+
+VALUE_PARSE = {
+    "empty": b"",
+    "u8-largest": bytes([U8]) + b"255",
+    "u8-past-largest": bytes([U8]) + b"256",
+    "s8-smallest": bytes([U8 | SIGNED]) + b"-128",
+    "s64-smallest-hex": bytes([U64 | SIGNED]) + b"-0x8000000000000000",
+    "u64-past-largest": bytes([U64]) + b"18446744073709551616",
+    "u16be-range": bytes([U16 | BIG]) + b"0x10..0xFFFF",
+    "range-backwards": bytes([U32]) + b"5..3",
+    "range-no-end": bytes([U32]) + b"5..",
+    "two-marks": bytes([U32]) + b"1..2..3",
+    "f32-nearest": bytes([U32 | FLOAT]) + b"0.1",
+    "f32-too-large": bytes([U32 | FLOAT]) + b"1e39",
+    "f64-range-exponents": bytes([U64 | FLOAT | BIG]) + b"-1.5e-3..2E+300",
+    "f32-subnormal": bytes([U32 | FLOAT]) + b"1e-40",
+    "whole-not-real": bytes([U16]) + b"1.5",
+    "not-a-number": bytes([U16]) + b"x",
+    "minus-zero": bytes([U32 | FLOAT]) + b"-0..0",
+    "minus-zero-real": bytes([U32 | FLOAT]) + b"-0.0",
+}
+
+
+def value_search(type_byte, aligned, start, split, low, high, panes):
+    """Type, aligned and start, the left pane's share, the ends' bits in eight bytes each, the panes."""
+    return bytes([type_byte, start << 1 | aligned, split]) + low.to_bytes(8, "little") + high.to_bytes(8, "little") \
+        + panes
+
+
+PLANTED = bytes([0xE8, 0x03, 0x00, 0x03, 0xE8, 0x03, 0xE8, 0x03]) * 12
+
+VALUE_SEARCH = {
+    "empty": b"",
+    "u16-value-both-panes": value_search(U16, 0, 0, 128, 1000, 1000, PLANTED),
+    "u16-aligned-from": value_search(U16, 1, 3, 100, 1000, 1000, PLANTED),
+    "u16be-range": value_search(U16 | BIG, 0, 0, 200, 0x3E8, 0xE803, PLANTED),
+    "s8-negative-range": value_search(U8 | SIGNED, 0, 0, 128, 0x80, 0xFF, bytes(range(256))),
+    "s32-ends-swapped": value_search(U32 | SIGNED, 0, 1, 64, 1000, 0xFFFFFFFE, PLANTED + bytes([0xFE, 0xFF] * 60)),
+    "u64-full-range": value_search(U64, 0, 0, 128, 0, 2**64 - 1, bytes(range(200))),
+    "s64be-range": value_search(U64 | SIGNED | BIG, 1, 0, 90, 2**63, 2**64 - 1, bytes(range(255, 0, -1)) * 2),
+    "f32-range-with-nans": value_search(U32 | FLOAT, 0, 0, 128, 0xBF800000, 0x3FC00000,
+                                        bytes([0x00, 0x00, 0xC0, 0x3F, 0x00, 0x00, 0xC0, 0x7F, 0, 0, 0, 0x80]) * 10),
+    "f64be-value": value_search(U64 | FLOAT | BIG, 0, 0, 128, 0x3FF8000000000000, 0x3FF8000000000000,
+                                bytes([0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 0x01]) * 20),
+    "f32-nan-bound": value_search(U32 | FLOAT, 0, 0, 128, 0x7FC00000, 0x7FC00000, bytes([0, 0, 0xC0, 0x7F]) * 30),
+    "short-panes": value_search(U64, 0, 0, 128, 0, 2**64 - 1, bytes(9)),
+}
+
+
 def command_line(*arguments):
     return b"\0".join(arguments)
 
@@ -283,3 +335,5 @@ if __name__ == "__main__":
     write("bps_fuzz", BPS)
     write("ips_fuzz", IPS)
     write("textpatch_fuzz", TEXTPATCH)
+    write("value_parse_fuzz", VALUE_PARSE)
+    write("value_search_fuzz", VALUE_SEARCH)

@@ -177,18 +177,20 @@ std::string ScalarFormatName(const ScalarFormat& format) {
   return name;
 }
 
+namespace {
+
+ValueType ValueTypeOf(const ScalarFormat& format) {
+  return {format.width, format.kind == ScalarKind::kSigned, format.order, format.kind == ScalarKind::kFloat};
+}
+
+}  // namespace
+
 std::uint64_t LoadScalar(const std::uint8_t* bytes, const ScalarFormat& format) {
-  std::uint64_t pattern = 0;
-  for (int i = 0; i < format.width; ++i)
-    pattern |= std::uint64_t{bytes[i]} << (8 * (format.order == ByteOrder::kLittle ? i : format.width - 1 - i));
-  return pattern;
+  return ReadValueBits(bytes, ValueTypeOf(format));
 }
 
 void StoreScalar(std::uint64_t pattern, std::uint8_t* bytes, const ScalarFormat& format) {
-  for (int i = 0; i < format.width; ++i) {
-    const int shift = 8 * (format.order == ByteOrder::kLittle ? i : format.width - 1 - i);
-    bytes[i] = static_cast<std::uint8_t>(pattern >> shift);
-  }
+  WriteValueBits(bytes, ValueTypeOf(format), pattern);
 }
 
 std::int64_t SignedValue(std::uint64_t pattern, int width) {

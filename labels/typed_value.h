@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/value_type.h"
+
 namespace pkb {
 
 enum class ScalarKind { kUnsigned, kSigned, kFloat };
-enum class ByteOrder { kLittle, kBig };
 
 struct ScalarFormat {
   int width = 1;  // bytes: 1, 2, 4 or 8 (4 or 8 for a float)
@@ -27,7 +28,8 @@ struct ScalarFormat {
 [[nodiscard]] std::optional<ScalarFormat> ScalarFormatNamed(std::string_view name);
 [[nodiscard]] std::string ScalarFormatName(const ScalarFormat& format);
 
-// The `format.width` bytes at `bytes` as one pattern, and back.
+// The `format.width` bytes at `bytes` as one pattern, and back, as the
+// program's one value type reads and writes them.
 [[nodiscard]] std::uint64_t LoadScalar(const std::uint8_t* bytes, const ScalarFormat& format);
 void StoreScalar(std::uint64_t pattern, std::uint8_t* bytes, const ScalarFormat& format);
 

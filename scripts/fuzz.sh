@@ -14,10 +14,10 @@ trap 'rm -rf "$scratch"' EXIT
 for source in fuzz/*_fuzz.cpp; do
   name=$(basename "$source" .cpp)
   mkdir -p "$scratch/$name"
-  # The codec targets run once on each instruction path (the processor's
+  # The codec and value search targets run once on each instruction path (the processor's
   # missing paths fall back to its best); the others on the default path.
   paths=default
-  [[ $name == decode_fuzz || $name == roundtrip_fuzz ]] && paths="portable sse2 sse4.1 avx2"
+  [[ $name == decode_fuzz || $name == roundtrip_fuzz || $name == value_search_fuzz ]] && paths="portable sse2 sse4.1 avx2"
   # The element comparison reaches every branch with a few hundred bytes (its
   # limits come from the input); longer inputs only slow each run down.
   options=()

@@ -161,26 +161,7 @@ void NarrowBitsFor(const std::uint8_t* before, const std::uint8_t* after, std::i
   }
 }
 
-// Each branch widened on its own: a conditional of int32 and uint32 would be uint32.
-template <typename U, typename S>
-std::int64_t ReadAs(const std::uint8_t* bytes, bool is_signed) {
-  if (is_signed) return Load<S>(bytes);
-  return Load<U>(bytes);
-}
-
 }  // namespace
-
-std::int64_t ReadValue(const std::uint8_t* bytes, ValueType type) {
-  switch (type.width) {
-    case 1:
-      return ReadAs<std::uint8_t, std::int8_t>(bytes, type.is_signed);
-    case 2:
-      return ReadAs<std::uint16_t, std::int16_t>(bytes, type.is_signed);
-    default:
-      assert(type.width == 4);
-      return ReadAs<std::uint32_t, std::int32_t>(bytes, type.is_signed);
-  }
-}
 
 bool MeetsCondition(ValueCondition condition, std::int64_t before, std::int64_t after) {
   switch (condition.rule) {
@@ -197,6 +178,8 @@ bool MeetsCondition(ValueCondition condition, std::int64_t before, std::int64_t 
   }
   return false;
 }
+
+ValueSearch::ValueSearch(ValueType type) : type_(type) { assert(IsWatchValueType(type)); }
 
 void ValueSearch::Narrow(const ByteBuffer& before, const ByteBuffer& after, ValueCondition condition) {
   const std::int64_t fitting = std::max<std::int64_t>(0, std::min(before.size(), after.size()) - type_.width + 1);
@@ -217,6 +200,11 @@ void ValueSearch::Narrow(const ByteBuffer& before, const ByteBuffer& after, Valu
   else
     narrow.operator()<std::uint32_t, std::int32_t>();
   started_ = true;
+}
+
+void ValueSearch::Start(const ByteBuffer& version, std::int64_t value) {
+  Reset();
+  Narrow(version, version, {ValueRule::kEquals, value});
 }
 
 void ValueSearch::Reset() {
@@ -247,7 +235,5 @@ std::vector<std::int64_t> ValueSearch::Candidates(std::int64_t limit) const {
   });
   return offsets;
 }
-
-std::string ValueTypeName(ValueType type) { return (type.is_signed ? "s" : "u") + std::to_string(type.width * 8); }
 
 }  // namespace pkb

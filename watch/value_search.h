@@ -11,17 +11,15 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "base/value_type.h"
 
 namespace pkb {
 
-struct ValueType {
-  int width = 1;  // 1, 2 or 4 bytes
-  bool is_signed = false;
-
-  friend bool operator==(const ValueType&, const ValueType&) = default;
-};
-
-[[nodiscard]] constexpr bool IsValueWidth(int width) { return width == 1 || width == 2 || width == 4; }
+// The types the value changes follow: whole numbers of 1, 2 or 4 bytes,
+// little-endian, signed or not.
+[[nodiscard]] constexpr bool IsWatchValueType(ValueType type) {
+  return (type.width == 1 || type.width == 2 || type.width == 4) && !type.is_float && type.order == ByteOrder::kLittle;
+}
 
 enum class ValueRule {
   kChangedBy,  // after - before == number, as whole numbers (no wrap-around)
@@ -36,15 +34,13 @@ struct ValueCondition {
   std::int64_t number = 0;
 };
 
-// The `type.width` bytes at `bytes`, least significant first.
-[[nodiscard]] std::int64_t ReadValue(const std::uint8_t* bytes, ValueType type);
-
 // Whether a value that was `before` and is `after` meets `condition`.
 [[nodiscard]] bool MeetsCondition(ValueCondition condition, std::int64_t before, std::int64_t after);
 
 class ValueSearch {
  public:
-  explicit ValueSearch(ValueType type) : type_(type) {}
+  // `type` is one IsWatchValueType allows.
+  explicit ValueSearch(ValueType type);
 
   [[nodiscard]] ValueType type() const { return type_; }
   // False until the first Narrow after construction or Reset: then every
@@ -57,6 +53,9 @@ class ValueSearch {
   void Narrow(const ByteBuffer& before, const ByteBuffer& after, ValueCondition condition);
   // Every offset is a candidate again.
   void Reset();
+  // The first scan from a known value: the candidates are the offsets whose
+  // value lies whole inside `version` and is `value`.
+  void Start(const ByteBuffer& version, std::int64_t value);
 
   [[nodiscard]] std::int64_t CandidateCount() const;
   // In offset order, until `handler` returns false.
@@ -70,8 +69,5 @@ class ValueSearch {
   std::int64_t offsets_ = 0;         // offsets the bits cover
   std::vector<std::uint64_t> bits_;  // bit i of word w: offset 64w + i is a candidate
 };
-
-// "u16", "s32": the type's short name.
-[[nodiscard]] std::string ValueTypeName(ValueType type);
 
 }  // namespace pkb

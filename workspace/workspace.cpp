@@ -253,6 +253,7 @@ ViewChange Workspace::ShowEditedByte(std::int64_t address, const std::optional<C
 
 ViewChange Workspace::Find(std::span<const std::uint8_t> pattern, const MessageFn& found, const ProgressFn& progress) {
   if (pattern.empty()) return {};
+  search_value_.reset();
   search_pattern_.assign(pattern.begin(), pattern.end());
   last_match_.reset();
   const auto match = FindInPanes(Doc(Pane::kLeft).stream, Doc(Pane::kRight).stream, pattern, view_offset_, progress);
@@ -263,12 +264,24 @@ ViewChange Workspace::Find(std::span<const std::uint8_t> pattern, const MessageF
 
 ViewChange Workspace::FindNext(const MessageFn& not_found) {
   const std::int64_t from = last_match_ ? last_match_->offset + 1 : view_offset_;
-  return ShowMatch(FindNextMatch(Stream(Pane::kLeft), Stream(Pane::kRight), search_pattern_, from), not_found);
+  const ByteBuffer &left = Stream(Pane::kLeft), &right = Stream(Pane::kRight);
+  return ShowMatch(search_value_ ? FirstValueInPanes(left, right, *search_value_, from)
+                                 : FindNextMatch(left, right, search_pattern_, from),
+                   not_found);
 }
 
 ViewChange Workspace::FindPrevious(const MessageFn& not_found) {
   const std::int64_t before = last_match_ ? last_match_->offset : PageBase(view_offset_);
-  return ShowMatch(FindPreviousMatch(Stream(Pane::kLeft), Stream(Pane::kRight), search_pattern_, before), not_found);
+  const ByteBuffer &left = Stream(Pane::kLeft), &right = Stream(Pane::kRight);
+  return ShowMatch(search_value_ ? LastValueInPanes(left, right, *search_value_, before)
+                                 : FindPreviousMatch(left, right, search_pattern_, before),
+                   not_found);
+}
+
+ViewChange Workspace::FindValue(const ValueQuery& query, const MessageFn& not_found) {
+  search_value_ = query;
+  last_match_.reset();
+  return ShowMatch(FirstValueInPanes(Stream(Pane::kLeft), Stream(Pane::kRight), query, view_offset_), not_found);
 }
 
 ViewChange Workspace::ShowMatch(const std::optional<PaneMatch>& match, const MessageFn& not_found) {
@@ -280,7 +293,8 @@ ViewChange Workspace::ShowMatch(const std::optional<PaneMatch>& match, const Mes
 }
 
 ViewChange Workspace::MoveToMatch(const PaneMatch& match) {
-  last_match_ = ShownMatch{match.pane, match.offset, std::ssize(search_pattern_)};
+  const std::int64_t length = search_value_ ? search_value_->range.type.width : std::ssize(search_pattern_);
+  last_match_ = ShownMatch{match.pane, match.offset, length};
   view_offset_ = PageBase(match.offset);
   return WithThumb({.refresh_page = true,
                     .thumb = SearchThumb(match.offset, Stream(Pane::kLeft).size(), Stream(Pane::kRight).size())});

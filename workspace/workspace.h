@@ -24,6 +24,7 @@
 #include "mapcheck/map_walk.h"
 #include "search/find_step.h"
 #include "watch/snapshot_history.h"
+#include "search/value_find.h"
 #include "workspace/edit_history.h"
 
 namespace pkb {
@@ -168,10 +169,15 @@ class Workspace {
   // none; a match in either pane, the page moving as Find's does. When nothing
   // is left, `not_found` shows kSearchNotFound and nothing moves. They need a
   // pattern: before any Find the window runs Find instead.
-  [[nodiscard]] bool HasSearchPattern() const { return !search_pattern_.empty(); }
+  [[nodiscard]] bool HasSearchPattern() const { return !search_pattern_.empty() || search_value_.has_value(); }
   ViewChange FindNext(const MessageFn& not_found);
   ViewChange FindPrevious(const MessageFn& not_found);
   [[nodiscard]] const std::optional<ShownMatch>& LastMatch() const { return last_match_; }
+  // Find Value: the first offset from the page on where either pane holds a
+  // value in the query's range, shown as a match of the value's width; Find
+  // Next and Find Previous then go through the value's matches, until the
+  // next Find. When there is none, `not_found` shows kSearchNotFound.
+  ViewChange FindValue(const ValueQuery& query, const MessageFn& not_found);
   // Go To Offset: the page whose row 0 holds the offset (the last page for an
   // offset past both panes' ends, at the last byte), the offset's cell selected.
   ViewChange GoTo(std::int64_t offset);
@@ -214,6 +220,7 @@ class Workspace {
   GridCell selected_;
   std::uint64_t next_stamp_ = 0;
   std::vector<std::uint8_t> search_pattern_;  // of the last Find that searched
+  std::optional<ValueQuery> search_value_;    // of the last Find Value, when it came after
   std::optional<ShownMatch> last_match_;
 };
 

@@ -58,5 +58,47 @@ TEST(Numbers, TypedNumberReachesTheWholeU64) {
   EXPECT_EQ(ReadTypedNumber("0x10000000000000000"), std::nullopt);
 }
 
+struct RealCase {
+  std::string_view text;
+  std::optional<double> value;
+  bool number_text;  // IsNumberText
+};
+
+// The forms a real number takes, whole numbers as ReadTypedNumber reads them,
+// and the texts too large to be read yet still numbers in form.
+TEST(Numbers, ReadsRealNumbers) {
+  const RealCase cases[] = {
+      {"1.5", 1.5, true},
+      {"-0.25", -0.25, true},
+      {"-.25", -0.25, true},
+      {"7.", 7.0, true},
+      {"3e-2", 0.03, true},
+      {"2E+3", 2000.0, true},
+      {"0x10", 16.0, true},
+      {"-0x10", -16.0, true},
+      {"1000", 1000.0, true},
+      {"1e400", std::nullopt, true},
+      {"99999999999999999999", 1e20, true},
+      {"", std::nullopt, false},
+      {".", std::nullopt, false},
+      {"-", std::nullopt, false},
+      {"1e", std::nullopt, false},
+      {"+1.5", std::nullopt, false},
+      {" 1.5", std::nullopt, false},
+      {"1,5", std::nullopt, false},
+      {"inf", std::nullopt, false},
+      {"nan", std::nullopt, false},
+      {"0x1.8p1", std::nullopt, false},
+  };
+  for (const RealCase& c : cases) {
+    EXPECT_EQ(ReadRealNumber(c.text), c.value) << c.text;
+    EXPECT_EQ(IsNumberText(c.text), c.number_text) << c.text;
+  }
+  // The float nearest the text, not the double's nearest rounded again.
+  EXPECT_EQ(ReadRealNumberAsFloat("0.1"), 0.1f);
+  EXPECT_EQ(ReadRealNumberAsFloat("1e39"), std::nullopt);
+  EXPECT_EQ(ReadRealNumberAsFloat("3.4028234e38"), std::numeric_limits<float>::max());
+}
+
 }  // namespace
 }  // namespace pkb

@@ -18,8 +18,8 @@ using pkb::testing::Bytes;
 using Words = std::vector<std::string>;
 
 const std::string kUsage =
-    "usage: pkbrle-cli changes --width 1|2|4 [--signed] (--by N | --increased | --decreased | --same | --equals N) "
-    "FILE1 FILE2 ...\n";
+    "usage: pkbrle-cli changes --width 1|2|4 [--signed] [--start V] [--by N | --increased | --decreased | --same | "
+    "--equals N] [--json | --format csv|markdown] FILE1 [FILE2 ...]\n";
 
 struct ChangesCase {
   std::string name;
@@ -59,8 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChangesCase{"u32-by-minus-ten", kThreeSaves, {"--width", "4", "--by", "-10"}, 0, "000002 1000 990 980\n", ""},
         ChangesCase{"u16-by-one", kThreeSaves, {"--width", "2", "--by", "1"}, 0, "000008 5 6 7\n", ""},
         // The u16 at 7 takes the counter as its high byte.
-        ChangesCase{"u16-increased", kThreeSaves, {"--width", "2", "--increased"}, 0,
-                    "000007 1280 1536 1792\n000008 5 6 7\n", ""},
+        ChangesCase{"u16-increased",
+                    kThreeSaves,
+                    {"--width", "2", "--increased"},
+                    0,
+                    "000007 1280 1536 1792\n000008 5 6 7\n",
+                    ""},
         // 0 -> 255 is no decrease unsigned; signed it is 0 -> -1 -> -2.
         ChangesCase{
             "s8-by-minus-one", kThreeSaves, {"--signed", "--width", "1", "--by", "-1"}, 0, "00000B 0 -1 -2\n", ""},
@@ -122,7 +126,58 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--width", "1", "--same"},
                     2,
                     "",
-                    "pkbrle-cli: give two files or more\n" + kUsage}),
+                    "pkbrle-cli: give two files or more\n" + kUsage},
+        // A first scan: the offsets that hold the value in the first file, then narrowed as asked.
+        ChangesCase{"start-alone", {kThreeSaves[0]}, {"--width", "2", "--start", "1000"}, 0, "000002 1000\n", ""},
+        ChangesCase{"start-then-decreased", kThreeSaves, {"--width", "1", "--start", "0", "--decreased"}, 1, "", ""},
+        ChangesCase{"start-then-by",
+                    kThreeSaves,
+                    {"--width", "4", "--start", "1000", "--by", "-10"},
+                    0,
+                    "000002 1000 990 980\n",
+                    ""},
+        ChangesCase{
+            "start-signed", {kThreeSaves[2]}, {"--width", "1", "--signed", "--start", "-2"}, 0, "00000B -2\n", ""},
+        ChangesCase{"start-does-not-fit",
+                    kThreeSaves,
+                    {"--width", "1", "--start", "256", "--same"},
+                    2,
+                    "",
+                    "pkbrle-cli: '256' does not fit in u8\n"},
+        ChangesCase{
+            "start-without-a-file", {}, {"--width", "1", "--start", "1"}, 2, "", "pkbrle-cli: missing file\n" + kUsage},
+        ChangesCase{"rule-with-one-file",
+                    {kThreeSaves[0]},
+                    {"--width", "1", "--start", "0", "--same"},
+                    2,
+                    "",
+                    "pkbrle-cli: a rule needs two files or more\n" + kUsage},
+        ChangesCase{
+            "json", kThreeSaves, {"--width", "2", "--by", "1", "--json"}, 0, "{\"offset\":8,\"values\":[5,6,7]}\n", ""},
+        ChangesCase{"csv",
+                    kThreeSaves,
+                    {"--width", "2", "--increased", "--format", "csv"},
+                    0,
+                    "offset,values\n7,1280 1536 1792\n8,5 6 7\n",
+                    ""},
+        ChangesCase{"markdown",
+                    kThreeSaves,
+                    {"--width", "2", "--increased", "--format", "markdown"},
+                    0,
+                    "| offset | values |\n| --- | --- |\n| 7 | 1280 1536 1792 |\n| 8 | 5 6 7 |\n",
+                    ""},
+        ChangesCase{"bad-format",
+                    kThreeSaves,
+                    {"--width", "2", "--same", "--format", "xml"},
+                    2,
+                    "",
+                    "pkbrle-cli: invalid format 'xml' (csv or markdown)\n" + kUsage},
+        ChangesCase{"json-and-format",
+                    kThreeSaves,
+                    {"--width", "2", "--same", "--json", "--format", "csv"},
+                    2,
+                    "",
+                    "pkbrle-cli: give one of --json and --format\n" + kUsage}),
     [](const ::testing::TestParamInfo<ChangesCase>& row) {
       std::string name = row.param.name;
       for (char& c : name)

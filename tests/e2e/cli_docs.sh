@@ -77,6 +77,10 @@ expect_completion "PARK.SV4 PARK.SV4DECODED RIDE.TD4ENCODED notes.txt ride.td4 s
 expect_completion "" pkbrle-cli find --hex ""
 expect_completion "1 2 4" pkbrle-cli changes --width ""
 expect_completion "" pkbrle-cli changes --by ""
+expect_completion "1 2 4 8" pkbrle-cli find --value 5 --width ""
+expect_completion "" pkbrle-cli find --value ""
+expect_completion "" pkbrle-cli changes --start ""
+expect_completion "csv markdown" pkbrle-cli diff --format ""
 expect_completion "decode diff" pkbrle-cli help d
 expect_completion "patch" pkbrle-cli p
 expect_completion "apply create info merge" pkbrle-cli patch ""

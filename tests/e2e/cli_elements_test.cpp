@@ -114,10 +114,12 @@ TEST(CliElements, BadUsageExitsWith2) {
   const Output bad_kind = Cli({"elements", "--kind", "scenery", map});
   EXPECT_EQ(bad_kind.status, 2);
   EXPECT_EQ(bad_kind.out, "");
-  EXPECT_EQ(bad_kind.err,
-            "pkbrle-cli: invalid kind 'scenery' (surface, path, track, scenery (single), entry/exit, fence/wall, "
-            "scenery (multiple), banner, unknown)\n"
-            "usage: pkbrle-cli elements [--kind WORD] [--faulty] [--from OFFSET] [--decode] [--json] FILE\n");
+  EXPECT_EQ(
+      bad_kind.err,
+      "pkbrle-cli: invalid kind 'scenery' (surface, path, track, scenery (single), entry/exit, fence/wall, "
+      "scenery (multiple), banner, unknown)\n"
+      "usage: pkbrle-cli elements [--kind WORD] [--faulty] [--from OFFSET] [--decode] [--json | --format csv|markdown] "
+      "FILE\n");
   EXPECT_EQ(Cli({"elements"}).status, 2);
   EXPECT_EQ(Cli({"elements", map, map}).status, 2);
   EXPECT_EQ(Cli({"elements", "--from", "-1", map}).status, 2);

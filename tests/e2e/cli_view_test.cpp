@@ -140,7 +140,8 @@ TEST(CliFind, NothingFoundExitsWith1) {
 TEST(CliFind, AnEmptyPatternIsAUsageError) {
   const Panes panes(Text("ABC"), Text("xyz"));
   const std::string usage =
-      "usage: pkbrle-cli find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] [--decode] [--json] FILE "
+      "usage: pkbrle-cli find (--hex PATTERN | --text PATTERN | --value V --width 1|2|4|8 [--signed] [--be] [--float] "
+      "[--aligned]) [--from OFFSET] [--all] [--decode] [--json] FILE "
       "[FILE2]\n";
   for (const std::vector<std::string>& pattern :
        {std::vector<std::string>{"--hex", ""}, {"--hex", " \t "}, {"--text", ""}})
@@ -158,11 +159,12 @@ TEST(CliFind, AnInvalidHexPatternExitsWith2) {
 TEST(CliFind, BadUsageExitsWith2) {
   const Panes panes(Text("ABC"), Text("xyz"));
   const std::string usage =
-      "usage: pkbrle-cli find (--hex PATTERN | --text PATTERN) [--from OFFSET] [--all] [--decode] [--json] FILE "
+      "usage: pkbrle-cli find (--hex PATTERN | --text PATTERN | --value V --width 1|2|4|8 [--signed] [--be] [--float] "
+      "[--aligned]) [--from OFFSET] [--all] [--decode] [--json] FILE "
       "[FILE2]\n";
-  ExpectTriple(Cli({"find", panes.left}), 2, "", "pkbrle-cli: give one of --hex and --text\n" + usage);
+  ExpectTriple(Cli({"find", panes.left}), 2, "", "pkbrle-cli: give one of --hex, --text and --value\n" + usage);
   ExpectTriple(Cli({"find", "--hex", "41", "--text", "A", panes.left}), 2, "",
-               "pkbrle-cli: give one of --hex and --text\n" + usage);
+               "pkbrle-cli: give one of --hex, --text and --value\n" + usage);
   for (const std::string offset : {"-5", "-0", "0x-0", "+1", " 1", "0x", "", "99999999999999999999"})
     ExpectTriple(Cli({"find", "--hex", "41", "--from", offset, panes.left}), 2, "",
                  "pkbrle-cli: invalid offset '" + offset + "'\n" + usage);
@@ -239,7 +241,8 @@ TEST(CliDiff, FindsARunInTheLastByteOfLargeFiles) {
 TEST(CliDiff, BadUsageExitsWith2) {
   const Panes panes(Text("A"), Text("B"));
   ExpectTriple(Cli({"diff", panes.left}), 2, "",
-               "pkbrle-cli: missing file\nusage: pkbrle-cli diff [--from OFFSET] [--decode] [--elements] [--labels LABELS] [--json] "
+               "pkbrle-cli: missing file\nusage: pkbrle-cli diff [--from OFFSET] [--decode] [--elements] [--labels LABELS] "
+               "[--json | --format csv|markdown] "
                "FILE1 FILE2\n");
 }
 
@@ -349,7 +352,8 @@ TEST(CliDiffElements, FromDoesNotGoWithElements) {
   const Panes panes(SavedGame(), SavedGame());
   ExpectTriple(Cli({"diff", "--elements", "--from", "16", panes.left, panes.right}), 2, "",
                "pkbrle-cli: --from does not go with --elements\n"
-               "usage: pkbrle-cli diff [--from OFFSET] [--decode] [--elements] [--labels LABELS] [--json] FILE1 FILE2\n");
+               "usage: pkbrle-cli diff [--from OFFSET] [--decode] [--elements] [--labels LABELS] "
+               "[--json | --format csv|markdown] FILE1 FILE2\n");
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ posix_only+=':CliEncode.RefusesToOverwriteItsInputUnlessMinusOSaysSo'
 # address-space limit and the peak memory of the process (wine's own).
 posix_only+=':CliCodec.NeverWritesItsInputInPlace:CliMemory.*'
 posix_only+=':CliCodec.ShowsProgressOnlyOnATerminal:CliStandardOutput.*:CliJson.ABadByteInANameBecomesTheReplacementCharacter'
+# A file name with a quote or a pipe, which Windows names cannot hold.
+posix_only+=':CliFormat.NamesWithQuotesAndPipesAreEscaped'
 # Now and then a program loses its connection to the wine server ("wine
 # client error: recvmsg: Connection reset by peer"); the suite then runs once
 # more, and a fault of ours fails both runs.

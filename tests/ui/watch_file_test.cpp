@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
 
 #include "app/watch_tools.h"
+#include "search/value_find_dialog.h"
 #include "codec/codec.h"
 #include "support/bytes.h"
 #include "ui_support.h"
@@ -64,7 +66,9 @@ TEST_F(WatchFile, TheItemsSitInTheFileAndToolsMenus) {
   EXPECT_EQ(form.WatchFileItem->text().toStdString(), "Watch File...");
   EXPECT_EQ(form.StopWatchingItem->text().toStdString(), "Stop Watching");
   EXPECT_FALSE(IsEnabled("StopWatchingItem"));
-  EXPECT_EQ(form.ToolsItem->actions().back(), form.ValueChangesItem);
+  // After the specified items, before the ones appended later.
+  const QList<QAction*> tools_items = form.ToolsItem->actions();
+  EXPECT_EQ(tools_items.indexOf(form.ValueChangesItem), tools_items.indexOf(form.MapElementsItem) + 1);
   EXPECT_EQ(form.ValueChangesItem->text().toStdString(), "Value Changes...");
 }
 
@@ -191,6 +195,47 @@ TEST_F(WatchFile, ValueChangesNarrowsWithEachVersionAndListsTheValuesOfEach) {
   tools.ResetClick();
   EXPECT_FALSE(tools.Search().started());
   EXPECT_EQ(tools.CandidateList->topLevelItemCount(), 0);
+}
+
+// Find Value's "Start Value Changes from these": the first scan of the
+// newest version for one value, then each new version narrows as asked.
+TEST_F(WatchFile, FindValueStartsValueChangesFromOneValue) {
+  const auto answer = [this](const char* typed) {
+    modal.modal_answers.emplace_back([typed](QDialog& shown) {
+      auto& dialog = dynamic_cast<TFindValueDlg&>(shown);
+      dialog.ValueEdit->setText(QString::fromLatin1(typed));
+      dialog.WidthBox->setCurrentIndex(1);  // two bytes
+      dialog.StartChangesBtn->click();
+      return dialog.result();
+    });
+  };
+  answer("1000");
+  Click("FindValueItem");
+  // 1000 as u16 at 0x100 and 0x300; later the one at 0x100 goes up by 12.
+  Bytes image = first;
+  for (const std::size_t at : {0x100, 0x300}) {
+    image[at] = 0xE8;
+    image[at + 1] = 0x03;
+  }
+  StartWatching(image);
+  answer("999..1001");
+  Click("FindValueItem");
+  answer("1000");
+  Click("FindValueItem");
+  EXPECT_EQ(modal.messages, (std::vector<std::string>{
+                                "The value search needs a version of a watched file (File > Watch File...)",
+                                "Value Changes start from one value, not a range"}));
+  EXPECT_TRUE(tools.ValueChangesDlg->isVisible());
+  EXPECT_EQ(tools.Search().Candidates(10), (std::vector<std::int64_t>{0x100, 0x300}));
+  EXPECT_EQ(tools.ValueWidthBox->currentIndex(), 1);
+  EXPECT_EQ(tools.CandidateCountLabel->text().toStdString(), "2 candidates");
+  EXPECT_EQ(Model().LastMatch(), std::nullopt) << "nothing was searched in the panes";
+  tools.ValueRuleBox->setCurrentIndex(0);  // changed by
+  tools.ValueNumberEdit->setText(QStringLiteral("12"));
+  image[0x100] = 0xF4;
+  Rewrite(image);
+  Poll(10);
+  EXPECT_EQ(tools.Search().Candidates(10), std::vector<std::int64_t>{0x100});
 }
 
 }  // namespace
