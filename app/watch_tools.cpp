@@ -137,7 +137,7 @@ void WatchTools::WatchFileItemClick() {
 void WatchTools::StopWatchingItemClick() { StopWatching(); }
 
 void WatchTools::ValueChangesItemClick() {
-  ShowBeside(*ValueChangesDlg, form_, SnapshotsDlg->frameGeometry().height() + 4);
+  ShowBeside(*ValueChangesDlg, form_);
 }
 
 void WatchTools::StartWatching(const std::string& path) {
@@ -150,7 +150,7 @@ void WatchTools::StartWatching(const std::string& path) {
   ListSnapshots();
   ListCandidates();
   ShowWatching();
-  ShowBeside(*SnapshotsDlg, form_, 0);
+  ShowBeside(*SnapshotsDlg, form_);
   PollWatchedFile(SteadyMilliseconds());
 }
 
