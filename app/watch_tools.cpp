@@ -17,6 +17,7 @@
 #include <chrono>
 
 #include "app/main_form.h"
+#include "base/counted_words.h"
 #include "base/hex_text.h"
 #include "base/numbers.h"
 #include "codec/codec.h"
@@ -231,7 +232,7 @@ void WatchTools::ListSnapshots() {
   SnapshotList->clear();
   for (const Snapshot& snapshot : history_.snapshots()) {
     std::string text = "version " + std::to_string(snapshot.number) + "   " + ClockText(snapshot.taken) + "   " +
-                       std::to_string(snapshot.image.size()) + " bytes" + (snapshot.was_packed ? ", decoded" : "");
+                       CountedWords(snapshot.image.size(), "byte", "bytes") + (snapshot.was_packed ? ", decoded" : "");
     if (shown_ && shown_->first == snapshot.number) text += "   (left)";
     if (shown_ && shown_->second == snapshot.number) text += "   (right)";
     auto* item = new QListWidgetItem(QString::fromStdString(text), SnapshotList);
@@ -291,8 +292,8 @@ void WatchTools::ListCandidates() {
   }
   const std::int64_t count = search_.CandidateCount();
   CandidateCountLabel->setText(
-      QStringLiteral("%1 candidates%2")
-          .arg(count)
+      QStringLiteral("%1%2")
+          .arg(QString::fromStdString(CountedWords(count, "candidate", "candidates")))
           .arg(count > kListedCandidates ? QStringLiteral(", the first 1000 listed") : QString()));
   for (const std::int64_t offset : search_.Candidates(kListedCandidates)) {
     QStringList row{QString::fromStdString(HexOffset(offset))};

@@ -190,7 +190,7 @@ TEST_F(WatchFile, ValueChangesNarrowsWithEachVersionAndListsTheValuesOfEach) {
   EXPECT_EQ(row->text(0).toStdString(), "000040");
   EXPECT_EQ(row->text(1).toStdString() + " " + row->text(2).toStdString() + " " + row->text(3).toStdString(),
             "100 99 98");
-  EXPECT_EQ(tools.CandidateCountLabel->text().toStdString(), "1 candidates");
+  EXPECT_EQ(tools.CandidateCountLabel->text().toStdString(), "1 candidate");
 
   Model().GoTo(0x800);
   tools.CandidateList->setCurrentItem(tools.CandidateList->topLevelItem(0));
