@@ -235,6 +235,9 @@ class TMainForm : public QMainWindow {
   // After a pane's bytes changed as a whole (open, clear, decode, encode):
   // the marks compared afresh.
   void ShowPaneChanged() { RecomputeMarks(); }
+  // A commit past the end grew the pane: the cells of the gap on the page
+  // show their bytes at once; the committed cell keeps its typed text.
+  void ShowGrownGap(const ChangedBytes& changed);
   // After bytes from `first` to `last` changed (a commit, an undo or redo).
   // With the page keys, the tooltips (main_form_view.cpp).
   void UpdateMarks(std::int64_t first, std::int64_t last);
