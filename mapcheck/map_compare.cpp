@@ -302,6 +302,12 @@ std::array<std::string, kElementDifferenceColumns> ByteRunColumns(const ByteRun&
           CountedWords(run.last - run.first + 1, "byte", "bytes")};
 }
 
+std::size_t HeaderRunCount(const std::vector<ByteRun>& runs) {
+  return static_cast<std::size_t>(std::find_if(runs.begin(), runs.end(),
+                                               [](const ByteRun& run) { return run.first >= kFirstMapElementOffset; }) -
+                                  runs.begin());
+}
+
 std::string DifferingBytesText(std::uint8_t differing_bytes) {
   std::string text;
   for (int byte = 0; byte < kMapElementBytes; ++byte)

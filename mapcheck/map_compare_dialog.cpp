@@ -19,8 +19,7 @@ class ElementDifferenceModel : public QAbstractTableModel {
   void SetComparison(MapElementComparison comparison, std::vector<ByteRun> runs) {
     beginResetModel();
     comparison_ = std::move(comparison);
-    const auto tail = std::find_if(runs.begin(), runs.end(),
-                                   [](const ByteRun& run) { return run.first >= kFirstMapElementOffset; });
+    const auto tail = runs.begin() + static_cast<std::ptrdiff_t>(HeaderRunCount(runs));
     header_.assign(runs.begin(), tail);
     tail_.assign(tail, runs.end());
     endResetModel();

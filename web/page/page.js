@@ -222,12 +222,18 @@ function paintScrollBar() {
 
 async function openFile(pane, file, entry) {
   if (!(await mayDiscardEdits([pane]))) return;
+  await readIntoPane(pane, file, entry);
+}
+
+// A file the browser fails to read shows the error box, however it was given.
+async function readIntoPane(pane, file, entry) {
   let bytes;
   try {
     if (entry && entry.isDirectory) throw new Error("Is a directory");
     bytes = new Uint8Array(await file.arrayBuffer());
   } catch (error) {
-    return run("OpenFailed", file.name, error.message);
+    // The error box ends the reason with its own full stop.
+    return run("OpenFailed", file.name, error.message.replace(/\.$/, ""));
   }
   await run("Load", pane, bytes, file.name);
 }
@@ -241,9 +247,7 @@ const openPane = queued(async (pane) => {
 });
 $("FileInput").onchange = queued(async () => {
   const file = $("FileInput").files[0];
-  if (!file) return;
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  await run("Load", choosingFor, bytes, file.name);
+  if (file) await readIntoPane(choosingFor, file);
 });
 
 async function savePane(pane) {
@@ -373,7 +377,7 @@ document.addEventListener("keydown", (event) => {
 
 // A dialog with a line to type into: OK takes the text when `valid` says so,
 // otherwise the error line shows and the dialog stays. The text, or null.
-function inputDialog(dialog, edit, error, valid) {
+function inputDialog(dialog, edit, error, valid, focused = () => edit) {
   return new Promise((resolve) => {
     const form = dialog.querySelector("form");
     form.onsubmit = async (event) => {
@@ -389,14 +393,26 @@ function inputDialog(dialog, edit, error, valid) {
     edit.onfocus = () => (error.hidden = true);
     dialog.onclose = () => resolve(dialog.returnValue === "ok" ? edit.value : null);
     dialog.returnValue = "";
+    const first = focused(); // asked before the dialog gives its first control the focus
     dialog.showModal();
-    edit.focus();
+    first.focus();
   });
 }
 
+// The search dialog opens with OK focused, as the window's does; after that
+// with the control that had the focus when it closed.
+let searchFocus = $("SearchOKBtn");
+$("SearchDlg").addEventListener("focusin", (event) => (searchFocus = event.target));
+
 async function searchDialog() {
   const hex = () => $("HexRadioBtn").checked;
-  const text = await inputDialog($("SearchDlg"), $("SearchStringEdit"), $("SearchError"), async (typed) => (await send("IsValidPattern", [typed, hex()])).result);
+  const text = await inputDialog(
+    $("SearchDlg"),
+    $("SearchStringEdit"),
+    $("SearchError"),
+    async (typed) => (await send("IsValidPattern", [typed, hex()])).result,
+    () => searchFocus,
+  );
   return text === null ? null : { text, hex: hex() };
 }
 $("HexRadioBtn").onclick = () => ($("SearchLabel").textContent = kHexLabel);
@@ -432,7 +448,7 @@ async function compareMapElements() {
   });
   $("ElementList").replaceChildren(...rows);
   $("CountsMemo").value = result.counts.join("\n");
-  $("MapCompareDlg").showModal();
+  $("MapCompareDlg").show();
   if (rows.length) rows[0].classList.add("chosen");
 }
 
@@ -448,6 +464,7 @@ const elements = { version: -1, rows: 0, chosen: -1 };
 
 async function openElements() {
   elementWindow.show();
+  fitToWindow();
   await filterElements();
   elementBox.focus();
 }
@@ -545,6 +562,7 @@ elementBox.addEventListener("keydown", (event) => {
 elementBox.addEventListener("scroll", queued(paintElementRows));
 for (const box of ["PaneBox", "KindBox", "FaultyOnlyBox", "DifferingOnlyBox"]) $(box).onchange = queued(filterElements);
 $("MapElementsClose").onclick = () => elementWindow.close();
+elementWindow.addEventListener("close", () => fitToWindow());
 
 // ---- the grids: cells, typing, keys, wheel -------------------------------------
 
@@ -604,6 +622,11 @@ grids.forEach((grid, pane) => {
     if (cell) queued(selectCell)(pane, Number(cell.dataset.index));
   });
   grid.addEventListener("keydown", (event) => {
+    const ends = { Home: kScroll.top, End: kScroll.bottom }[event.key];
+    if (event.ctrlKey && !event.altKey && !event.metaKey && ends !== undefined) {
+      event.preventDefault();
+      return queued(scroll)(ends, kScroll.end); // the first page, the last one
+    }
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     const { column, row } = shown.selected;
     const step = { PageUp: kScroll.pageUp, PageDown: kScroll.pageDown }[event.key] ??
@@ -657,7 +680,7 @@ const bar = $("HexViewScrollBar");
 bar.querySelectorAll(".arrow").forEach((arrow) => (arrow.onclick = queued(() => scroll(Number(arrow.dataset.code), kScroll.end))));
 function thumbAt(clientY) {
   const track = bar.querySelector(".track").getBoundingClientRect();
-  const thumb = bar.querySelector(".thumb").offsetHeight;
+  const thumb = bar.querySelector(".thumb").getBoundingClientRect().height; // scaled, as the track's rect
   const fraction = (clientY - track.top - thumb / 2) / (track.height - thumb);
   return Math.max(0, Math.min(1000, Math.round(fraction * 1000)));
 }
@@ -699,9 +722,30 @@ bar.addEventListener("keydown", (event) => {
   queued(scroll)(code, kScroll.end);
 });
 
+// ---- the page in the browser's window --------------------------------------------
+
+// The window's layout fills the browser's window, scaled as one, so every place
+// and size keeps its proportions; the map-element table, while open, takes
+// the right side when there is room for both.
+const kClientWidth = 783;
+const kClientHeight = 476; // with the etched line above it
+const kElementsWidth = 900;
+function fitToWindow() {
+  const beside = elementWindow.open && innerWidth - kElementsWidth >= kClientWidth;
+  document.body.classList.toggle("beside", beside);
+  const width = innerWidth - (beside ? kElementsWidth : 0);
+  const height = $("MainMenu").offsetHeight + kClientHeight;
+  const scale = Math.min(width / kClientWidth, innerHeight / height);
+  const box = $("window");
+  box.style.transform = `scale(${scale})`;
+  box.style.left = `${Math.max(0, (width - kClientWidth * scale) / 2)}px`;
+}
+addEventListener("resize", fitToWindow);
+
 // ---- start -----------------------------------------------------------------------
 
 buildGrids();
+fitToWindow();
 queued(async () => {
   const element = bar.querySelector(".track");
   Object.assign(track, { height: element.clientHeight, width: element.clientWidth });
