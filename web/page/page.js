@@ -449,6 +449,7 @@ async function compareMapElements() {
   $("ElementList").replaceChildren(...rows);
   $("CountsMemo").value = result.counts.join("\n");
   $("MapCompareDlg").show();
+  fitToWindow();
   if (rows.length) rows[0].classList.add("chosen");
 }
 
@@ -725,22 +726,26 @@ bar.addEventListener("keydown", (event) => {
 // ---- the page in the browser's window --------------------------------------------
 
 // The window's layout fills the browser's window, scaled as one, so every place
-// and size keeps its proportions; the map-element table, while open, takes
-// the right side when there is room for both.
+// and size keeps its proportions; a tool window that is open (the map-element
+// table, Compare Map Elements) takes the right side when there is room for both.
 const kClientWidth = 783;
 const kClientHeight = 476; // with the etched line above it
 const kElementsWidth = 900;
+const compareWindow = $("MapCompareDlg");
 function fitToWindow() {
-  const beside = elementWindow.open && innerWidth - kElementsWidth >= kClientWidth;
+  const tool = Math.max(elementWindow.open ? kElementsWidth : 0, compareWindow.open ? compareWindow.offsetWidth : 0);
+  const beside = tool > 0 && innerWidth - tool >= kClientWidth;
   document.body.classList.toggle("beside", beside);
-  const width = innerWidth - (beside ? kElementsWidth : 0);
+  const width = innerWidth - (beside ? tool : 0);
   const height = $("MainMenu").offsetHeight + kClientHeight;
   const scale = Math.min(width / kClientWidth, innerHeight / height);
   const box = $("window");
   box.style.transform = `scale(${scale})`;
   box.style.left = `${Math.max(0, (width - kClientWidth * scale) / 2)}px`;
+  document.documentElement.style.setProperty("--scale", scale);
 }
 addEventListener("resize", fitToWindow);
+compareWindow.addEventListener("close", () => fitToWindow());
 
 // ---- start -----------------------------------------------------------------------
 
