@@ -1,10 +1,10 @@
 // The hex page: filling the grids for an offset and drawing their cells.
+#include <algorithm>
+
 #include "app/main_form.h"
 #include "base/hex_text.h"
 #include "hexview/page_model.h"
 #include "widgets/fonts.h"
-
-#include <algorithm>
 
 namespace pkb::ui {
 

@@ -137,9 +137,7 @@ void WatchTools::WatchFileItemClick() {
 
 void WatchTools::StopWatchingItemClick() { StopWatching(); }
 
-void WatchTools::ValueChangesItemClick() {
-  ShowBeside(*ValueChangesDlg, form_);
-}
+void WatchTools::ValueChangesItemClick() { ShowBeside(*ValueChangesDlg, form_); }
 
 void WatchTools::StartWatching(const std::string& path) {
   StopWatching();

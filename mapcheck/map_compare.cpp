@@ -303,9 +303,9 @@ std::array<std::string, kElementDifferenceColumns> ByteRunColumns(const ByteRun&
 }
 
 std::size_t HeaderRunCount(const std::vector<ByteRun>& runs) {
-  return static_cast<std::size_t>(std::find_if(runs.begin(), runs.end(),
-                                               [](const ByteRun& run) { return run.first >= kFirstMapElementOffset; }) -
-                                  runs.begin());
+  return static_cast<std::size_t>(
+      std::find_if(runs.begin(), runs.end(), [](const ByteRun& run) { return run.first >= kFirstMapElementOffset; }) -
+      runs.begin());
 }
 
 std::string DifferingBytesText(std::uint8_t differing_bytes) {

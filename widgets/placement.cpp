@@ -123,7 +123,8 @@ std::optional<QRect> SlotAround(const QRect& available, const QRect& form, QSize
     const Room* best_room = nullptr;
     const std::vector<Room> rooms = RoomsAround(available, form);
     for (const Room& room : rooms) {
-      const std::optional<QRect> slot = SlotInRoom(room, form, wanted, smallest, clear_of_open ? open : std::vector<QRect>{});
+      const std::optional<QRect> slot =
+          SlotInRoom(room, form, wanted, smallest, clear_of_open ? open : std::vector<QRect>{});
       if (!slot) continue;
       if (!best || (best->size() != wanted && (slot->size() == wanted || Area(*slot) > Area(*best)))) {
         best = slot;
@@ -196,9 +197,8 @@ void ShowBeside(QWidget& window, QWidget& form) {
     const QMargins frame = ExpectedFrameMargins(window);
     const QSize wanted = window.size().grownBy(frame);
     const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(frame);
-    const ToolPlacement placement =
-        PlaceBeside(form.screen()->availableGeometry(), form.frameGeometry(), wanted, least,
-                    OpenToolWindows(form, window));
+    const ToolPlacement placement = PlaceBeside(form.screen()->availableGeometry(), form.frameGeometry(), wanted, least,
+                                                OpenToolWindows(form, window));
     if (placement.form != form.frameGeometry()) form.move(placement.form.topLeft());
     window.resize(placement.window.size().shrunkBy(frame));
     window.move(placement.window.topLeft());

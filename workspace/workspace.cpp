@@ -45,8 +45,9 @@ bool Workspace::CanRedo() const {
 
 std::string Workspace::NameBoxTooltip(Pane pane) const {
   const PaneDocument& document = Document(pane);
-  const std::string about = document.offer == CodecOffer::kPacked ? CheckTrailer(document.stream).text
-                                                                  : CountedWords(document.stream.size(), "byte", "bytes");
+  const std::string about = document.offer == CodecOffer::kPacked
+                                ? CheckTrailer(document.stream).text
+                                : CountedWords(document.stream.size(), "byte", "bytes");
   return NameBoxTooltipText(document.file_name, about, IsEdited(pane));
 }
 

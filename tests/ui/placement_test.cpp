@@ -1,10 +1,10 @@
 // Where tool windows open: beside the main window, wholly on the screen, never
 // over the grids; on small screens smaller, or with the main window moved.
+#include "widgets/placement.h"
+
 #include <gtest/gtest.h>
 
 #include <QRect>
-
-#include "widgets/placement.h"
 
 namespace pkb::ui {
 namespace {
@@ -61,7 +61,9 @@ TEST_P(EveryToolOnEveryScreen, OpensOnTheScreenBesideTheFormAndNeverOverIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryToolOnEveryScreen, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<ScreenCase>& screen) { return std::string(screen.param.name); });
+                         [](const ::testing::TestParamInfo<ScreenCase>& screen) {
+                           return std::string(screen.param.name);
+                         });
 
 TEST(PlaceBeside, WithRoomOnTheRightAWindowOpensThereLevelWithTheTopAndTheNextOneBelowIt) {
   const QRect available(0, 0, 1920, 1080);
