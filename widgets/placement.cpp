@@ -91,49 +91,43 @@ std::optional<QRect> SlotInRoom(const Room& room, const QRect& form, QSize wante
 
 int Area(const QRect& rect) { return rect.width() * rect.height(); }
 
-// Windows that cannot be kept apart are cascaded, so that each title bar shows.
+// Windows that cannot be kept apart are cascaded: each one that opens leaves
+// the title bars of those already open in view.
 constexpr int kCascade = 24;
 
-// Nothing when the room has no such place.
-std::optional<QRect> Cascaded(QRect slot, const QRect& room, QSize smallest, const std::vector<QRect>& open) {
-  for (std::size_t step = 0; step <= open.size(); ++step) {
-    const bool covers = std::any_of(open.begin(), open.end(), [&](const QRect& other) {
-      return std::abs(other.left() - slot.left()) < kCascade && std::abs(other.top() - slot.top()) < kCascade;
+// The slot moved below and to the right of the title bar of each open window
+// it would cover, as far as the room lets it keep `smallest`.
+QRect Cascaded(QRect slot, const QRect& room, QSize smallest, const std::vector<QRect>& open) {
+  for (std::size_t step = 0; step < open.size(); ++step) {
+    const auto covered = std::find_if(open.begin(), open.end(), [&](const QRect& other) {
+      return slot.intersects(QRect(other.left(), other.top(), other.width(), kCascade));
     });
-    if (!covers) return slot;
-    // Down and to the right, shrunk where the room ends; else up and to the left.
-    const auto fits = [&](const QRect& next) {
-      return next.width() >= smallest.width() && next.height() >= smallest.height();
-    };
-    const QRect down = slot.translated(kCascade, kCascade) & room;
-    const QRect up = slot.translated(-kCascade, -kCascade) & room;
-    if (!fits(down) && !fits(up)) break;
-    slot = fits(down) ? down : up;
+    if (covered == open.end()) break;
+    const QRect next = QRect(QPoint(covered->left() + kCascade, covered->top() + kCascade), slot.size()) & room;
+    if (next.width() < smallest.width() || next.height() < smallest.height()) break;
+    slot = next;
   }
-  return std::nullopt;
+  return slot;
 }
 
 // The first room in which the window has its full size, else the largest
-// slot of any room; the open windows are kept clear of where that can be,
-// and cascaded over where it cannot.
+// slot of any room, clear of the open windows; or, when `cascade` allows it,
+// over them, cascaded.
 std::optional<QRect> SlotAround(const QRect& available, const QRect& form, QSize wanted, QSize smallest,
-                                const std::vector<QRect>& open) {
-  for (const bool clear_of_open : {true, false}) {
-    std::optional<QRect> best;
-    const Room* best_room = nullptr;
-    const std::vector<Room> rooms = RoomsAround(available, form);
-    for (const Room& room : rooms) {
-      const std::optional<QRect> slot =
-          SlotInRoom(room, form, wanted, smallest, clear_of_open ? open : std::vector<QRect>{});
-      if (!slot) continue;
-      if (!best || (best->size() != wanted && (slot->size() == wanted || Area(*slot) > Area(*best)))) {
-        best = slot;
-        best_room = &room;
-      }
+                                const std::vector<QRect>& open, bool cascade) {
+  std::optional<QRect> best;
+  const Room* best_room = nullptr;
+  const std::vector<Room> rooms = RoomsAround(available, form);
+  for (const Room& room : rooms) {
+    const std::optional<QRect> slot = SlotInRoom(room, form, wanted, smallest, cascade ? std::vector<QRect>{} : open);
+    if (!slot) continue;
+    if (!best || (best->size() != wanted && (slot->size() == wanted || Area(*slot) > Area(*best)))) {
+      best = slot;
+      best_room = &room;
     }
-    if (best) return clear_of_open ? best : Cascaded(*best, best_room->area, smallest, open);
   }
-  return std::nullopt;
+  if (!best || !cascade) return best;
+  return Cascaded(*best, best_room->area, smallest, open);
 }
 
 // The form moved left, or up, just far enough that `smallest` fits on its
@@ -174,16 +168,20 @@ ToolPlacement PlaceBeside(const QRect& available, const QRect& form, QSize wante
                           const std::vector<QRect>& open) {
   wanted = wanted.boundedTo(available.size());
   least = least.boundedTo(wanted);
-  // Beside the form as it is; else with the form moved; shrunk to no less
-  // than half its size, or on a small screen a quarter.
+  // Beside the form as it is; else with the form moved; else cascaded over
+  // other tool windows; shrunk to no less than half its size, or on a small
+  // screen a quarter.
   for (const QSize keep : {(wanted / 2).expandedTo(least), (wanted / 4).expandedTo(least)}) {
-    if (const std::optional<QRect> slot = SlotAround(available, form, wanted, keep, open)) return {form, *slot};
-    std::optional<ToolPlacement> best;
-    for (const QRect& moved : FormsMadeRoom(available, form, keep, open)) {
-      const std::optional<QRect> slot = SlotAround(available, moved, wanted, keep, open);
-      if (slot && (!best || Area(*slot) > Area(best->window))) best = ToolPlacement{moved, *slot};
+    for (const bool cascade : {false, true}) {
+      if (const std::optional<QRect> slot = SlotAround(available, form, wanted, keep, open, cascade))
+        return {form, *slot};
+      std::optional<ToolPlacement> best;
+      for (const QRect& moved : FormsMadeRoom(available, form, keep, open)) {
+        const std::optional<QRect> slot = SlotAround(available, moved, wanted, keep, open, cascade);
+        if (slot && (!best || Area(*slot) > Area(best->window))) best = ToolPlacement{moved, *slot};
+      }
+      if (best) return *best;
     }
-    if (best) return *best;
   }
   // A screen too small for both: the tool window at its right edge, over the form.
   QRect window(QPoint(0, 0), wanted);
