@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -80,7 +81,8 @@ std::optional<std::string> FilteredFileDialog::Choose(const QString& proposed) {
   if (result != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
-  return chosen.front().toStdString();
+  // The name as the file system spells it.
+  return QFile::encodeName(chosen.front()).toStdString();
 }
 
 }  // namespace pkb::ui

@@ -11,13 +11,6 @@ namespace {
 
 constexpr int kUsageFailure = 2;
 
-std::vector<std::string> ArgumentsOf(const QStringList& arguments) {
-  std::vector<std::string> converted;
-  for (qsizetype index = 1; index < arguments.size(); ++index)
-    converted.push_back(arguments[index].toLocal8Bit().toStdString());
-  return converted;
-}
-
 // --help and --version answer before the toolkit starts, so they need no display.
 bool AnsweredWithoutWindow(const pkb::ui::CommandLine& parsed) {
   if (parsed.action == pkb::ui::CommandLine::Action::kHelp) std::cout << pkb::ui::CommandLineHelp();
@@ -32,8 +25,9 @@ int main(int argc, char** argv) {
   if (AnsweredWithoutWindow(pkb::ui::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)))) return 0;
   QApplication application(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("pkbrle"));
-  // The toolkit has taken its own options out of the arguments by now.
-  const pkb::ui::CommandLine parsed = pkb::ui::ParseCommandLine(ArgumentsOf(QApplication::arguments()));
+  // The toolkit has taken its own options out of argv by now. The names stay
+  // the bytes they were: one that is not valid UTF-8 would not survive text.
+  const pkb::ui::CommandLine parsed = pkb::ui::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.action == pkb::ui::CommandLine::Action::kUsageError) {
     std::cerr << "pkbrle: " << parsed.error << '\n';
     return kUsageFailure;

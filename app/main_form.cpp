@@ -92,12 +92,15 @@ QAction* Separator(QMenu* menu, const char* name) {
   return separator;
 }
 
-// The local files a drag carries.
+// The local files a drag carries, each name the bytes it has on disk: the
+// percent-encoded form keeps bytes that are not UTF-8, which text would lose.
 std::vector<std::string> LocalFiles(const QMimeData* data) {
   std::vector<std::string> files;
   if (data == nullptr) return files;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+  }
   return files;
 }
 

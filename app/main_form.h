@@ -241,6 +241,9 @@ class TMainForm : public QMainWindow {
   // Frames the match shown last in the grid of its pane.
   void ShowMatchFrame();
   void ClearMatchFrame();
+  // A commit past the end grew the pane: the cells of the gap on the page
+  // show their bytes at once; the committed cell keeps its typed text.
+  void ShowGrownGap(const ChangedBytes& changed);
   // After bytes from `first` to `last` changed (a commit, an undo or redo).
   void UpdateMarks(std::int64_t first, std::int64_t last);
   // The page keys and the tooltips (main_form_view.cpp).

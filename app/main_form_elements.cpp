@@ -9,7 +9,7 @@
 namespace pkb::ui {
 
 void TMainForm::MapElementsItemClick() {
-  ShowBeside(*MapElementsWindow, *this, 0);
+  ShowBeside(*MapElementsWindow, *this);
   MapElementsWindow->activateWindow();
 }
 

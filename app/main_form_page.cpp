@@ -1,4 +1,6 @@
 // The hex page: filling the grids for an offset and drawing their cells.
+#include <algorithm>
+
 #include "app/main_form.h"
 #include "base/hex_text.h"
 #include "hexview/page_model.h"
@@ -25,6 +27,21 @@ void TMainForm::RefreshPage(std::int64_t offset) {
   RightStringGrid->SetCells(texts);
   RowAddressStringGrid->SetCells(PageAddressTexts(offset));
   FollowMapElements();
+}
+
+void TMainForm::ShowGrownGap(const ChangedBytes& changed) {
+  const std::int64_t page = PageBase(workspace_.ViewOffset());
+  const std::int64_t first = std::max(changed.first, page);
+  const std::int64_t end = std::min(changed.last(), page + kPageBytes);  // the committed byte excluded
+  if (first >= end) return;
+  StringGrid* grid = GridOf(changed.pane);
+  const ByteBuffer& stream = workspace_.Stream(changed.pane);
+  for (std::int64_t address = first; address < end; ++address) {
+    const GridCell cell = *CellOfAddress(workspace_.ViewOffset(), address);
+    grid->SetCell(cell.column, cell.row, HexByte(stream.data()[address]));
+  }
+  // The other grid's bytes there are now compared with these.
+  GridOf(changed.pane == Pane::kLeft ? Pane::kRight : Pane::kLeft)->update();
 }
 
 void TMainForm::DrawByteCell(const StringGrid& grid, int column, int row, const CellRect& rect,

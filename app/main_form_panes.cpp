@@ -5,6 +5,7 @@
 // the command line and from drops.
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +33,15 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
   ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// Draws the window at once, the place of a dialog that just closed included,
+// before a long command keeps the event loop from running: the window system
+// is first made to take the dialog away, then shown the new drawing.
+void DrawOnScreenNow(QWidget& window) {
+  QGuiApplication::sync();
+  window.repaint();
+  QGuiApplication::sync();
+}
 
 }  // namespace
 
@@ -89,6 +99,7 @@ void TMainForm::SetScrollThumb(int position) {
 
 void TMainForm::ShowChange(const ViewChange& change) {
   if (change.refresh_page) RefreshPage(workspace_.ViewOffset());
+  if (change.changed && change.changed->resized && !change.refresh_page) ShowGrownGap(*change.changed);
   if (change.replaced)
     RecomputeMarks();
   else if (change.changed)
@@ -131,7 +142,7 @@ void TMainForm::LoadPane(Pane pane, const std::optional<std::string>& chosen) {
   {
     const BusyCursor busy;
     // Where the dialog was is drawn again before a large file is read.
-    if (chosen) repaint();
+    if (chosen) DrawOnScreenNow(*this);
     change = workspace_.Open(pane, chosen);
   }
   ShowChange(change);
@@ -141,7 +152,7 @@ void TMainForm::SavePane(Pane pane) {
   const auto chosen = modal_.ChooseFileToSave(workspace_.Document(pane).file_name);
   if (!chosen) return;
   const BusyCursor busy;
-  repaint();
+  DrawOnScreenNow(*this);
   workspace_.Save(pane, *chosen);
 }
 

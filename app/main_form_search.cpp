@@ -12,6 +12,7 @@
 #include "mapcheck/map_walk.h"
 #include "search/search_dialog.h"
 #include "widgets/modal_interaction.h"
+#include "widgets/placement.h"
 #include "workspace/view_rules.h"
 
 namespace pkb::ui {
@@ -44,8 +45,7 @@ void TMainForm::CompareMapElementsItemClick() {
   std::vector<ByteRun> runs = workspace_.RunsOutsideMapLists(comparison);
   MapCompareDlg->SetComparison(std::move(comparison), std::move(runs));
   // Modeless, so that the bytes of a chosen row can be seen while the list stays open.
-  MapCompareDlg->show();
-  MapCompareDlg->raise();
+  ShowBeside(*MapCompareDlg, *this);
   MapCompareDlg->activateWindow();
 }
 

@@ -24,7 +24,7 @@ void TMainForm::FindValueItemClick() {
 }
 
 void TMainForm::DataInspectorItemClick() {
-  ShowBeside(*DataInspectorWindow, *this, 0);
+  ShowBeside(*DataInspectorWindow, *this);
   DataInspectorWindow->activateWindow();
 }
 

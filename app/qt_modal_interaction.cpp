@@ -1,5 +1,6 @@
 #include "app/qt_modal_interaction.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 #include "widgets/placement.h"
@@ -63,6 +64,10 @@ SaveChoice QtModalInteraction::AskSaveChanges(const std::string& name) {
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
+  // Every answer has its access key, whatever the platform's own texts give.
+  box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+  box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+  box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
   switch (box.exec()) {
     case QMessageBox::Save:
       return SaveChoice::kSave;

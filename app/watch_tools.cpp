@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/counted_words.h"
 #include "base/hex_text.h"
 #include "base/numbers.h"
 #include "widgets/modal_interaction.h"
@@ -134,9 +135,7 @@ void WatchTools::WatchFileItemClick() {
 
 void WatchTools::StopWatchingItemClick() { StopWatching(); }
 
-void WatchTools::ValueChangesItemClick() {
-  ShowBeside(*ValueChangesDlg, *window_.form, SnapshotsDlg->frameGeometry().height() + 4);
-}
+void WatchTools::ValueChangesItemClick() { ShowBeside(*ValueChangesDlg, *window_.form); }
 
 void WatchTools::StartWatching(const std::string& path) {
   StopWatching();
@@ -148,7 +147,7 @@ void WatchTools::StartWatching(const std::string& path) {
   ListSnapshots();
   ListCandidates();
   ShowWatching();
-  ShowBeside(*SnapshotsDlg, *window_.form, 0);
+  ShowBeside(*SnapshotsDlg, *window_.form);
   PollWatchedFile(SteadyMilliseconds());
 }
 
@@ -220,7 +219,7 @@ void WatchTools::ListSnapshots() {
   SnapshotList->clear();
   for (const Snapshot& snapshot : history_.snapshots()) {
     std::string text = "version " + std::to_string(snapshot.number) + "   " + ClockText(snapshot.taken) + "   " +
-                       std::to_string(snapshot.image.size()) + " bytes" + (snapshot.was_packed ? ", decoded" : "");
+                       CountedWords(snapshot.image.size(), "byte", "bytes") + (snapshot.was_packed ? ", decoded" : "");
     if (shown_ && shown_->first == snapshot.number) text += "   (left)";
     if (shown_ && shown_->second == snapshot.number) text += "   (right)";
     auto* item = new QListWidgetItem(QString::fromStdString(text), SnapshotList);
@@ -298,8 +297,8 @@ void WatchTools::ListCandidates() {
   }
   const std::int64_t count = search_.CandidateCount();
   CandidateCountLabel->setText(
-      QStringLiteral("%1 candidates%2")
-          .arg(count)
+      QStringLiteral("%1%2")
+          .arg(QString::fromStdString(CountedWords(count, "candidate", "candidates")))
           .arg(count > kListedCandidates ? QStringLiteral(", the first 1000 listed") : QString()));
   for (const std::int64_t offset : search_.Candidates(kListedCandidates)) {
     QStringList row{QString::fromStdString(HexOffset(offset))};

@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "base/counted_words.h"
 #include "base/hex_text.h"
 
 namespace pkb {
@@ -298,7 +299,13 @@ void ForEachRunOutsideLists(const ByteBuffer& left, const ByteBuffer& right, con
 std::array<std::string, kElementDifferenceColumns> ByteRunColumns(const ByteRun& run) {
   return {HexOffset(run.first) + " - " + HexOffset(run.last),
           run.first < kFirstMapElementOffset ? "header" : "after list", "",
-          std::to_string(run.last - run.first + 1) + " bytes"};
+          CountedWords(run.last - run.first + 1, "byte", "bytes")};
+}
+
+std::size_t HeaderRunCount(const std::vector<ByteRun>& runs) {
+  return static_cast<std::size_t>(
+      std::find_if(runs.begin(), runs.end(), [](const ByteRun& run) { return run.first >= kFirstMapElementOffset; }) -
+      runs.begin());
 }
 
 std::string DifferingBytesText(std::uint8_t differing_bytes) {

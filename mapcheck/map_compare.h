@@ -129,6 +129,10 @@ constexpr int kElementDifferenceColumns = 4;
 // same list: "000004 - 00000B", "header" (or "after list"), "", "8 bytes".
 [[nodiscard]] std::array<std::string, kElementDifferenceColumns> ByteRunColumns(const ByteRun& run);
 
+// How many of `runs` (in offset order) lie in the header, before the first
+// element: the list shows them first, then the elements, then the rest.
+[[nodiscard]] std::size_t HeaderRunCount(const std::vector<ByteRun>& runs);
+
 // "4,5": the numbers of the differing bytes.
 [[nodiscard]] std::string DifferingBytesText(std::uint8_t differing_bytes);
 

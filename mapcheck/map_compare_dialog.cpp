@@ -9,7 +9,6 @@
 
 #include "widgets/controls.h"
 #include "widgets/modal_interaction.h"
-#include "widgets/placement.h"
 
 namespace pkb::ui {
 
@@ -20,8 +19,7 @@ class ElementDifferenceModel : public QAbstractTableModel {
   void SetComparison(MapElementComparison comparison, std::vector<ByteRun> runs) {
     beginResetModel();
     comparison_ = std::move(comparison);
-    const auto tail = std::find_if(runs.begin(), runs.end(),
-                                   [](const ByteRun& run) { return run.first >= kFirstMapElementOffset; });
+    const auto tail = runs.begin() + static_cast<std::ptrdiff_t>(HeaderRunCount(runs));
     header_.assign(runs.begin(), tail);
     tail_.assign(tail, runs.end());
     endResetModel();
@@ -68,11 +66,20 @@ namespace {
 constexpr int kClientWidth = 520;
 constexpr int kClientHeight = 380;
 constexpr int kColumnWidths[kElementDifferenceColumns] = {130, 110, 170, 80};
+// It may be made smaller to fit beside the main window on a small screen.
+constexpr QSize kSmallest(300, 240);
+constexpr int kMargin = 8;
+constexpr int kBelowList = 140;  // the counts and the OK button
+constexpr int kCountsHeight = 84;
+constexpr QSize kOkSize(75, 25);
 
 }  // namespace
 
 TMapCompareDlg::TMapCompareDlg(QWidget* parent) : QDialog(parent), model_(std::make_unique<ElementDifferenceModel>()) {
   SetUpDialog(*this, "MapCompareDlg", "Compare Map Elements", {kClientWidth, kClientHeight});
+  setWindowFlags(Qt::Dialog);
+  setMinimumSize(kSmallest);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   ElementList = Placed(new QTreeView(this), "ElementList", {8, 8, 504, 240});
   ElementList->setRootIsDecorated(false);
   ElementList->setUniformRowHeights(true);
@@ -109,11 +116,17 @@ void TMapCompareDlg::ChooseRow(int row) {
   }
 }
 
+void TMapCompareDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int list_width = width() - 2 * kMargin;
+  ElementList->setGeometry(kMargin, kMargin, list_width, height() - kBelowList);
+  CountsMemo->setGeometry(kMargin, height() - kBelowList + 2 * kMargin, list_width, kCountsHeight);
+  OKBtn->setGeometry((width() - kOkSize.width()) / 2, height() - kOkSize.height() - kMargin + 1, kOkSize.width(),
+                     kOkSize.height());
+}
+
 void TMapCompareDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // Centred at its first showing; after that it stays where the user put it.
-  if (!placed_) CentreOnScreen(*this);
-  placed_ = true;
   ElementList->setFocus();
 }
 

@@ -42,9 +42,10 @@ class TMapCompareDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The list and the counts take the width, the list the height.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  bool placed_ = false;
   void ChooseRow(int row);
 
   std::unique_ptr<ElementDifferenceModel> model_;

@@ -144,11 +144,18 @@ class PageWorkspace {
     answer.set("report", report);
     return answer;
   }
+  // The rows as the window lists them: the header's runs of differing bytes,
+  // the elements, the runs after the lists.
   val CompareMapElements() {
     comparison_ = workspace_.CompareMapElements();
+    runs_ = workspace_.RunsOutsideMapLists(comparison_);
+    header_runs_ = HeaderRunCount(runs_);
     val rows = val::array();
+    for (std::size_t run = 0; run < header_runs_; ++run) rows.call<void>("push", Strings(ByteRunColumns(runs_[run])));
     for (const ElementDifference& difference : comparison_.elements)
       rows.call<void>("push", Strings(ElementDifferenceColumns(difference)));
+    for (std::size_t run = header_runs_; run < runs_.size(); ++run)
+      rows.call<void>("push", Strings(ByteRunColumns(runs_[run])));
     std::vector<std::string> lines;
     if (!comparison_.fully_aligned) lines.emplace_back(kNotFullyAlignedLine);
     for (std::string& line : ElementCountLines(comparison_)) lines.push_back(std::move(line));
@@ -157,8 +164,15 @@ class PageWorkspace {
     answer.set("counts", Strings(lines));
     return answer;
   }
+  // A chosen row: an element's shows it, a run's moves the page to its first byte.
   val ShowMapElement(int row) {
-    return Run([&] { return workspace_.ShowMapElement(comparison_.elements.at(static_cast<std::size_t>(row))); });
+    const auto index = static_cast<std::size_t>(row);
+    const std::size_t elements = comparison_.elements.size();
+    return Run([&] {
+      if (index >= header_runs_ && index - header_runs_ < elements)
+        return workspace_.ShowMapElement(comparison_.elements[index - header_runs_]);
+      return workspace_.MoveTo(runs_.at(index < header_runs_ ? index : index - elements).first);
+    });
   }
 
   // The map-element table: the list of `pane` against the other pane's,
@@ -380,6 +394,8 @@ class PageWorkspace {
   int bytes_version_ = 0;  // counts the changes of the panes' bytes, for the map-element table
   DifferenceMarks marks_;
   MapElementComparison comparison_;
+  std::vector<ByteRun> runs_;  // outside the lists, in offset order
+  std::size_t header_runs_ = 0;
   ElementView elements_{workspace_};
   CellEdit cell_edit_;
   mutable std::optional<ShownMatch> framed_;

@@ -5,10 +5,16 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace pkb::ui {
 
 namespace {
+
+// Between the main window and a tool window, and between tool windows.
+constexpr int kGap = 4;
 
 QMargins ExpectedFrameMargins(const QWidget& window) {
   if (const QWindow* own = window.windowHandle(); own != nullptr && !own->frameMargins().isNull())
@@ -16,6 +22,134 @@ QMargins ExpectedFrameMargins(const QWidget& window) {
   for (const QWindow* other : QGuiApplication::topLevelWindows())
     if (other->isVisible() && !other->frameMargins().isNull()) return other->frameMargins();
   return {};
+}
+
+// The rooms around the form: beside it (right, left) the screen's full
+// height, below and above it the full width. A side without room is empty.
+struct Room {
+  QRect area;
+  bool against_far_edge;  // the left room fills from its right edge, the one above from its bottom
+  bool transposed;        // below and above stack from left to right, the others from top to bottom
+};
+
+QRect Transposed(const QRect& rect) { return {rect.y(), rect.x(), rect.height(), rect.width()}; }
+
+std::vector<Room> RoomsAround(const QRect& available, const QRect& form) {
+  const QRect right(QPoint(form.right() + 1 + kGap, available.top()), available.bottomRight());
+  const QRect left(available.topLeft(), QPoint(form.left() - 1 - kGap, available.bottom()));
+  const QRect below(QPoint(available.left(), form.bottom() + 1 + kGap), available.bottomRight());
+  const QRect above(available.topLeft(), QPoint(available.right(), form.top() - 1 - kGap));
+  return {{right, false, false}, {left, true, false}, {below, false, true}, {above, true, true}};
+}
+
+// A room seen as a column that windows stack down in (a row transposed).
+struct Column {
+  QRect area;
+  bool against_far_edge;
+  int anchor;  // where the first window's top goes: level with the form
+};
+
+// The largest free slot of the column for a window of at most `wanted`: at
+// the anchor, or just below one of the `open` windows. A full-size slot
+// nearest the anchor wins.
+std::optional<QRect> SlotInColumn(const Column& column, QSize wanted, QSize smallest, const std::vector<QRect>& open) {
+  const int width = std::min(wanted.width(), column.area.width());
+  if (width < smallest.width() || column.area.height() < smallest.height()) return std::nullopt;
+  const int x = column.against_far_edge ? column.area.right() - width + 1 : column.area.left();
+  const int last_full_top = std::max(column.area.top(), column.area.bottom() - wanted.height() + 1);
+  std::vector<int> tops{std::clamp(column.anchor, column.area.top(), last_full_top)};
+  for (const QRect& other : open) tops.push_back(other.bottom() + 1 + kGap);
+  std::optional<QRect> best;
+  for (const int top : tops) {
+    if (top < column.area.top() || top > column.area.bottom()) continue;
+    int limit = column.area.bottom();
+    bool blocked = false;
+    for (const QRect& other : open) {
+      if (other.right() < x || other.left() > x + width - 1 || other.bottom() < top) continue;
+      if (other.top() <= top) blocked = true;
+      limit = std::min(limit, other.top() - 1 - kGap);
+    }
+    const int height = std::min(wanted.height(), limit - top + 1);
+    if (blocked || height < smallest.height()) continue;
+    const QRect slot(x, top, width, height);
+    if (slot.size() == wanted) return slot;
+    if (!best || slot.width() * slot.height() > best->width() * best->height()) best = slot;
+  }
+  return best;
+}
+
+std::optional<QRect> SlotInRoom(const Room& room, const QRect& form, QSize wanted, QSize smallest,
+                                const std::vector<QRect>& open) {
+  if (!room.transposed) return SlotInColumn({room.area, room.against_far_edge, form.top()}, wanted, smallest, open);
+  std::vector<QRect> transposed_open;
+  for (const QRect& other : open) transposed_open.push_back(Transposed(other));
+  const std::optional<QRect> slot = SlotInColumn({Transposed(room.area), room.against_far_edge, form.left()},
+                                                 wanted.transposed(), smallest.transposed(), transposed_open);
+  if (!slot) return std::nullopt;
+  return Transposed(*slot);
+}
+
+int Area(const QRect& rect) { return rect.width() * rect.height(); }
+
+// Windows that cannot be kept apart are cascaded: each one that opens leaves
+// the title bars of those already open in view.
+constexpr int kCascade = 24;
+
+// The slot moved below and to the right of the title bar of each open window
+// it would cover, as far as the room lets it keep `smallest`.
+QRect Cascaded(QRect slot, const QRect& room, QSize smallest, const std::vector<QRect>& open) {
+  for (std::size_t step = 0; step < open.size(); ++step) {
+    const auto covered = std::find_if(open.begin(), open.end(), [&](const QRect& other) {
+      return slot.intersects(QRect(other.left(), other.top(), other.width(), kCascade));
+    });
+    if (covered == open.end()) break;
+    const QRect next = QRect(QPoint(covered->left() + kCascade, covered->top() + kCascade), slot.size()) & room;
+    if (next.width() < smallest.width() || next.height() < smallest.height()) break;
+    slot = next;
+  }
+  return slot;
+}
+
+// The first room in which the window has its full size, else the largest
+// slot of any room, clear of the open windows; or, when `cascade` allows it,
+// over them, cascaded.
+std::optional<QRect> SlotAround(const QRect& available, const QRect& form, QSize wanted, QSize smallest,
+                                const std::vector<QRect>& open, bool cascade) {
+  std::optional<QRect> best;
+  const Room* best_room = nullptr;
+  const std::vector<Room> rooms = RoomsAround(available, form);
+  for (const Room& room : rooms) {
+    const std::optional<QRect> slot = SlotInRoom(room, form, wanted, smallest, cascade ? std::vector<QRect>{} : open);
+    if (!slot) continue;
+    if (!best || (best->size() != wanted && (slot->size() == wanted || Area(*slot) > Area(*best)))) {
+      best = slot;
+      best_room = &room;
+    }
+  }
+  if (!best || !cascade) return best;
+  return Cascaded(*best, best_room->area, smallest, open);
+}
+
+// The form moved left, or up, just far enough that `smallest` fits on its
+// right or below it, without covering an open tool window.
+std::vector<QRect> FormsMadeRoom(const QRect& available, const QRect& form, QSize smallest,
+                                 const std::vector<QRect>& open) {
+  std::vector<QRect> moved;
+  const int short_right = std::max(0, smallest.width() + kGap - (available.right() - form.right()));
+  if (short_right <= form.left() - available.left()) moved.push_back(form.translated(-short_right, 0));
+  const int short_below = std::max(0, smallest.height() + kGap - (available.bottom() - form.bottom()));
+  if (short_below <= form.top() - available.top()) moved.push_back(form.translated(0, -short_below));
+  std::erase_if(moved, [&](const QRect& candidate) {
+    return std::any_of(open.begin(), open.end(), [&](const QRect& other) { return other.intersects(candidate); });
+  });
+  return moved;
+}
+
+std::vector<QRect> OpenToolWindows(const QWidget& form, const QWidget& window) {
+  std::vector<QRect> open;
+  for (const QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child != &window && child->isWindow() && child->isVisible()) open.push_back(child->frameGeometry());
+  return open;
 }
 
 }  // namespace
@@ -30,8 +164,43 @@ void CentreOnScreen(QWidget& window) {
   window.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window.size()));
 }
 
-void ShowBeside(QWidget& window, const QWidget& form, int below) {
-  if (!window.isVisible()) window.move(form.frameGeometry().topRight() + QPoint(4, below));
+ToolPlacement PlaceBeside(const QRect& available, const QRect& form, QSize wanted, QSize least,
+                          const std::vector<QRect>& open) {
+  wanted = wanted.boundedTo(available.size());
+  least = least.boundedTo(wanted);
+  // Beside the form as it is; else with the form moved; else cascaded over
+  // other tool windows; shrunk to no less than half its size, or on a small
+  // screen a quarter.
+  for (const QSize keep : {(wanted / 2).expandedTo(least), (wanted / 4).expandedTo(least)}) {
+    for (const bool cascade : {false, true}) {
+      if (const std::optional<QRect> slot = SlotAround(available, form, wanted, keep, open, cascade))
+        return {form, *slot};
+      std::optional<ToolPlacement> best;
+      for (const QRect& moved : FormsMadeRoom(available, form, keep, open)) {
+        const std::optional<QRect> slot = SlotAround(available, moved, wanted, keep, open, cascade);
+        if (slot && (!best || Area(*slot) > Area(best->window))) best = ToolPlacement{moved, *slot};
+      }
+      if (best) return *best;
+    }
+  }
+  // A screen too small for both: the tool window at its right edge, over the form.
+  QRect window(QPoint(0, 0), wanted);
+  window.moveTopRight(
+      QPoint(available.right(), std::clamp(form.top(), available.top(), available.bottom() - wanted.height() + 1)));
+  return {form, window};
+}
+
+void ShowBeside(QWidget& window, QWidget& form) {
+  if (!window.isVisible() && form.screen() != nullptr) {
+    const QMargins frame = ExpectedFrameMargins(window);
+    const QSize wanted = window.size().grownBy(frame);
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(frame);
+    const ToolPlacement placement = PlaceBeside(form.screen()->availableGeometry(), form.frameGeometry(), wanted, least,
+                                                OpenToolWindows(form, window));
+    if (placement.form != form.frameGeometry()) form.move(placement.form.topLeft());
+    window.resize(placement.window.size().shrunkBy(frame));
+    window.move(placement.window.topLeft());
+  }
   window.show();
   window.raise();
 }

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -16,8 +17,10 @@ namespace {
 // Room for the window manager's icon and buttons beside a title.
 constexpr int kTitleBarButtonsWidth = 140;
 
-// A tooltip window becomes transparent to input as it is shown. Without it the
-// tip, placed below the mouse, takes the click meant for the control under it.
+// A tooltip window lets mouse input through. Without it the tip, placed below
+// the mouse, takes the click meant for the control under it when the pointer
+// jumps there. The window system forgets the flag as the tip's window is
+// mapped, so it is given again once the tip is on screen.
 class TooltipInputFilter : public QObject {
  public:
   using QObject::QObject;
@@ -25,9 +28,15 @@ class TooltipInputFilter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->windowType() == Qt::ToolTip && widget->windowHandle() != nullptr)
-      widget->windowHandle()->setFlag(Qt::WindowTransparentForInput, true);
+    auto* tip = static_cast<QWidget*>(watched);
+    if (tip->windowType() != Qt::ToolTip) return false;
+    tip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QTimer::singleShot(0, tip, [tip] {
+      if (QWindow* window = tip->windowHandle(); window != nullptr && tip->isVisible()) {
+        window->setFlag(Qt::WindowTransparentForInput, false);
+        window->setFlag(Qt::WindowTransparentForInput, true);
+      }
+    });
     return false;
   }
 };

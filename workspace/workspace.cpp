@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/counted_words.h"
 #include "base/file_names.h"
 #include "codec/codec.h"
 #include "codec/trailer_verdict.h"
@@ -41,7 +42,7 @@ bool Workspace::CanRedo() const {
 std::string Workspace::NameBoxTooltip(Pane pane) const {
   const PaneDocument& document = Document(pane);
   std::string about = document.offer == CodecOffer::kPacked ? CheckTrailer(document.stream).text
-                                                            : std::to_string(document.stream.size()) + " bytes";
+                                                            : CountedWords(document.stream.size(), "byte", "bytes");
   if (!document.decode_note.empty()) about += "\n" + document.decode_note;
   return NameBoxTooltipText(document.file_name, about, IsEdited(pane));
 }

@@ -166,6 +166,11 @@ TEST_F(GridTyping, ACommitPastTheEndGrowsThePane) {
   expected.data()[100] = 0x00;
   expected.data()[101] = 0xAB;
   EXPECT_EQ(Model().Stream(Pane::kLeft), expected);
+  // The gap's cell shows its byte at once, and both panes' bytes there differ.
+  EXPECT_EQ(form.LeftStringGrid->Cell(4, 6), "00");
+  EXPECT_EQ(DrawnColour(Pane::kLeft, 4, 6), kYellow);
+  EXPECT_EQ(DrawnColour(Pane::kRight, 4, 6), kYellow);
+  EXPECT_EQ(form.LeftStringGrid->Cell(6, 6), "") << "past the new end";
 }
 
 TEST_F(GridTyping, AnUncommittedTextStaysYellowAndEnterOnAClosedEditorCommitsIt) {

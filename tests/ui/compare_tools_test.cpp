@@ -83,14 +83,12 @@ TEST_F(FilesFromOutside, ANamedFileGetsItsFullPathAsAChosenOneDoes) {
   EXPECT_EQ(NameBox(Pane::kLeft), "PARK.SV4");
 }
 
-TEST_F(FilesFromOutside, DroppedFilesOpenIntoThePaneDroppedOnOrLeftThenRight) {
-  const std::string a = folder.Write("a.SV4", Bytes{0xA});
-  const std::string b = folder.Write("b.SV4", Bytes{0xB});
-  QWidget* client = form.centralWidget();
-  const auto drop = [client](QWidget* target, const std::vector<std::string>& files) {
+class DroppedFiles : public FilesFromOutside {
+ protected:
+  // Drops the files at the centre of `target`; whether the drop was taken.
+  bool Drop(QWidget* target, const QList<QUrl>& urls) {
+    QWidget* client = form.centralWidget();
     QMimeData data;
-    QList<QUrl> urls;
-    for (const std::string& file : files) urls << QUrl::fromLocalFile(QString::fromStdString(file));
     data.setUrls(urls);
     const QPoint at = target->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -98,16 +96,36 @@ TEST_F(FilesFromOutside, DroppedFilesOpenIntoThePaneDroppedOnOrLeftThenRight) {
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(client, &dropped);
     return enter.isAccepted() && dropped.isAccepted();
-  };
-  EXPECT_TRUE(drop(form.RightStringGrid, {a}));
+  }
+  bool Drop(QWidget* target, const std::vector<std::string>& files) {
+    QList<QUrl> urls;
+    for (const std::string& file : files) urls << QUrl::fromLocalFile(QString::fromStdString(file));
+    return Drop(target, urls);
+  }
+};
+
+TEST_F(DroppedFiles, OpenIntoThePaneDroppedOnOrLeftThenRight) {
+  const std::string a = folder.Write("a.SV4", Bytes{0xA});
+  const std::string b = folder.Write("b.SV4", Bytes{0xB});
+  EXPECT_TRUE(Drop(form.RightStringGrid, {a}));
   EXPECT_EQ(PaneBytes(Pane::kRight), Bytes{0xA});
-  EXPECT_TRUE(drop(form.EditLeftFileName, {b}));
+  EXPECT_TRUE(Drop(form.EditLeftFileName, {b}));
   EXPECT_EQ(PaneBytes(Pane::kLeft), Bytes{0xB});
-  EXPECT_TRUE(drop(form.RightStringGrid, {a, b, a}));
+  EXPECT_TRUE(Drop(form.RightStringGrid, {a, b, a}));
   EXPECT_EQ(PaneBytes(Pane::kLeft), Bytes{0xA});
   EXPECT_EQ(PaneBytes(Pane::kRight), Bytes{0xB});
-  EXPECT_FALSE(drop(form.SkipBtn, {b}));  // not a pane
+  EXPECT_FALSE(Drop(form.SkipBtn, {b}));  // not a pane
   EXPECT_EQ(PaneBytes(Pane::kLeft), Bytes{0xA});
+}
+
+TEST_F(DroppedFiles, ANameThatIsNotUtf8OpensByItsBytes) {
+  const std::string odd = folder.Write("\xFF\xFEpark.SV4", Bytes{0xC, 0xD});
+  // What a file manager puts in the drag: the name's bytes percent-encoded.
+  const QByteArray encoded = "file://" + QByteArray::fromStdString(odd).toPercentEncoding("/");
+  EXPECT_TRUE(Drop(form.LeftStringGrid, QList<QUrl>{QUrl::fromEncoded(encoded)}));
+  EXPECT_EQ(modal.errors, std::vector<std::string>{});
+  EXPECT_EQ(PaneBytes(Pane::kLeft), (Bytes{0xC, 0xD}));
+  EXPECT_EQ(Model().Document(Pane::kLeft).file_name, odd);
 }
 
 class GoTo : public ViewTest {
@@ -250,7 +268,7 @@ TEST_F(Tooltips, ANameBoxTellsTheFullPathAndTheChecksumVerdictOrTheSize) {
   const std::string path = OpenBytes(Pane::kLeft, "PARK.SV4", packed);
   EXPECT_EQ(TooltipAt(form.EditLeftFileName, {5, 5}), path + "\nsaved game, checksum OK");
   Click("DecodeLeftBtn");
-  EXPECT_EQ(TooltipAt(form.EditLeftFileName, {5, 5}), path + "DECODED\n1 bytes");
+  EXPECT_EQ(TooltipAt(form.EditLeftFileName, {5, 5}), path + "DECODED\n1 byte");
   EXPECT_EQ(TooltipAt(form.EditRightFileName, {5, 5}), "");  // no file
 }
 
@@ -263,6 +281,8 @@ TEST_F(Tooltips, ATooltipLetsTheClickThroughToTheControlBelow) {
     if (window->windowType() == Qt::ToolTip && window->isVisible()) tip = window;
   ASSERT_NE(tip, nullptr);
   ASSERT_NE(tip->windowHandle(), nullptr);
+  // Given once the tip is on screen (window_input.sh clicks through one on X).
+  QCoreApplication::processEvents();
   EXPECT_TRUE(tip->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTest>
+#include <algorithm>
 #include <set>
 
 #include "app/about_box.h"
@@ -219,6 +220,25 @@ TEST_F(RealDialogs, MessageBoxHasTheTitleNoIconOneOkAndWrapsCentred) {
   EXPECT_TRUE(seen.wraps);
   EXPECT_LT(seen.width, 600) << "the long text wraps rather than widening the box";
   EXPECT_LE(seen.offset_from_centre.manhattanLength(), 2);
+}
+
+TEST(SaveQuestion, EveryAnswerHasAnAccessKeyOfItsOwn) {
+  QtModalInteraction modal;
+  std::vector<std::string> buttons;
+  std::set<QKeySequence> keys;
+  WhenShown([&](QDialog& dialog) {
+    auto& box = dynamic_cast<QMessageBox&>(dialog);
+    for (const QAbstractButton* button : box.buttons()) {
+      buttons.push_back(button->text().toStdString());
+      keys.insert(QKeySequence::mnemonic(button->text()));
+    }
+    QTest::keyClick(&box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(modal.AskSaveChanges("PARK.SV4"), SaveChoice::kCancel);
+  std::sort(buttons.begin(), buttons.end());
+  EXPECT_EQ(buttons, (std::vector<std::string>{"&Cancel", "&Discard", "&Save"}));
+  EXPECT_EQ(keys, (std::set<QKeySequence>{QKeySequence(Qt::ALT | Qt::Key_C), QKeySequence(Qt::ALT | Qt::Key_D),
+                                          QKeySequence(Qt::ALT | Qt::Key_S)}));
 }
 
 }  // namespace

@@ -168,10 +168,10 @@ TEST_F(MapCompare, RunsOutsideTheListsAreRowsBeforeAndAfterTheElementsAndMoveThe
     }
   });
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows.front(), (std::vector<std::string>{"000005 - 000005", "header", "", "1 bytes"}));
+  EXPECT_EQ(rows.front(), (std::vector<std::string>{"000005 - 000005", "header", "", "1 byte"}));
   EXPECT_EQ(rows[1].front(), "000028");
   // 16 + 40 * 8 + 10 bytes: the last one differs.
-  EXPECT_EQ(rows.back(), (std::vector<std::string>{"000159 - 000159", "after list", "", "1 bytes"}));
+  EXPECT_EQ(rows.back(), (std::vector<std::string>{"000159 - 000159", "after list", "", "1 byte"}));
   EXPECT_EQ(offsets, (std::vector<std::int64_t>{5, 0x159}));
 }
 

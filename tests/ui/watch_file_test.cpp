@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
@@ -72,16 +73,25 @@ TEST_F(WatchFile, TheItemsSitInTheFileAndToolsMenus) {
   EXPECT_EQ(form.ValueChangesItem->text().toStdString(), "Value Changes...");
 }
 
-TEST_F(WatchFile, SnapshotsAndValueChangesOpenBesideTheWindowNotOverTheGrids) {
+TEST_F(WatchFile, EveryToolWindowOpensOnTheLaptopScreenAndNoneOverTheGrids) {
   form.show();
   StartWatching(first);
   Click("ValueChangesItem");
+  Click("MapElementsItem");
+  Click("CompareMapElementsItem");
+  const QRect screen = form.screen()->availableGeometry();
+  ASSERT_EQ(screen.size(), QSize(1280, 800));
   const QRect window = form.frameGeometry();
-  const QRect snapshots = tools.SnapshotsDlg->frameGeometry(), values = tools.ValueChangesDlg->frameGeometry();
-  EXPECT_FALSE(snapshots.intersects(window));
-  EXPECT_FALSE(values.intersects(window));
-  EXPECT_FALSE(values.intersects(snapshots));
-  EXPECT_EQ(snapshots.top(), window.top());
+  EXPECT_TRUE(screen.contains(window));
+  std::vector<QRect> tool_frames;
+  for (const char* name : {"SnapshotsDlg", "ValueChangesDlg", "MapElementsWindow", "MapCompareDlg"}) {
+    const QWidget* tool = Find<QWidget>(name);
+    ASSERT_TRUE(tool->isVisible()) << name;
+    EXPECT_TRUE(screen.contains(tool->frameGeometry())) << name;
+    EXPECT_FALSE(tool->frameGeometry().intersects(window)) << name;
+    tool_frames.push_back(tool->frameGeometry());
+  }
+  EXPECT_FALSE(tool_frames[0].intersects(tool_frames[1])) << "Value Changes below Snapshots";
 }
 
 TEST_F(WatchFile, EachRewriteShowsTheVersionBeforeLeftAndTheNewOneRightAtTheFirstDifference) {
@@ -185,7 +195,7 @@ TEST_F(WatchFile, ValueChangesNarrowsWithEachVersionAndListsTheValuesOfEach) {
   EXPECT_EQ(row->text(0).toStdString(), "000040");
   EXPECT_EQ(row->text(1).toStdString() + " " + row->text(2).toStdString() + " " + row->text(3).toStdString(),
             "100 99 98");
-  EXPECT_EQ(tools.CandidateCountLabel->text().toStdString(), "1 candidates");
+  EXPECT_EQ(tools.CandidateCountLabel->text().toStdString(), "1 candidate");
 
   Model().GoTo(0x800);
   tools.CandidateList->setCurrentItem(tools.CandidateList->topLevelItem(0));

@@ -11,6 +11,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
 import { openPage } from "./browser.mjs";
+import { addressRowOffsets, filledShare, kWindowSizes } from "./layout.mjs";
 
 // puppeteer-core as the page's package lock pins it, in web/.
 const puppeteer = createRequire(new URL("../../web/package.json", import.meta.url))("puppeteer-core");
@@ -126,5 +127,22 @@ test("from disk in firefox: open two saves, decode, a yellow difference, edit an
   await page.goto(local);
   server.close();
   assert.ok(requests.includes(local), `requests seen: ${requests}`);
+  await page.close();
+});
+
+test("in firefox the page fills the browser's window, every address level with its row", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  for (const size of kWindowSizes) {
+    await page.setViewport(size);
+    // The page fits itself to the window when the browser tells it the new size.
+    await until(page, () => Math.abs(document.querySelector("#window").getBoundingClientRect().right - innerWidth) < 2 ||
+      Math.abs(document.querySelector("#window").getBoundingClientRect().bottom - innerHeight) < 2);
+    const rows = await page.evaluate(addressRowOffsets);
+    const off = rows.filter((row) => row.top > 0.5 || row.bottom > 0.5);
+    assert.deepEqual(off, [], `at ${size.width}x${size.height}`);
+    const share = await page.evaluate(filledShare);
+    assert.ok(Math.max(share.width, share.height) > 0.99, `fills ${JSON.stringify(share)} of ${size.width}x${size.height}`);
+  }
+  assert.deepEqual(problems, []);
   await page.close();
 });

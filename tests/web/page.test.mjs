@@ -10,6 +10,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
 import { openPage, launch } from "./browser.mjs";
+import { addressRowOffsets, filledShare, kWindowSizes } from "./layout.mjs";
 
 const cli = process.env.PKBRLE_CLI;
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
@@ -372,6 +373,101 @@ test("Map Elements: the core's rows, following the page both ways, a field writt
   await until(page, () => !document.querySelector("#EditLeftFileName").classList.contains("edited"));
   assert.deepEqual(await element(), before);
   await until(page, () => document.querySelector("#FieldEditor input[aria-label^='owner ']").value !== "3");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("the page fills the browser's window, every address level with its row", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  for (const size of kWindowSizes) {
+    await page.setViewportSize(size);
+    // The page fits itself to the window when the browser tells it the new size.
+    await until(page, () => Math.abs(document.querySelector("#window").getBoundingClientRect().right - innerWidth) < 2 ||
+      Math.abs(document.querySelector("#window").getBoundingClientRect().bottom - innerHeight) < 2);
+    const rows = await page.evaluate(addressRowOffsets);
+    const off = rows.filter((row) => row.top > 0.5 || row.bottom > 0.5);
+    assert.deepEqual(off, [], `at ${size.width}x${size.height}`);
+    const share = await page.evaluate(filledShare);
+    assert.ok(Math.max(share.width, share.height) > 0.99, `fills ${JSON.stringify(share)} of ${size.width}x${size.height}`);
+    assert.ok(share.width <= 1.001 && share.height <= 1.001 && share.top === 0, JSON.stringify(share));
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("dialogs: the window's captions, Find's first focus on OK, Compare Map Elements modeless with the runs outside the lists", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  const caption = (id) => page.$eval(`#${id} > .caption`, (element) => element.textContent);
+  assert.equal(await caption("MessageDlg"), "PKB RLE decoder");
+  assert.equal(await caption("SearchDlg"), "Search");
+  assert.equal(await caption("MapCompareDlg"), "Compare Map Elements");
+
+  await page.click("#SpeedButton1");
+  await until(page, () => document.querySelector("#SearchDlg").open);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "SearchOKBtn");
+  await page.click("#SearchStringEdit");
+  await page.keyboard.press("Escape");
+  await page.click("#SpeedButton1");
+  await until(page, () => document.querySelector("#SearchDlg").open);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "SearchStringEdit", "the control that had the focus");
+  await page.keyboard.press("Escape");
+
+  // Forty elements after a 16-byte header, then ten bytes of which eight make one
+  // more element: the two images differ in a header byte, an element and the last byte.
+  const image = new Uint8Array(16 + 40 * 8 + 10).fill(0xab, 0, 16);
+  for (let element = 0; element < 40; element++) image.set([[4, 8, 0x14, 0x1c][element % 4], 0, element], 16 + element * 8);
+  const changed = image.slice();
+  changed[5] = 0x01;
+  changed[16 + 25 * 8 + 4] = 0x12;
+  changed[changed.length - 1] = 0xee;
+  writeFileSync(join(work, "old.img"), image);
+  writeFileSync(join(work, "new.img"), changed);
+  await openInto(page, "#OpenLeftBtn", join(work, "old.img"));
+  await openInto(page, "#OpenRightBtn", join(work, "new.img"));
+  await until(page, () => document.querySelector("#EditRightFileName").value === "new.img");
+  await page.getByRole("menuitem", { name: "Tools" }).click();
+  await page.click("#CompareMapElementsItem");
+  await until(page, () => document.querySelector("#MapCompareDlg").open);
+  assert.equal(await page.evaluate(() => document.querySelector("#MapCompareDlg").matches(":modal")), false);
+  const rows = await page.$$eval("#ElementList tr", (trs) => trs.map((tr) => Array.from(tr.cells, (td) => td.textContent)));
+  assert.equal(rows.length, 3);
+  assert.deepEqual(rows[0], ["000005 - 000005", "header", "", "1 byte"]);
+  assert.equal(rows[1][0], "0000D8");
+  assert.deepEqual(rows[2], ["000159 - 000159", "after list", "", "1 byte"]);
+  await page.click("#ElementList tr:last-child");
+  await until(page, () => document.querySelector("#RowAddressStringGrid span").textContent === "000150");
+  // Modeless: the page still takes input while the list is open.
+  await page.click("#ScanUpBtn");
+  await until(page, () => !document.body.classList.contains("busy"));
+  assert.ok(await page.evaluate(() => document.querySelector("#MapCompareDlg").open));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("Ctrl+End and Ctrl+Home in a grid show the last page and the first", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await decodedPair(page);
+  await page.click('#LeftStringGrid span[data-index="0"]');
+  await page.keyboard.press("Control+End");
+  // 40,000 bytes: the last page starts at 0x9C40 - 0x100.
+  await until(page, () => document.querySelector("#RowAddressStringGrid span").textContent === "009B40");
+  await page.keyboard.press("Control+Home");
+  await until(page, () => document.querySelector("#RowAddressStringGrid span").textContent === "000000");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a file that cannot be read after Open chose it shows the error box", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await page.evaluate(() => {
+    const input = document.querySelector("#FileInput");
+    const file = new File([], "PARK.SV4");
+    file.arrayBuffer = () => Promise.reject(new DOMException("The file could not be read.", "NotReadableError"));
+    Object.defineProperty(input, "files", { value: [file], configurable: true });
+    input.dispatchEvent(new Event("change"));
+  });
+  await messageShown(page).waitFor();
+  assert.equal(await messageShown(page).textContent(), "Cannot open file PARK.SV4.\nThe file could not be read.");
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -115,7 +115,7 @@ TEST(Workspace, TheDecodeNoteStaysWithTheImageItMade) {
   workspace.Load(Pane::kLeft, BufferOf(kPackedA), "/games/A.SV4");
   workspace.Decode(Pane::kLeft);
   EXPECT_EQ(workspace.Document(Pane::kLeft).decode_note, note);
-  EXPECT_EQ(workspace.NameBoxTooltip(Pane::kLeft), "/games/A.SV4DECODED\n1 bytes\n" + note);
+  EXPECT_EQ(workspace.NameBoxTooltip(Pane::kLeft), "/games/A.SV4DECODED\n1 byte\n" + note);
   workspace.Encode(Pane::kLeft);
   EXPECT_EQ(workspace.Document(Pane::kLeft).decode_note, "") << "encoded: other bytes";
   for (const auto& next : std::vector<std::function<void(Workspace&)>>{

@@ -10,6 +10,7 @@ const elements = { version: -1, rows: 0, chosen: -1 };
 
 async function openElements() {
   elementWindow.show();
+  fitToWindow();
   await filterElements();
   elementBox.focus();
 }
@@ -113,3 +114,4 @@ elementBox.addEventListener("keydown", (event) => {
 elementBox.addEventListener("scroll", queued(paintElementRows));
 for (const box of ["PaneBox", "KindBox", "FaultyOnlyBox", "DifferingOnlyBox"]) $(box).onchange = queued(filterElements);
 $("MapElementsClose").onclick = () => elementWindow.close();
+elementWindow.addEventListener("close", () => fitToWindow());

@@ -70,6 +70,11 @@ grids.forEach((grid, pane) => {
     if (cell) queued(selectCell)(pane, Number(cell.dataset.index));
   });
   grid.addEventListener("keydown", (event) => {
+    const ends = { Home: kScroll.top, End: kScroll.bottom }[event.key];
+    if (event.ctrlKey && !event.altKey && !event.metaKey && ends !== undefined) {
+      event.preventDefault();
+      return queued(scroll)(ends, kScroll.end); // the first page, the last one
+    }
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     event.preventDefault();
     queued(gridKey)(pane, event.key);
@@ -112,7 +117,7 @@ const bar = $("HexViewScrollBar");
 bar.querySelectorAll(".arrow").forEach((arrow) => (arrow.onclick = queued(() => scroll(Number(arrow.dataset.code), kScroll.end))));
 function thumbAt(clientY) {
   const track = bar.querySelector(".track").getBoundingClientRect();
-  const thumb = bar.querySelector(".thumb").offsetHeight;
+  const thumb = bar.querySelector(".thumb").getBoundingClientRect().height; // scaled, as the track's rect
   const fraction = (clientY - track.top - thumb / 2) / (track.height - thumb);
   return Math.max(0, Math.min(1000, Math.round(fraction * 1000)));
 }

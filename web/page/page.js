@@ -225,12 +225,18 @@ function paintScrollBar() {
 
 async function openFile(pane, file, entry) {
   if (!(await mayDiscardEdits([pane]))) return;
+  await readIntoPane(pane, file, entry);
+}
+
+// A file the browser fails to read shows the error box, however it was given.
+async function readIntoPane(pane, file, entry) {
   let bytes;
   try {
     if (entry && entry.isDirectory) throw new Error("Is a directory");
     bytes = new Uint8Array(await file.arrayBuffer());
   } catch (error) {
-    return run("OpenFailed", file.name, error.message);
+    // The error box ends the reason with its own full stop.
+    return run("OpenFailed", file.name, error.message.replace(/\.$/, ""));
   }
   await run("Load", pane, bytes, file.name);
 }
@@ -244,9 +250,7 @@ const openPane = queued(async (pane) => {
 });
 $("FileInput").onchange = queued(async () => {
   const file = $("FileInput").files[0];
-  if (!file) return;
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  await run("Load", choosingFor, bytes, file.name);
+  if (file) await readIntoPane(choosingFor, file);
 });
 
 async function savePane(pane) {
@@ -375,7 +379,7 @@ document.addEventListener("keydown", (event) => {
 
 // A dialog with a line to type into: OK takes the text when `valid` says so,
 // otherwise the error line shows and the dialog stays. The text, or null.
-function inputDialog(dialog, edit, error, valid) {
+function inputDialog(dialog, edit, error, valid, focused = () => edit) {
   return new Promise((resolve) => {
     const form = dialog.querySelector("form");
     form.onsubmit = async (event) => {
@@ -391,14 +395,26 @@ function inputDialog(dialog, edit, error, valid) {
     edit.onfocus = () => (error.hidden = true);
     dialog.onclose = () => resolve(dialog.returnValue === "ok" ? edit.value : null);
     dialog.returnValue = "";
+    const first = focused(); // asked before the dialog gives its first control the focus
     dialog.showModal();
-    edit.focus();
+    first.focus();
   });
 }
 
+// The search dialog opens with OK focused, as the window's does; after that
+// with the control that had the focus when it closed.
+let searchFocus = $("SearchOKBtn");
+$("SearchDlg").addEventListener("focusin", (event) => (searchFocus = event.target));
+
 async function searchDialog() {
   const hex = () => $("HexRadioBtn").checked;
-  const text = await inputDialog($("SearchDlg"), $("SearchStringEdit"), $("SearchError"), async (typed) => (await send("IsValidPattern", [typed, hex()])).result);
+  const text = await inputDialog(
+    $("SearchDlg"),
+    $("SearchStringEdit"),
+    $("SearchError"),
+    async (typed) => (await send("IsValidPattern", [typed, hex()])).result,
+    () => searchFocus,
+  );
   return text === null ? null : { text, hex: hex() };
 }
 $("HexRadioBtn").onclick = () => ($("SearchLabel").textContent = kHexLabel);
@@ -434,7 +450,8 @@ async function compareMapElements() {
   });
   $("ElementList").replaceChildren(...rows);
   $("CountsMemo").value = result.counts.join("\n");
-  $("MapCompareDlg").showModal();
+  $("MapCompareDlg").show();
+  fitToWindow();
   if (rows.length) rows[0].classList.add("chosen");
 }
 
