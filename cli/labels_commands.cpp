@@ -16,6 +16,7 @@
 #include "codec/repack.h"
 #include "labels/ksy_export.h"
 #include "labels/leaf_values.h"
+#include "labels/recipe.h"
 
 namespace pkb::cli {
 
@@ -131,11 +132,7 @@ const Registration kLabels(
 
 // --- set -------------------------------------------------------------------
 
-struct Assignment {
-  std::string name;
-  std::string value;
-  std::int64_t leaf = 0;
-};
+using Assignment = NamedValue;
 
 bool IsNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '[' ||
@@ -201,58 +198,16 @@ struct ChangedFile {
   ByteBuffer bytes;
 };
 
-// The refusal of a value the label cannot take.
-[[noreturn]] void RefuseValue(const Assignment& assignment, const std::string& fault) {
-  throw PlatformError(assignment.name + "=" + assignment.value + ": " + fault);
-}
-
-void CheckKind(const LeafLayout& layout, const std::string& path, const OpenedImage& opened) {
-  const std::optional<PackedKind> wanted = layout.labels().kind;
-  if (!wanted || !opened.packed_as || *opened.packed_as == *wanted) return;
-  throw PlatformError(NameOfFile(path) + " is a packed " + std::string(KindName(*opened.packed_as)) +
-                      " file; the labels are for " + std::string(KindName(*wanted)) + " files");
-}
-
-// The expectations that do not hold in `image`, one message each.
-std::vector<std::string> FailedExpectations(const LeafLayout& layout, const SetArguments& arguments,
-                                            const std::string& path, ImageBytes image) {
-  std::vector<std::string> failed;
-  for (const Assignment& expect : arguments.expects) {
-    const Leaf leaf = layout.LeafAt(expect.leaf);
-    const HeldValue held = LeafHolds(leaf, expect.value, image);
-    if (!held.holds) RefuseValue(expect, held.fault);
-    if (*held.holds) continue;
-    std::string is;
-    AppendLeafText(is, leaf, ReadLeaf(leaf, image));
-    failed.push_back(NameOfFile(path) + ": " + expect.name + " is " + is + ", not " + expect.value);
-  }
-  return failed;
-}
-
-void ApplySets(const LeafLayout& layout, const SetArguments& arguments, const std::string& path, ByteBuffer& image) {
-  for (const Assignment& set : arguments.sets) {
-    const PlannedEdit planned = PlanLeafWrite(layout.LeafAt(set.leaf), set.value, BytesOf(image));
-    if (planned.past_the_end)
-      throw PlatformError(NameOfFile(path) + ": " + set.name + " " + planned.fault + "; nothing written");
-    if (!planned.edit) RefuseValue(set, planned.fault);
-    std::memcpy(image.data() + planned.edit->offset, planned.edit->bytes.data(), planned.edit->bytes.size());
-  }
-}
-
 // The file with the values set, packed again with its trailer if it was packed.
 ChangedFile ChangeFile(const LeafLayout& layout, const SetArguments& arguments, const std::string& path,
                        std::vector<std::string>& failed) {
-  OpenedImage opened = ImageOf(ReadInput(path));
-  CheckKind(layout, path, opened);
-  const std::vector<std::string> not_held = FailedExpectations(layout, arguments, path, BytesOf(opened.image));
-  failed.insert(failed.end(), not_held.begin(), not_held.end());
-  ApplySets(layout, arguments, path, opened.image);
-  if (!opened.packed_as) return {path, std::move(opened.image)};
-  std::optional<ByteBuffer> packed = PackChecked(opened.image, *opened.packed_as);
-  if (!packed)
-    throw PlatformError(NameOfFile(path) +
-                        ": the packed file made does not decode to the changed image; nothing written");
-  return {path, std::move(*packed)};
+  try {
+    RecipeResult changed = ApplyRecipe(layout, arguments.sets, arguments.expects, ReadInput(path), NameOfFile(path));
+    failed.insert(failed.end(), changed.not_held.begin(), changed.not_held.end());
+    return {path, std::move(changed.bytes)};
+  } catch (const RecipeRefusal& refusal) {
+    throw PlatformError(refusal.what());
+  }
 }
 
 void WriteChanged(const SetArguments& arguments, const ChangedFile& changed) {

@@ -14,6 +14,7 @@
 #include "cli/json_output.h"
 #include "codec/repack.h"
 #include "patch/patch.h"
+#include "patch/patch_file.h"
 
 namespace pkb::cli {
 
@@ -61,11 +62,9 @@ int Create(const ParsedArguments& parsed) {
   const std::string& target_path = parsed.positional[1];
   const std::optional<std::string> output = parsed.Value("-o");
   if (output && output->empty()) throw UsageError("-o needs a file name");
-  const OpenedImage source = ReadImage(parsed.positional[0], parsed);
-  const OpenedImage target = ReadImage(target_path, parsed);
-  const std::optional<PackedKind> kind = target.packed_as ? target.packed_as : source.packed_as;
   try {
-    const ByteBuffer patch = CreatePatch(*format, source.image, target.image, PatchMetadata(kind, kTool));
+    const ByteBuffer patch = CreateFilePatch(*format, ReadInput(parsed.positional[0]), ReadInput(target_path),
+                                             parsed.Has("--plain"), kTool);
     WriteFile(output.value_or(target_path == kStandardStream ? kStandardStream
                                                               : target_path + FormatExtension(*format)),
               patch);
@@ -133,27 +132,20 @@ void PrintOutcome(const ParsedArguments& parsed, const std::string& file, const 
 // Reads FILE, applies the patch, packs a packed one again and writes it;
 // returns the status for this FILE.
 int ApplyToFile(const ParsedArguments& parsed, const CheckedPatch& patch, const std::string& file) {
-  const OpenedImage opened = ReadImage(file, parsed);
-  AppliedPatch applied;
+  PatchedFile patched;
   try {
-    applied = ApplyPatch(patch.bytes, opened.image);
+    patched = ApplyFilePatch(patch.bytes, ReadInput(file), parsed.Has("--plain"));
   } catch (const PatchError& error) {
     PrintOutcome(parsed, file, error.fault() == PatchError::Fault::kWrongBase ? "wrong base" : "failed",
                  std::string(error.what()) + "; nothing written");
     return StatusOf(error);
   }
-  std::optional<ByteBuffer> written = std::move(applied.target);
-  if (opened.packed_as) written = PackChecked(*written, *opened.packed_as);
-  if (!written) {
-    PrintOutcome(parsed, file, "failed", "the packed result does not decode to the patched image; nothing written");
-    return kFailure;
-  }
   const std::string output = OutputOf(parsed, file);
-  WriteFile(output, *written);
+  WriteFile(output, patched.bytes);
   std::string detail = output == file && file != kStandardStream ? "patched in place" : "patched into " + output;
   if (output == kStandardStream) detail = "patched onto standard output";
-  if (opened.packed_as) detail += ", packed and checked";
-  if (!applied.base_checked) detail += " (IPS checks nothing: the base was not checked)";
+  if (patched.packed_as) detail += ", packed and checked";
+  if (!patched.base_checked) detail += " (IPS checks nothing: the base was not checked)";
   PrintOutcome(parsed, file, "patched", detail);
   return kSuccess;
 }

@@ -18,7 +18,9 @@
 #include "base/errors.h"
 #include "base/large_pages.h"
 #include "codec/codec.h"
+#include "labels/recipe.h"
 #include "mapcheck/map_walk.h"
+#include "patch/patch_file.h"
 #include "scripting/records.h"
 #include "scripting/scripting.h"
 
@@ -27,6 +29,8 @@ namespace py = pybind11;
 namespace pkb::python {
 
 namespace {
+
+const std::string kTool = "pkbrle python " PKBRLE_VERSION;
 
 // A bytes-like argument, held for as long as the call reads it.
 class Input {
@@ -190,6 +194,85 @@ py::list Diff(const py::buffer& a_data, const py::buffer& b_data) {
   return scripting::RunsOf(tree, runs);
 }
 
+PatchFormat FormatOf(const std::string& word) {
+  const std::optional<PatchFormat> format = FormatOfWord(word);
+  if (!format) throw py::value_error("invalid format '" + word + "' (bps, ips or text)");
+  return *format;
+}
+
+py::bytes BytesOf(const ByteBuffer& buffer) {
+  return py::bytes(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(buffer.size()));
+}
+
+py::bytes PatchCreate(const py::buffer& source, const py::buffer& target, const std::string& format_word, bool plain) {
+  const PatchFormat format = FormatOf(format_word);
+  ByteBuffer from = Input(source).Buffer(), to = Input(target).Buffer();
+  ByteBuffer patch;
+  try {
+    py::gil_scoped_release unlocked;
+    patch = CreateFilePatch(format, std::move(from), std::move(to), plain, kTool);
+  } catch (const PatchError& error) {
+    throw py::value_error(error.what());
+  }
+  return BytesOf(patch);
+}
+
+py::bytes PatchApply(const py::buffer& patch_data, const py::buffer& data, bool plain) {
+  const ByteBuffer patch = Input(patch_data).Buffer();
+  ByteBuffer file = Input(data).Buffer();
+  PatchedFile patched;
+  try {
+    py::gil_scoped_release unlocked;
+    patched = ApplyFilePatch(patch, std::move(file), plain);
+  } catch (const PatchError& error) {
+    throw py::value_error(error.what());
+  }
+  return BytesOf(patched.bytes);
+}
+
+scripting::ScriptLabels LabelsOf(const std::string& text) {
+  scripting::ScriptLabels read = scripting::ReadScriptLabels(text);
+  if (!read.layout) throw py::value_error(read.fault);
+  return read;
+}
+
+py::list Labels(const std::string& labels_text, const py::buffer& image_data) {
+  const scripting::ScriptLabels read = LabelsOf(labels_text);
+  const Input image(image_data);
+  const std::string json =
+      scripting::LeavesJson(*read.layout, std::span(image.data(), static_cast<std::size_t>(image.size())));
+  return py::module_::import("json").attr("loads")(json);
+}
+
+std::vector<NamedValue> ValuesOf(const LeafLayout& layout, const py::dict& given) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& [name, value] : given) pairs.emplace_back(py::str(name), py::str(value));
+  scripting::FoundValues found = scripting::FindValues(layout, pairs);
+  if (!found.fault.empty()) throw py::key_error(found.fault);
+  return std::move(found.values);
+}
+
+py::bytes SetValues(const std::string& labels_text, const py::buffer& data, const py::dict& values,
+                    const py::dict& expect) {
+  const scripting::ScriptLabels read = LabelsOf(labels_text);
+  const std::vector<NamedValue> sets = ValuesOf(*read.layout, values);
+  const std::vector<NamedValue> expects = ValuesOf(*read.layout, expect);
+  ByteBuffer file = Input(data).Buffer();
+  RecipeResult changed;
+  try {
+    py::gil_scoped_release unlocked;
+    changed = ApplyRecipe(*read.layout, sets, expects, std::move(file), "the file");
+  } catch (const RecipeRefusal& refusal) {
+    throw py::value_error(refusal.what());
+  }
+  if (!changed.not_held.empty()) {
+    std::string text;
+    for (const std::string& message : changed.not_held) text += (text.empty() ? "" : "; ") + message;
+    throw py::value_error(text + "; nothing written");
+  }
+  return BytesOf(changed.bytes);
+}
+
 }  // namespace
 
 }  // namespace pkb::python
@@ -228,6 +311,19 @@ PYBIND11_MODULE(pkbrle, module) {
              py::arg("all") = false,
              "The first match of pattern at or after start in left or right ({'offset', 'file': 0 or 1}, the left "
              "one first at one offset), None when there is none; with all=True every match, in that order.");
+  module.def("patch_create", &PatchCreate, py::arg("source"), py::arg("target"), py::arg("format") = "bps",
+             py::arg("plain") = false,
+             "The patch ('bps', 'ips' or 'text') that turns source into target; packed files are decoded first "
+             "(unless plain), as pkbrle-cli patch create does. ValueError where IPS cannot reach a change.");
+  module.def("patch_apply", &PatchApply, py::arg("patch"), py::arg("data"), py::arg("plain") = false,
+             "data patched, whole or not at all: a packed file is patched as its image and comes back packed "
+             "with its kind's trailer, checked. ValueError for a wrong base (naming both CRC32s) or a broken patch.");
+  module.def("labels", &Labels, py::arg("labels"), py::arg("image"),
+             "Every value the labels file's text names in image: the objects of pkbrle-cli labels --json.");
+  module.def("set_values", &SetValues, py::arg("labels"), py::arg("data"), py::arg("values"),
+             py::arg("expect") = py::dict(),
+             "data with values ({name: value}) written by the labels' names, where expect holds; a packed file "
+             "comes back packed and checked. KeyError for a name that is no label, ValueError for a refusal.");
   module.def("diff", &Diff, py::arg("a"), py::arg("b"),
              "The runs of differing bytes over the shorter length, each {'start', 'end'}, both ends included.");
 }

@@ -81,3 +81,25 @@ def find(pattern: bytes, left: Buffer, right: Optional[Buffer] = None, start: in
 
 def diff(a: Buffer, b: Buffer) -> list[Run]:
     """The runs of differing bytes over the shorter length, both ends included."""
+
+def patch_create(source: Buffer, target: Buffer, format: Literal["bps", "ips", "text"] = "bps",
+                 plain: bool = False) -> bytes:
+    """The patch that turns source into target; packed files are decoded first unless plain."""
+
+def patch_apply(patch: Buffer, data: Buffer, plain: bool = False) -> bytes:
+    """data patched whole or not at all; a packed file comes back packed and checked."""
+
+class Leaf(TypedDict, total=False):
+    offset: int
+    name: str
+    type: str
+    value: Union[int, float, str, None]
+    enum: str
+    bits: list[int]
+
+def labels(labels: str, image: Buffer) -> list[Leaf]:
+    """Every value a labels file's text names in image, as pkbrle-cli labels --json."""
+
+def set_values(labels: str, data: Buffer, values: dict[str, Union[int, float, str]],
+               expect: dict[str, Union[int, float, str]] = ...) -> bytes:
+    """data with the values written by name where expect holds; a packed file comes back packed."""

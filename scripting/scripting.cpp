@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
+#include "labels/leaf_values.h"
 #include "mapcheck/map_element.h"
 #include "mapcheck/map_element_table.h"
 #include "mapcheck/map_record.h"
@@ -91,6 +93,34 @@ FieldWriteResult WriteField(std::span<std::uint8_t> image, std::int64_t index, s
   FieldWriteResult result = WriteElementField(bytes, index, name, value);
   if (result.outcome == FieldWrite::kWritten) std::copy(bytes.begin(), bytes.end(), at);
   return result;
+}
+
+ScriptLabels ReadScriptLabels(std::string_view text) {
+  LabelsReading reading = ReadLabels(text);
+  if (!reading.labels) return {nullptr, "line " + std::to_string(reading.fault.line) + ": " + reading.fault.message};
+  return {std::make_unique<LeafLayout>(std::move(*reading.labels)), {}};
+}
+
+std::string LeavesJson(const LeafLayout& layout, std::span<const std::uint8_t> image) {
+  std::string json = "[";
+  for (std::int64_t index = 0; index < layout.LeafCount(); ++index) {
+    if (index > 0) json += ',';
+    const Leaf leaf = layout.LeafAt(index);
+    AppendLeafJson(json, leaf, layout.LeafName(index), ReadLeaf(leaf, image));
+  }
+  return json + "]";
+}
+
+FoundValues FindValues(const LeafLayout& layout, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  FoundValues found;
+  std::set<std::int64_t> named;
+  for (const auto& [name, value] : pairs) {
+    const std::optional<std::int64_t> leaf = layout.FindLeaf(name);
+    if (!leaf) return {{}, "no label is called " + name};
+    if (!named.insert(*leaf).second) return {{}, name + " is set twice"};
+    found.values.push_back({name, value, *leaf});
+  }
+  return found;
 }
 
 std::int64_t FaultOffset(std::string_view message) {

@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <memory>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "base/byte_buffer.h"
 #include "codec/codec.h"
 #include "hexview/scans.h"
+#include "labels/leaf_layout.h"
+#include "labels/recipe.h"
 #include "mapcheck/map_record.h"
 
 namespace pkb::scripting {
@@ -57,6 +61,26 @@ struct FieldWriteResult {
 // The same on the element's bytes inside `image`.
 [[nodiscard]] FieldWriteResult WriteField(std::span<std::uint8_t> image, std::int64_t index, std::string_view name,
                                           int value);
+
+// Labels for a script: the file's text read, or why not ("line 7: ...").
+struct ScriptLabels {
+  std::unique_ptr<LeafLayout> layout;
+  std::string fault;
+};
+[[nodiscard]] ScriptLabels ReadScriptLabels(std::string_view text);
+
+// Every leaf's value in `image` as the JSON array of pkbrle-cli labels
+// --json's objects (null past the end), for the language to parse.
+[[nodiscard]] std::string LeavesJson(const LeafLayout& layout, std::span<const std::uint8_t> image);
+
+// NAME=VALUE pairs found in the labels: nothing, with "no label is called
+// NAME" or "NAME is set twice", when one cannot be.
+struct FoundValues {
+  std::vector<NamedValue> values;
+  std::string fault;
+};
+[[nodiscard]] FoundValues FindValues(const LeafLayout& layout,
+                                     const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // A fault message ends with the address of the byte at fault, in hex.
 [[nodiscard]] std::int64_t FaultOffset(std::string_view message);

@@ -12,7 +12,9 @@
 
 #include "base/byte_buffer.h"
 #include "codec/codec.h"
+#include "labels/recipe.h"
 #include "mapcheck/map_walk.h"
+#include "patch/patch_file.h"
 #include "scripting/records.h"
 #include "scripting/scripting.h"
 
@@ -21,6 +23,8 @@ namespace pkb::web {
 namespace {
 
 using emscripten::val;
+
+const std::string kTool = "pkbrle.mjs " PKBRLE_VERSION;
 
 // The objects of records.h as JavaScript objects and arrays.
 struct ScriptTree {
@@ -132,6 +136,79 @@ val Diff(const val& a, const val& b) {
   return scripting::RunsOf(tree, scripting::DifferingRuns(BufferOf(a), BufferOf(b)));
 }
 
+PatchFormat FormatOf(const std::string& word) {
+  const std::optional<PatchFormat> format = FormatOfWord(word);
+  if (!format) Throw("RangeError", "invalid format '" + word + "' (bps, ips or text)");
+  return *format;
+}
+
+val PatchCreate(const val& source, const val& target, const std::string& format_word, bool plain) {
+  const PatchFormat format = FormatOf(format_word);
+  try {
+    const ByteBuffer patch = CreateFilePatch(format, BufferOf(source), BufferOf(target), plain, kTool);
+    return ArrayOf(patch.data(), patch.size());
+  } catch (const PatchError& error) {
+    Throw("RangeError", error.what());
+  }
+  return val::null();
+}
+
+val PatchApply(const val& patch, const val& data, bool plain) {
+  try {
+    const PatchedFile patched = ApplyFilePatch(BufferOf(patch), BufferOf(data), plain);
+    return ArrayOf(patched.bytes.data(), patched.bytes.size());
+  } catch (const PatchError& error) {
+    Throw("RangeError", error.what());
+  }
+  return val::null();
+}
+
+scripting::ScriptLabels LabelsOf(const std::string& text) {
+  scripting::ScriptLabels read = scripting::ReadScriptLabels(text);
+  if (!read.layout) Throw("SyntaxError", read.fault);
+  return read;
+}
+
+val Labels(const std::string& labels_text, const val& image_bytes) {
+  const scripting::ScriptLabels read = LabelsOf(labels_text);
+  const ByteBuffer image = BufferOf(image_bytes);
+  const std::string json =
+      scripting::LeavesJson(*read.layout, std::span(image.data(), static_cast<std::size_t>(image.size())));
+  return val::global("JSON").call<val>("parse", json);
+}
+
+// An object's own keys and their values as texts.
+std::vector<NamedValue> ValuesOf(const LeafLayout& layout, const val& given) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (!given.isUndefined() && !given.isNull()) {
+    const val entries = val::global("Object").call<val>("entries", given);
+    const auto count = entries["length"].as<unsigned>();
+    for (unsigned i = 0; i < count; ++i)
+      pairs.emplace_back(entries[i][0].as<std::string>(), val::global("String")(entries[i][1]).as<std::string>());
+  }
+  scripting::FoundValues found = scripting::FindValues(layout, pairs);
+  if (!found.fault.empty()) Throw("RangeError", found.fault);
+  return std::move(found.values);
+}
+
+val SetValues(const std::string& labels_text, const val& data, const val& values, const val& expect) {
+  const scripting::ScriptLabels read = LabelsOf(labels_text);
+  const std::vector<NamedValue> sets = ValuesOf(*read.layout, values);
+  const std::vector<NamedValue> expects = ValuesOf(*read.layout, expect);
+  try {
+    const RecipeResult changed = ApplyRecipe(*read.layout, sets, expects, BufferOf(data), "the file");
+    if (!changed.not_held.empty()) {
+      std::string text;
+      for (const std::string& message : changed.not_held) text += (text.empty() ? "" : "; ") + message;
+      Throw("RangeError", text + "; nothing written");
+    }
+    return ArrayOf(changed.bytes.data(), changed.bytes.size());
+  } catch (const RecipeRefusal& refusal) {
+    Throw("RangeError", refusal.what());
+  }
+  return val::null();
+}
+
 }  // namespace
 
 }  // namespace pkb::web
@@ -146,4 +223,8 @@ EMSCRIPTEN_BINDINGS(pkbrle_module) {
   emscripten::function("setField", &SetField);
   emscripten::function("find", &Find);
   emscripten::function("diff", &Diff);
+  emscripten::function("patchCreate", &PatchCreate);
+  emscripten::function("patchApply", &PatchApply);
+  emscripten::function("labels", &Labels);
+  emscripten::function("setValues", &SetValues);
 }

@@ -205,3 +205,78 @@ def test_the_stubs_type_check_a_script(tmp_path):
     rejected = subprocess.run([sys.executable, "-m", "mypy", str(bad)],
                               env={**os.environ, "MYPYPATH": stubs}, capture_output=True, text=True)
     assert rejected.returncode == 1 and "incompatible types" in rejected.stdout.lower()
+
+
+def test_patches_are_made_and_applied_as_the_command_line_does(folder):
+    rng = random.Random(11)
+    old = saved_game_image([element(0x00, 0x00, 0, 0, 0x05)] * 50, tail=bytes(rng.randrange(256) for _ in range(3000)))
+    new = bytearray(old)
+    new[100:100] = element(0x80, 1)  # an element inserted
+    new[2500] ^= 0x55
+    new = bytes(new)
+    old_packed, new_packed = pkbrle.encode(old), pkbrle.encode(new)
+    (folder / "OLD.SV4").write_bytes(old_packed)
+    (folder / "NEW.SV4").write_bytes(new_packed)
+    for fmt in ("text", "ips"):
+        made = cli("patch", "create", "--format", fmt, "-o", "-", str(folder / "OLD.SV4"), str(folder / "NEW.SV4"))
+        assert pkbrle.patch_create(old_packed, new_packed, fmt) == made.stdout
+    patch = pkbrle.patch_create(old_packed, new_packed)
+    assert patch[:4] == b"BPS1" and len(patch) < 200
+    (folder / "P.bps").write_bytes(patch)
+    applied = cli("patch", "apply", "-o", "-", str(folder / "P.bps"), str(folder / "OLD.SV4"))
+    assert applied.returncode == 0
+    assert pkbrle.patch_apply(patch, old_packed) == applied.stdout
+    assert pkbrle.decode(pkbrle.patch_apply(patch, old_packed)) == new
+    assert pkbrle.verify(pkbrle.patch_apply(patch, old_packed))["result"] == "ok"
+    assert pkbrle.patch_apply(pkbrle.patch_create(old, new, plain=True), old, plain=True) == new
+
+    wrong = pkbrle.encode(old[:-1] + b"X")
+    (folder / "WRONG.SV4").write_bytes(wrong)
+    refused = cli("patch", "apply", "-o", "-", str(folder / "P.bps"), str(folder / "WRONG.SV4"))
+    with pytest.raises(ValueError) as raised:
+        pkbrle.patch_apply(patch, wrong)
+    assert str(raised.value) in refused.stderr.decode()
+    crcs = [word for word in str(raised.value).replace(";", " ").replace(",", " ").split() if len(word) == 8
+            and all(c in "0123456789ABCDEF" for c in word)]
+    assert len(crcs) >= 2
+    with pytest.raises(ValueError):
+        pkbrle.patch_apply(patch[:-1] + bytes([patch[-1] ^ 1]), old_packed)
+    with pytest.raises(ValueError, match="invalid format"):
+        pkbrle.patch_create(old, new, "zip")
+
+
+LABELS = b"""{"pkbrle-labels": 1, "kind": "sv4", "labels": [
+  {"name": "cash", "at": "0x20", "type": "u32"},
+  {"name": "weather", "at": 36, "type": "u8", "enum": {"0": "sunny", "1": "cloudy"}},
+  {"name": "title", "at": 40, "type": "text", "size": 8},
+  {"name": "far", "at": "0x100000", "type": "u16"}]}"""
+
+
+def test_labels_and_set_values_give_the_command_lines_values_and_bytes(folder):
+    image = bytearray(64)
+    image[0x20:0x24] = (50000).to_bytes(4, "little")
+    image[36] = 1
+    image[40:44] = b"Park"
+    packed = pkbrle.encode(bytes(image))
+    (folder / "park.labels").write_bytes(LABELS)
+    (folder / "PARK.SV4").write_bytes(packed)
+    listed = cli("labels", "--decode", "--json", str(folder / "park.labels"), str(folder / "PARK.SV4"))
+    assert pkbrle.labels(LABELS.decode(), bytes(image)) == json_lines(listed.stdout)
+    assert pkbrle.labels(LABELS.decode(), bytes(image))[1]["enum"] == "cloudy"
+
+    made = cli("set", "-o", "-", "--expect", "weather=cloudy", str(folder / "park.labels"), "cash=100000",
+               "weather=sunny", "title=My park", str(folder / "PARK.SV4"))
+    assert made.returncode == 0, made.stderr
+    ours = pkbrle.set_values(LABELS.decode(), packed, {"cash": 100000, "weather": "sunny", "title": "My park"},
+                             expect={"weather": "cloudy"})
+    assert ours == made.stdout
+    assert pkbrle.labels(LABELS.decode(), pkbrle.decode(ours))[0]["value"] == 100000
+
+    with pytest.raises(ValueError, match="weather is 1 \\(cloudy\\), not sunny"):
+        pkbrle.set_values(LABELS.decode(), packed, {"cash": 1}, expect={"weather": "sunny"})
+    with pytest.raises(ValueError, match="out of range"):
+        pkbrle.set_values(LABELS.decode(), packed, {"weather": 300})
+    with pytest.raises(KeyError, match="no label is called gold"):
+        pkbrle.set_values(LABELS.decode(), packed, {"gold": 1})
+    with pytest.raises(ValueError, match="line 1"):
+        pkbrle.labels('{"pkbrle-labels": 1, "labels": [}', bytes(image))

@@ -122,3 +122,44 @@ test("npm pack makes a package of the module and its types", () => {
   assert.deepEqual(packed.files.map((f) => f.path).sort(), ["package.json", "pkbrle.d.ts", "pkbrle.mjs"]);
   assert.equal(packed.name, "pkbrle");
 });
+
+test("patches are made and applied as the command line does", () => {
+  const old = savedGameImage([element(0, 0, 0, 0, 5), element(0x80, 1), ...Array(40).fill(element(0, 0, 0, 0, 5))]);
+  const next = Uint8Array.from([...old.slice(0, 40), ...element(0x80, 1), ...old.slice(40)]);
+  next[300] ^= 0x55;
+  const oldPacked = pkbrle.encode(old);
+  const nextPacked = pkbrle.encode(next);
+  file("OLD.SV4", oldPacked);
+  file("NEW.SV4", nextPacked);
+  const made = run("patch", "create", "--format", "text", "-o", "-", "OLD.SV4", "NEW.SV4").stdout;
+  assert.deepEqual(pkbrle.patchCreate(oldPacked, nextPacked, { format: "text" }), new Uint8Array(made));
+  const patch = pkbrle.patchCreate(oldPacked, nextPacked);
+  file("P.bps", patch);
+  const applied = run("patch", "apply", "-o", "-", "P.bps", "OLD.SV4");
+  assert.equal(applied.status, 0);
+  assert.deepEqual(pkbrle.patchApply(patch, oldPacked), new Uint8Array(applied.stdout));
+  assert.deepEqual(pkbrle.decode(pkbrle.patchApply(patch, oldPacked)), next);
+  const wrong = pkbrle.encode(old.slice(0, -1));
+  file("WRONG.SV4", wrong);
+  const refused = run("patch", "apply", "-o", "-", "P.bps", "WRONG.SV4").stderr.toString();
+  assert.throws(() => pkbrle.patchApply(patch, wrong), (error) => refused.includes(error.message));
+});
+
+test("labels and setValues give the command line's values and bytes", () => {
+  const text = '{"pkbrle-labels": 1, "kind": "sv4", "labels": [{"name": "cash", "at": "0x20", "type": "u32"},' +
+    ' {"name": "weather", "at": 36, "type": "u8", "enum": {"0": "sunny", "1": "cloudy"}}]}';
+  const image = new Uint8Array(64);
+  image.set([0x50, 0xc3, 0, 0], 0x20);
+  image[36] = 1;
+  const packed = pkbrle.encode(image);
+  file("park.labels", new TextEncoder().encode(text));
+  file("PARK.SV4", packed);
+  assert.deepEqual(pkbrle.labels(text, image), jsonLines(run("labels", "--decode", "--json", "park.labels", "PARK.SV4").stdout));
+  const made = run("set", "-o", "-", "--expect", "weather=cloudy", "park.labels", "cash=100000", "weather=sunny", "PARK.SV4");
+  assert.equal(made.status, 0);
+  assert.deepEqual(pkbrle.setValues(text, packed, { cash: 100000, weather: "sunny" }, { weather: "cloudy" }),
+                   new Uint8Array(made.stdout));
+  assert.throws(() => pkbrle.setValues(text, packed, { cash: 1 }, { weather: "sunny" }), { message: /not sunny/ });
+  assert.throws(() => pkbrle.setValues(text, packed, { gold: 1 }), { message: "no label is called gold" });
+  assert.throws(() => pkbrle.labels("{", image), { name: "SyntaxError" });
+});

@@ -43,3 +43,10 @@ export function find(pattern: Uint8Array, left: Uint8Array, right?: Uint8Array |
 export function find(pattern: Uint8Array, left: Uint8Array, right: Uint8Array | null | undefined,
                      options: { start?: number; all: true }): Match[];
 export function diff(a: Uint8Array, b: Uint8Array): Run[];
+export function patchCreate(source: Uint8Array, target: Uint8Array,
+                            options?: { format?: "bps" | "ips" | "text"; plain?: boolean }): Uint8Array;
+export function patchApply(patch: Uint8Array, data: Uint8Array, options?: { plain?: boolean }): Uint8Array;
+export interface Leaf { offset: number; name: string; type: string; value: number | string | null; enum?: string; bits?: number[]; }
+export function labels(text: string, image: Uint8Array): Leaf[];
+export function setValues(text: string, data: Uint8Array, values: Record<string, number | string>,
+                          expect?: Record<string, number | string>): Uint8Array;

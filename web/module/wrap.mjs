@@ -30,6 +30,16 @@ export function inspect(image) { return core.inspect(image); }
 export function find(pattern, left, right = null, { start = 0, all = false } = {}) {
   return core.find(pattern, left, right, start, all);
 }
+/** The patch ("bps", "ips" or "text") that turns source into target; packed files are decoded first unless plain. */
+export function patchCreate(source, target, { format = "bps", plain = false } = {}) {
+  return core.patchCreate(source, target, format, plain);
+}
+/** data patched whole or not at all; a packed file comes back packed and checked. */
+export function patchApply(patch, data, { plain = false } = {}) { return core.patchApply(patch, data, plain); }
+/** Every value a labels file's text names in image, as pkbrle-cli labels --json. */
+export function labels(text, image) { return core.labels(text, image); }
+/** data with values ({name: value}) written by name where expect holds; a packed file comes back packed. */
+export function setValues(text, data, values, expect = {}) { return core.setValues(text, data, values, expect); }
 /** The runs of differing bytes over the shorter length, both ends included. */
 export function diff(a, b) { return core.diff(a, b); }
 `;
