@@ -104,12 +104,12 @@ function hex(bytes) {
 // .ksy names it at the leaf's instance.
 function kaitaiEnum(ksy, parser, name) {
   let instances = ksy.instances;
-  let spec;
+  let instance;
   for (const part of name.split('.')) {
-    spec = instances[part.replace(/\[\d+\]$/, '')];
-    instances = ksy.types?.[spec.type]?.instances;
+    instance = instances[part.replace(/\[\d+\]$/, '')];
+    instances = ksy.types?.[instance.type]?.instances;
   }
-  const upperCamel = member(`_${spec.enum}`);
+  const upperCamel = member(`_${instance.enum}`);
   return parser[upperCamel];
 }
 
@@ -146,15 +146,15 @@ try {
     assert.equal(error.status, 1, String(error.stderr));
     listed = error.stdout.trim().split('\n').map((line) => JSON.parse(line));
   }
-  const spec = yaml.load(ksy);
-  const files = await compiler.compile('javascript', spec, null, false);
+  const layout = yaml.load(ksy);
+  const files = await compiler.compile('javascript', layout, null, false);
   const source = files['PkbrleLabels.js'];
   assert.ok(source, `the compiler makes PkbrleLabels.js (it made ${Object.keys(files)})`);
   const module = { exports: {} };
   new Function('module', 'exports', 'require', source)(module, module.exports, require);
   const PkbrleLabels = module.exports.PkbrleLabels ?? module.exports;
   const root = new PkbrleLabels(new KaitaiStream(image()));
-  const enumOf = (name) => kaitaiEnum(spec, PkbrleLabels, name);
+  const enumOf = (name) => kaitaiEnum(layout, PkbrleLabels, name);
   let pastTheEnd = 0;
   for (const leaf of listed) if (check(root, leaf, enumOf) === 'past the end') ++pastTheEnd;
   assert.equal(pastTheEnd, 1);
