@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Whole-process decode and encode of pkbrle-cli beside zstd and lz4 on the same
-# mixed image (a third long runs, a third random bytes, a third short runs),
-# output to /dev/null, warm cache, medians of RUNS rounds, in one run side by side.
+# image: the mixed one (a third long runs, a third random bytes, a third short
+# runs) or one class of it (KIND: long, random, short), output to /dev/null,
+# warm cache, medians of RUNS rounds, in one run side by side.
 #
-#   bash bench/cli_vs_zstd.sh [BUILD_DIR] [MiB] [RUNS]      (defaults: build 256 3)
+#   bash bench/cli_vs_zstd.sh [BUILD_DIR] [MiB] [RUNS] [KIND]   (defaults: build 256 3 mixed)
 #
 # Needs a build with -DPKBRLE_BENCH=ON, GNU time, and the zstd and lz4 tools
 # (benchmarking only; CI never runs this).
@@ -12,6 +13,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 mebibytes=${2:-256}
 runs=${3:-3}
+kind=${4:-mixed}
 cli=$build/cli/pkbrle-cli
 for tool in "$cli" "$build/bench/make_bench_image" /usr/bin/time zstd lz4; do
   command -v "$tool" >/dev/null || { echo "cli_vs_zstd: $tool is missing" >&2; exit 2; }
@@ -20,7 +22,7 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 image=$scratch/image.sv4DECODED
-"$build/bench/make_bench_image" "$mebibytes" >"$image"
+"$build/bench/make_bench_image" "$mebibytes" "$kind" >"$image"
 "$cli" encode --kind sv4 -o "$scratch/image.sv4" "$image"
 zstd -q -1 -c "$image" >"$scratch/image.zst"
 lz4 -q -1 -c "$image" >"$scratch/image.lz4"
@@ -52,7 +54,7 @@ median() {  # microseconds of a row
   printf '%s\n' ${times[$1]} | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
-echo "$mebibytes MiB mixed image, medians of $runs rounds, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ)"
+echo "$mebibytes MiB $kind image, medians of $runs rounds, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ)"
 echo
 printf '| %-44s | %9s | %8s | %9s |\n' "whole process" "time" "vs zstd" "peak"
 printf '| %-44s | %9s | %8s | %9s |\n' "---" "---" "---" "---"
