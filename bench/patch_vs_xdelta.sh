@@ -2,20 +2,20 @@
 # pkbrle-cli patch create and apply beside xdelta3 (-S none -A, no secondary
 # compression, no application header) on a 16 MiB pair: a saved game's map
 # with one element inserted in the middle and 1000 bytes changed here and
-# there. Whole processes, warm cache, medians of farm-bench's runs, each pair
-# of commands run in turn; then the patch sizes, and the bytes of actions our
+# there. Whole processes, warm cache, medians of hyperfine's runs (Debian's
+# hyperfine); then the patch sizes, and the bytes of actions our
 # patch takes for one changed byte and for one inserted element in 4 MiB.
 #
 #   bash bench/patch_vs_xdelta.sh [BUILD_DIR] [RUNS]      (defaults: build 9)
 #
-# Needs a build with -DPKBRLE_BENCH=ON, farm-bench and xdelta3 (benchmarking
+# Needs a build with -DPKBRLE_BENCH=ON, hyperfine and xdelta3 (benchmarking
 # only; CI never runs this).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 runs=${2:-9}
 cli=$build/cli/pkbrle-cli make_pair=$build/bench/make_patch_pair
-for tool in "$cli" "$make_pair" farm-bench xdelta3; do
+for tool in "$cli" "$make_pair" hyperfine xdelta3; do
   command -v "$tool" >/dev/null || { echo "patch_vs_xdelta: $tool is missing" >&2; exit 2; }
 done
 scratch=$(mktemp -d)
@@ -28,10 +28,10 @@ xdelta3 -f -e -S none -A -s src tgt theirs.vcdiff
 "$cli" patch apply --plain -o out ours.bps src >/dev/null && cmp out tgt
 xdelta3 -f -d -s src theirs.vcdiff out && cmp out tgt
 
-# The median wall time in ms of A and of B, from farm-bench's report.
+# The median wall time in ms of A and of B.
 medians() {
-  farm-bench -n "$runs" --vs "$2" -- sh -c "$1" 2>&1 |
-    awk '/^A wall s/ { a = $4 } /^B wall s/ { b = $4 } END { printf "%.0f %.0f\n", a * 1000, b * 1000 }'
+  hyperfine -N -w 1 -r "$runs" --export-json times.json "$1" "$2" >/dev/null 2>&1
+  python3 -c 'import json; r = json.load(open("times.json"))["results"]; print(*(round(x["median"] * 1000) for x in r))'
 }
 read -r create_ours create_theirs < <(medians "$cli patch create --plain -o ours.bps src tgt" \
   "xdelta3 -f -e -S none -A -s src tgt theirs.vcdiff")
