@@ -118,9 +118,10 @@ std::future<void> FeedFifo(const std::string& fifo, std::int64_t size, unsigned 
 
 // A few megabytes: what a command may hold at its peak. AddressSanitizer's
 // shadow memory and the freed blocks it holds back add to the same work's
-// peak (by a few dozen kilobytes past 32 MiB on a 15-core machine).
+// peak (inspect reached 50 MiB there on a 15-core machine, the plain build
+// stays under 32), so its allowance is wider.
 #ifdef PKBRLE_ADDRESS_SANITIZER
-constexpr long kFewMegabytesInKilobytes = 48 << 10;
+constexpr long kFewMegabytesInKilobytes = 64 << 10;
 #else
 constexpr long kFewMegabytesInKilobytes = 32 << 10;
 #endif
