@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
+#include <algorithm>
 
 #include "base/file_names.h"
 
@@ -18,7 +19,8 @@ class MaskProxy : public QSortFilterProxyModel {
   using QSortFilterProxyModel::QSortFilterProxyModel;
 
   void SetMask(const QString& mask) {
-    mask_ = mask.toStdString();
+    masks_.clear();
+    for (const QString& one : mask.split(QLatin1Char(';'))) masks_.push_back(one.toStdString());
     invalidateFilter();
   }
 
@@ -27,16 +29,29 @@ class MaskProxy : public QSortFilterProxyModel {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
     const QModelIndex index = sourceModel()->index(row, 0, parent);
     if (files == nullptr || files->isDir(index)) return true;
-    return MatchesFileMask(files->fileName(index).toStdString(), mask_);
+    const std::string name = files->fileName(index).toStdString();
+    return std::any_of(masks_.begin(), masks_.end(),
+                       [&](const std::string& mask) { return MatchesFileMask(name, mask); });
   }
 
  private:
-  std::string mask_ = "*";
+  std::vector<std::string> masks_ = {"*"};
 };
 
 std::vector<FileFilter> OpenFileFilters() {
   return {{QStringLiteral("Track Files (*.TD4)"), QStringLiteral("*.TD4*")},
           {QStringLiteral("Save Files (*.SV4)"), QStringLiteral("*.SV4*")},
+          {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
+}
+
+std::vector<FileFilter> PatchSaveFilters() {
+  return {{QStringLiteral("BPS Patch (*.bps)"), QStringLiteral("*.bps")},
+          {QStringLiteral("IPS Patch (*.ips)"), QStringLiteral("*.ips")},
+          {QStringLiteral("Text Patch (*.txt)"), QStringLiteral("*.txt")}};
+}
+
+std::vector<FileFilter> PatchOpenFilters() {
+  return {{QStringLiteral("Patches (*.bps, *.ips, *.txt)"), QStringLiteral("*.bps;*.ips;*.txt")},
           {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
 }
 
@@ -62,6 +77,21 @@ int FilteredFileDialog::CurrentFilter() const {
   for (std::size_t index = 0; index < filters_.size(); ++index)
     if (filters_[index].description == shown) return static_cast<int>(index);
   return 0;
+}
+
+QString FilteredFileDialog::NameForFilter(const QString& name) const {
+  const auto extension_of = [](const FileFilter& filter) { return filter.mask.mid(1); };  // "*.ips" -> ".ips"
+  for (const FileFilter& filter : filters_) {
+    const QString extension = extension_of(filter);
+    if (extension.startsWith(QLatin1Char('.')) && name.endsWith(extension, Qt::CaseInsensitive))
+      return name.chopped(extension.size()) + extension_of(filters_.at(static_cast<std::size_t>(CurrentFilter())));
+  }
+  return name;
+}
+
+void FilteredFileDialog::MatchExtensionToFilter() {
+  auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (name != nullptr) name->setText(NameForFilter(name->text()));
 }
 
 void FilteredFileDialog::UseFilter(int index) {

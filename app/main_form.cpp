@@ -247,6 +247,11 @@ void TMainForm::CreateMenu() {
   N3 = Separator(FileMenu, "N3");
   WatchFileItem = MenuItem(FileMenu, "WatchFileItem", "Watch File...");
   StopWatchingItem = MenuItem(FileMenu, "StopWatchingItem", "Stop Watching", {.enabled = false});
+  N4 = Separator(FileMenu, "N4");
+  ExportPatchItem = MenuItem(FileMenu, "ExportPatchItem", "Export Patch...",
+                             {.hint = "Save the differences from the left pane to the right one as a patch"});
+  ApplyPatchLeftItem = MenuItem(FileMenu, "ApplyPatchLeftItem", "Left Apply Patch...");
+  ApplyPatchRightItem = MenuItem(FileMenu, "ApplyPatchRightItem", "Right Apply Patch...");
   N2 = Separator(FileMenu, "N2");
   ExitItem = MenuItem(FileMenu, "ExitItem", "E&xit",
                       {.hint = "Exit application", .shortcuts = {QKeySequence(Qt::ALT | Qt::Key_X)}});
@@ -342,6 +347,9 @@ void TMainForm::BindHandlers() {
   Bind(UndoItem, &QAction::triggered, &TMainForm::UndoItemClick);
   Bind(RedoItem, &QAction::triggered, &TMainForm::RedoItemClick);
   Bind(GoToItem, &QAction::triggered, &TMainForm::GoToItemClick);
+  Bind(ExportPatchItem, &QAction::triggered, &TMainForm::ExportPatchItemClick);
+  Bind(ApplyPatchLeftItem, &QAction::triggered, &TMainForm::ApplyPatchLeftItemClick);
+  Bind(ApplyPatchRightItem, &QAction::triggered, &TMainForm::ApplyPatchRightItemClick);
   Bind(FindNextItem, &QAction::triggered, &TMainForm::FindNextItemClick);
   Bind(FindPreviousItem, &QAction::triggered, &TMainForm::FindPreviousItemClick);
   Bind(FindValueItem, &QAction::triggered, &TMainForm::FindValueItemClick);

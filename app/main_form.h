@@ -95,6 +95,10 @@ class TMainForm : public QMainWindow {
   QAction* N3;
   QAction* WatchFileItem;
   QAction* StopWatchingItem;
+  QAction* N4;
+  QAction* ExportPatchItem;
+  QAction* ApplyPatchLeftItem;
+  QAction* ApplyPatchRightItem;
   QAction* N2;
   QAction* ExitItem;
   QMenu* EditMenu;
@@ -175,6 +179,13 @@ class TMainForm : public QMainWindow {
   void FindValueItemClick();
   void DataInspectorItemClick();
 
+  // File > Export Patch... and Left/Right Apply Patch... (main_form_patches.cpp):
+  // the patch from the left pane to the right one, in the format of the save
+  // dialog's filter; a patch applied to a pane as one edit.
+  void ExportPatchItemClick();
+  void ApplyPatchLeftItemClick();
+  void ApplyPatchRightItemClick();
+
   // Files from the command line and from drops (main_form_panes.cpp).
   // Opens a named file into a pane as a confirmed Open does: the command
   // line and dropped files. An error shows the error box; the program goes on.
@@ -216,6 +227,7 @@ class TMainForm : public QMainWindow {
   void SavePane(Pane pane);
   void ClearPane(Pane pane);
   void RunCodecCommand(Pane pane, CodecCommand command);
+  void ApplyPatchFile(Pane pane);
   // Whether the panes' unsaved edits may go: each edited one is offered for
   // saving first; false when the user cancels (or a save does not happen).
   // At exit both panes may hold the same name, so the question names the pane too.

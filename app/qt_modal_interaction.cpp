@@ -54,6 +54,25 @@ std::optional<std::string> QtModalInteraction::ChooseFileToSave(const std::strin
   return save_dialog_->Choose(QString::fromStdString(proposed));
 }
 
+std::optional<ChosenFile> QtModalInteraction::ChoosePatchToSave(const std::string& proposed) {
+  if (!patch_save_dialog_) {
+    patch_save_dialog_ = std::make_unique<FilteredFileDialog>(QFileDialog::AcceptSave, PatchSaveFilters(), 0);
+    FilteredFileDialog* dialog = patch_save_dialog_.get();
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog] { dialog->MatchExtensionToFilter(); });
+  }
+  auto chosen = patch_save_dialog_->Choose(patch_save_dialog_->NameForFilter(QString::fromStdString(proposed)));
+  if (!chosen) return std::nullopt;
+  return ChosenFile{*chosen, patch_save_dialog_->CurrentFilter()};
+}
+
+std::optional<std::string> QtModalInteraction::ChoosePatchToOpen() {
+  if (!patch_open_dialog_)
+    patch_open_dialog_ = std::make_unique<FilteredFileDialog>(QFileDialog::AcceptOpen, PatchOpenFilters(), 0);
+  auto chosen = patch_open_dialog_->Choose(last_patch_);
+  if (chosen) last_patch_ = QString::fromStdString(*chosen);
+  return chosen;
+}
+
 void QtModalInteraction::ShowMessage(const std::string& text) { ShowBox(QMessageBox::NoIcon, text); }
 
 void QtModalInteraction::ShowError(const std::string& text) { ShowBox(QMessageBox::Critical, text); }

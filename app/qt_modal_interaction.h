@@ -15,6 +15,8 @@ class QtModalInteraction : public ModalInteraction {
 
   std::optional<std::string> ChooseFileToOpen() override;
   std::optional<std::string> ChooseFileToSave(const std::string& proposed) override;
+  std::optional<ChosenFile> ChoosePatchToSave(const std::string& proposed) override;
+  std::optional<std::string> ChoosePatchToOpen() override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
   SaveChoice AskSaveChanges(const std::string& name) override;
@@ -25,6 +27,9 @@ class QtModalInteraction : public ModalInteraction {
   std::unique_ptr<FilteredFileDialog> open_dialog_;
   std::unique_ptr<FilteredFileDialog> save_dialog_;
   QString last_opened_;
+  std::unique_ptr<FilteredFileDialog> patch_save_dialog_;
+  std::unique_ptr<FilteredFileDialog> patch_open_dialog_;
+  QString last_patch_;
 };
 
 }  // namespace pkb::ui

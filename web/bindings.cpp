@@ -24,8 +24,10 @@
 #include "watch/snapshot_history.h"
 #include "web/element_answers.h"
 #include "web/js_values.h"
+#include "web/patch_answers.h"
 #include "workspace/about_text.h"
 #include "workspace/element_view.h"
+#include "workspace/pane_patches.h"
 #include "workspace/pane_texts.h"
 #include "workspace/view_rules.h"
 #include "workspace/workspace.h"
@@ -96,6 +98,22 @@ class PageWorkspace {
         });
     answer.set("bytes", bytes);
     return answer;
+  }
+  // Export Patch: {bytes, name} to download; Apply Patch: a patch the page read, applied as one edit.
+  val ExportPatch(const std::string& format) {
+    val download = val::null();
+    val answer = Run([&] {
+      download = PatchDownloadOf(workspace_, format);
+      return ViewChange{};
+    });
+    if (!download.isNull()) {
+      answer.set("bytes", download["bytes"]);
+      answer.set("name", download["name"]);
+    }
+    return answer;
+  }
+  val ApplyPatch(int pane, const val& bytes) {
+    return Run([&] { return ApplyPatchToPane(workspace_, PaneOf(pane), BufferOf(bytes), Message()); });
   }
   val Scroll(int code, int proposed) {
     return Run([&] { return workspace_.Scroll(static_cast<ScrollCode>(code), proposed); });
@@ -412,6 +430,8 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("Decode", &PageWorkspace::Decode)
       .function("Encode", &PageWorkspace::Encode)
       .function("Save", &PageWorkspace::Save)
+      .function("ExportPatch", &PageWorkspace::ExportPatch)
+      .function("ApplyPatch", &PageWorkspace::ApplyPatch)
       .function("Scroll", &PageWorkspace::Scroll)
       .function("MoveTo", &PageWorkspace::MoveTo)
       .function("JumpUp", &PageWorkspace::JumpUp)

@@ -22,6 +22,14 @@ inline constexpr int kModalResultCancel = 2;
 // The answers to "Save changes to <name>?".
 enum class SaveChoice { kSave, kDiscard, kCancel };
 
+// A file chosen in a dialog that offers several kinds of file: the path and
+// the index of the filter it was chosen under.
+struct ChosenFile {
+  std::string path;
+  int filter = 0;
+  friend bool operator==(const ChosenFile&, const ChosenFile&) = default;
+};
+
 class ModalInteraction {
  public:
   virtual ~ModalInteraction() = default;
@@ -32,6 +40,12 @@ class ModalInteraction {
   // The save dialog, proposing `proposed` (may be empty): the chosen path, or
   // nothing when cancelled. An existing file is replaced without a question.
   virtual std::optional<std::string> ChooseFileToSave(const std::string& proposed) = 0;
+  // The dialogs of the patch commands, apart from the panes' so that each
+  // keeps its own last name and filter: the save dialog of Export Patch, one
+  // filter per patch format, proposing `proposed` with the extension of its
+  // current filter; the open dialog of Apply Patch. Nothing when cancelled.
+  virtual std::optional<ChosenFile> ChoosePatchToSave(const std::string& proposed) = 0;
+  virtual std::optional<std::string> ChoosePatchToOpen() = 0;
   // The message box: the text, no icon, one OK button.
   virtual void ShowMessage(const std::string& text) = 0;
   // The error box: an error icon, the text, one OK button.

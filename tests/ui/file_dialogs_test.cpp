@@ -162,6 +162,47 @@ TEST_F(RealDialogs, SaveDialogProposesTheNameAndReplacesWithoutAQuestion) {
   EXPECT_EQ(proposed, "PARK.SV4DECODED");
 }
 
+TEST_F(RealDialogs, PatchSaveDialogOffersTheFormatsAndTheNameFollowsTheFilter) {
+  QtModalInteraction modal;
+  const std::string proposed = folder.File("B.SV4DECODED.bps");
+  std::vector<std::string> shown;
+  std::vector<std::string> names;
+  const auto name_of = [](QFileDialog& files) {
+    return files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().toStdString();
+  };
+  WhenShown([&](QDialog& dialog) {
+    auto& files = static_cast<QFileDialog&>(dialog);
+    for (const QString& filter : files.nameFilters()) shown.push_back(filter.toStdString());
+    names.push_back(name_of(files));
+    ChooseFilter(files, 1);
+    names.push_back(name_of(files));
+    dialog.accept();
+  });
+  EXPECT_EQ(modal.ChoosePatchToSave(proposed), (ChosenFile{folder.File("B.SV4DECODED.ips"), 1}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"BPS Patch (*.bps)", "IPS Patch (*.ips)", "Text Patch (*.txt)"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"B.SV4DECODED.bps", "B.SV4DECODED.ips"}));
+  // The filter stays chosen, and the next proposal takes its extension.
+  WhenShown([&](QDialog& dialog) {
+    names.push_back(name_of(static_cast<QFileDialog&>(dialog)));
+    dialog.reject();
+  });
+  EXPECT_EQ(modal.ChoosePatchToSave(proposed), std::nullopt);
+  EXPECT_EQ(names.back(), "B.SV4DECODED.ips");
+}
+
+TEST_F(RealDialogs, PatchOpenDialogListsThePatchesOfEveryFormat) {
+  for (const char* name : {"a.bps", "B.IPS", "c.txt", "PARK.SV4", "notes.doc"}) folder.Write(name, {1});
+  FilteredFileDialog dialog(QFileDialog::AcceptOpen, PatchOpenFilters(), 0);
+  dialog.setDirectory(QString::fromStdString(folder.path().string()));
+  std::set<std::string> listed;
+  WhenShown([&](QDialog&) {
+    listed = Listed(dialog);
+    dialog.reject();
+  });
+  EXPECT_EQ(dialog.Choose(QString()), std::nullopt);
+  EXPECT_EQ(listed, (std::set<std::string>{"a.bps", "B.IPS", "c.txt"}));
+}
+
 TEST_F(RealDialogs, AboutBoxOpensWithOkFocusedAndCloses) {
   TAboutBox about;
   EXPECT_EQ(about.windowTitle(), "About");

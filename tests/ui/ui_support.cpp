@@ -49,6 +49,15 @@ std::optional<std::string> ScriptedModal::ChooseFileToSave(const std::string& pr
   return Next<std::optional<std::string>>(save_answers, "save dialog", std::nullopt);
 }
 
+std::optional<ChosenFile> ScriptedModal::ChoosePatchToSave(const std::string& proposed) {
+  proposed_patch_names.push_back(proposed);
+  return Next<std::optional<ChosenFile>>(patch_save_answers, "patch save dialog", std::nullopt);
+}
+
+std::optional<std::string> ScriptedModal::ChoosePatchToOpen() {
+  return Next<std::optional<std::string>>(patch_open_answers, "patch open dialog", std::nullopt);
+}
+
 void ScriptedModal::ShowMessage(const std::string& text) {
   messages.push_back(text);
   if (on_message) on_message(text);

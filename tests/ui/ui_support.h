@@ -45,8 +45,11 @@ class ScriptedModal : public ModalInteraction {
   std::deque<std::optional<std::string>> save_answers;
   std::deque<std::function<int(QDialog&)>> modal_answers;
   std::deque<SaveChoice> save_choices;
+  std::deque<std::optional<ChosenFile>> patch_save_answers;
+  std::deque<std::optional<std::string>> patch_open_answers;
 
   std::vector<std::string> proposed_save_names;
+  std::vector<std::string> proposed_patch_names;
   std::vector<std::string> messages;
   std::vector<std::string> errors;
   std::vector<std::string> shown_dialogs;  // object names
@@ -56,6 +59,8 @@ class ScriptedModal : public ModalInteraction {
 
   std::optional<std::string> ChooseFileToOpen() override;
   std::optional<std::string> ChooseFileToSave(const std::string& proposed) override;
+  std::optional<ChosenFile> ChoosePatchToSave(const std::string& proposed) override;
+  std::optional<std::string> ChoosePatchToOpen() override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override { errors.push_back(text); }
   SaveChoice AskSaveChanges(const std::string& name) override;

@@ -1,8 +1,8 @@
 // The page: forwards every input to the Workspace in the worker and paints
 // what it answers. It decides no rule of its own; it only keeps the order of
 // the user's input and the state of the controls between answers. Its
-// map-element table (elements.js) and its grids and scroll bar (grids.js)
-// follow it in the one module the bundler makes.
+// map-element table (elements.js), its grids and scroll bar (grids.js) and
+// its patch commands (patches.js) follow it in the one module the bundler makes.
 const $ = (id) => document.getElementById(id);
 const kRows = 16;
 const kColumns = 16;
@@ -255,10 +255,13 @@ $("FileInput").onchange = queued(async () => {
 
 async function savePane(pane) {
   const result = await run("Save", pane);
-  if (!result.bytes) return;
+  if (result.bytes) download(result.bytes, shown.panes[pane].name);
+}
+
+function download(bytes, name) {
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([result.bytes]));
-  link.download = shown.panes[pane].name;
+  link.href = URL.createObjectURL(new Blob([bytes]));
+  link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
 }
