@@ -87,8 +87,7 @@ TEST(DecodePane, FollowsThePacketRules) {
 // then a trailer that does not check.
 TEST(DecodePane, TellsWhatWasWrongWithThePackedFile) {
   const Bytes example = {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0x9C, 0x16, 0x47, 0x01};
-  Bytes mismatch = example;
-  mismatch.back() = 0x00;
+  const Bytes mismatch = {0x01, 0x41, 0x42, 0xFF, 0x43, 0x00, 0x44, 0x9C, 0x16, 0x47, 0x00};  // the trailer's last byte
   struct Case {
     const char* what;
     Bytes packed;
