@@ -268,6 +268,7 @@ void TMainForm::CreateMenu() {
   MapElementsItem = MenuItem(ToolsItem, "MapElementsItem", "Map Elements...",
                              {.hint = "The map elements of a pane as named fields, to read and edit"});
   ValueChangesItem = MenuItem(ToolsItem, "ValueChangesItem", "Value Changes...");
+  LabelsItem = MenuItem(ToolsItem, "LabelsItem", "Labels...", {.hint = "Names, types and values of the bytes"});
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
   About1 = MenuItem(Help1, "About1", "&About...");
@@ -294,6 +295,7 @@ void TMainForm::CreateToolWindows() {
                    .may_discard_edits = [this] { return MayDiscardEdits({Pane::kLeft, Pane::kRight}); },
                    .show = [this](const ViewChange& change) { ShowChange(change); },
                    .select_right_cell = [this] { RightStringGrid->SetCurrentCell(workspace_.SelectedCell()); }});
+  CreateLabelsWindow();
 }
 
 void TMainForm::BindHandlers() {
@@ -337,6 +339,7 @@ void TMainForm::BindHandlers() {
   EditRightFileName->installEventFilter(this);
   HexViewScrollBar->SetMarks(&marks_);
   Bind(MapElementsItem, &QAction::triggered, &TMainForm::MapElementsItemClick);
+  Bind(LabelsItem, &QAction::triggered, &TMainForm::LabelsItemClick);
 
   const auto draw = [this](StringGrid* grid, auto handler) {
     grid->SetDrawCell([this, handler](int column, int row, const CellRect& rect, QPainter& canvas) {

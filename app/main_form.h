@@ -35,6 +35,7 @@ class TAboutBox;
 class TMapCompareDlg;
 class TMapElementsWindow;
 class TGoToDlg;
+class TLabelsWindow;
 class TMapInspectionReportDlg;
 class TSearchDlg;
 class WatchTools;
@@ -106,6 +107,7 @@ class TMainForm : public QMainWindow {
   QAction* FindPreviousItem;
   QAction* MapElementsItem;
   QAction* ValueChangesItem;
+  QAction* LabelsItem;
   QMenu* Help1;
   QAction* About1;
 
@@ -177,6 +179,10 @@ class TMainForm : public QMainWindow {
   // Whether the place takes files.
   [[nodiscard]] bool TakesDropAt(QPoint at) const;
   void FilesDropped(QPoint at, const std::vector<std::string>& files);
+  // The labels at start (main_form_labels.cpp): the last file of each kind,
+  // then `labels_file` (an error box when it cannot be read); from then on
+  // each file opened or saved is the one to open next time.
+  void StartLabels(const std::optional<std::string>& labels_file);
   // Compares the panes afresh for the scroll bar's difference marks.
   void RecomputeMarks();
 
@@ -248,6 +254,13 @@ class TMainForm : public QMainWindow {
   void ShowElementChange(Pane pane, const ViewChange& change);
   void FollowMapElements();
   void MapElementBytesChanged();
+  // Tools > Labels... (main_form_labels.cpp): the labels window, told when bytes change.
+  void CreateLabelsWindow();
+  void LabelsItemClick();
+  void LabelsBytesChanged();
+  // The mark of a labelled byte in a data cell, and the tooltip's line naming its leaf.
+  void DrawLabelledMark(const StringGrid& grid, std::int64_t address, const CellRect& rect, QPainter& painter) const;
+  [[nodiscard]] std::string LabelledTooltip(std::int64_t address) const;
   // A column-number or address cell: a raised frame around `text`.
   void DrawRaisedCell(const CellRect& rect, const std::string& text, const QFont& number_font, QPainter& canvas) const;
   // The one size of a column's numbers: the one the widest of `texts` needs.
@@ -279,6 +292,7 @@ class TMainForm : public QMainWindow {
   TMapCompareDlg* MapCompareDlg = nullptr;
   TMapElementsWindow* MapElementsWindow = nullptr;
   WatchTools* watch_tools_ = nullptr;  // File > Watch File...: the Snapshots and Value Changes windows
+  TLabelsWindow* LabelsWindow = nullptr;  // Tools > Labels...
   DifferenceMarks marks_;
   bool placed_ = false;
 };

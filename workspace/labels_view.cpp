@@ -20,8 +20,7 @@ struct LabelsView::Loaded {
       const LabelShape& shape = layout.LabelShapeAt(label);
       places.push_back({shape.label->at, shape.label->at + shape.element_size * shape.count, label});
     }
-    std::stable_sort(places.begin(), places.end(),
-                     [](const Place& a, const Place& b) { return a.first < b.first; });
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.first < b.first; });
     reach.reserve(count);
     std::int64_t furthest = 0;
     for (const Place& place : places) reach.push_back(furthest = std::max(furthest, place.end));
@@ -41,9 +40,7 @@ struct LabelsView::Loaded {
 
 namespace {
 
-ImageBytes BytesOf(const ByteBuffer& buffer) {
-  return {buffer.data(), static_cast<std::size_t>(buffer.size())};
-}
+ImageBytes BytesOf(const ByteBuffer& buffer) { return {buffer.data(), static_cast<std::size_t>(buffer.size())}; }
 
 // "u16", "u8 bits 3-5", "text 32".
 std::string TypeText(const Label& label) {

@@ -137,7 +137,8 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"FindNextItem", "Find Next", true},
         {"FindPreviousItem", "Find Previous", true},
         {"MapElementsItem", "Map Elements...", true},
-        {"ValueChangesItem", "Value Changes...", true}}},
+        {"ValueChangesItem", "Value Changes...", true},
+        {"LabelsItem", "Labels...", true}}},
       {"&Help", {{"About1", "&About...", true}}},
   };
   const QList<QAction*> bar = form.menuBar()->actions();

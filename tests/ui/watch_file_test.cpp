@@ -64,7 +64,8 @@ TEST_F(WatchFile, TheItemsSitInTheFileAndToolsMenus) {
   EXPECT_EQ(form.WatchFileItem->text().toStdString(), "Watch File...");
   EXPECT_EQ(form.StopWatchingItem->text().toStdString(), "Stop Watching");
   EXPECT_FALSE(IsEnabled("StopWatchingItem"));
-  EXPECT_EQ(form.ToolsItem->actions().back(), form.ValueChangesItem);
+  const QList<QAction*> items = form.ToolsItem->actions();
+  EXPECT_EQ(items.indexOf(form.ValueChangesItem), items.indexOf(form.MapElementsItem) + 1);
   EXPECT_EQ(form.ValueChangesItem->text().toStdString(), "Value Changes...");
 }
 

@@ -93,7 +93,8 @@ TEST_F(LabelsViewTest, LabelsStayWithTheirKindAndAFileWithoutOneTakesTheShownKin
   EXPECT_EQ(view.RowCount(), 0);
   EXPECT_EQ(view.LeafTooltip(0x10), "");
 
-  const LabelsLoad load = view.Open(R"({"pkbrle-labels": 1, "labels": [{"name": "x", "at": 1, "type": "u8"}]})", "t.json");
+  const LabelsLoad load =
+      view.Open(R"({"pkbrle-labels": 1, "labels": [{"name": "x", "at": 1, "type": "u8"}]})", "t.json");
   ASSERT_EQ(load.kind, PackedKind::kTrackDesign);
   EXPECT_EQ(view.RowCount(), 1);
   workspace.Load(Pane::kLeft, BufferOf(Image(1)), "OTHER.SV4");
@@ -161,7 +162,8 @@ TEST_F(LabelsViewTest, LabelsAreAddedFromACellACandidateOrAnElementChangedAndRem
 }
 
 TEST_F(LabelsViewTest, OpenMergeAndSaveGoThroughTheLabelsFilesText) {
-  const LabelsLoad bad = view.Open("{\"pkbrle-labels\": 1,\n \"labels\": [{\"name\": \"x\", \"type\": \"u7\", \"at\": 0}]}", "");
+  const LabelsLoad bad =
+      view.Open("{\"pkbrle-labels\": 1,\n \"labels\": [{\"name\": \"x\", \"type\": \"u7\", \"at\": 0}]}", "");
   EXPECT_EQ(bad.fault.rfind("line 2: ", 0), 0U) << bad.fault;
   EXPECT_EQ(view.RowCount(), 10);  // a bad file changes nothing
 
