@@ -17,6 +17,7 @@
 #include "hexview/difference_marks.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/string_grid.h"
+#include "workspace/labels_view.h"
 #include "workspace/view_rules.h"
 #include "workspace/workspace.h"
 
@@ -256,6 +257,8 @@ class TMainForm : public QMainWindow {
   void MapElementBytesChanged();
   // Tools > Labels... (main_form_labels.cpp): the labels window, told when bytes change.
   void CreateLabelsWindow();
+  // The "Add Label..." item of a list's context menu: the form filled with `draft`'s label.
+  void OfferLabelFrom(QWidget& list, const std::function<std::optional<LabelDraft>()>& draft);
   void LabelsItemClick();
   void LabelsBytesChanged();
   // The mark of a labelled byte in a data cell, and the tooltip's line naming its leaf.

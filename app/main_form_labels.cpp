@@ -3,13 +3,18 @@
 // question); the grids mark the labelled bytes and their tooltips name the
 // leaf, both only while labels of the open file's kind are loaded. The last
 // labels file of each kind is opened again at start.
+#include <QAction>
 #include <QPainter>
 #include <QSettings>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <filesystem>
 
 #include "app/labels_window.h"
 #include "app/main_form.h"
+#include "app/watch_tools.h"
 #include "hexview/page_model.h"
+#include "mapcheck/map_compare_dialog.h"
 #include "widgets/modal_interaction.h"
 #include "widgets/placement.h"
 
@@ -28,6 +33,19 @@ QSettings ProgramSettings() { return QSettings(QStringLiteral("pkbrle"), QString
 
 }  // namespace
 
+void TMainForm::OfferLabelFrom(QWidget& list, const std::function<std::optional<LabelDraft>()>& draft) {
+  auto* item = new QAction(QStringLiteral("Add Label..."), &list);
+  item->setObjectName(QStringLiteral("AddLabelItem"));
+  list.setContextMenuPolicy(Qt::ActionsContextMenu);
+  list.addAction(item);
+  connect(item, &QAction::triggered, this, [this, draft] {
+    const std::optional<LabelDraft> label = draft();
+    if (!label) return;
+    LabelsItemClick();
+    LabelsWindow->FillForm(*label);
+  });
+}
+
 void TMainForm::CreateLabelsWindow() {
   LabelsWindow = new TLabelsWindow(
       workspace_,
@@ -40,6 +58,18 @@ void TMainForm::CreateLabelsWindow() {
            },
        .remember = {}},
       this);
+  // A Value Changes candidate or a Compare Map Elements row, named through the labels window's form.
+  QTreeWidget& candidates = *watch_tools_->CandidateList;
+  OfferLabelFrom(candidates, [this, &candidates]() -> std::optional<LabelDraft> {
+    const QTreeWidgetItem* item = candidates.currentItem();
+    if (!item) return std::nullopt;
+    return LabelsView::DraftFromCandidate(item->data(0, Qt::UserRole).toLongLong(), watch_tools_->Search().type());
+  });
+  OfferLabelFrom(*MapCompareDlg->ElementList, [this]() -> std::optional<LabelDraft> {
+    const ElementDifference* element = MapCompareDlg->ElementOfRow(MapCompareDlg->ElementList->currentIndex().row());
+    if (!element) return std::nullopt;
+    return LabelsView::DraftFromElement(*element);
+  });
 }
 
 void TMainForm::LabelsItemClick() {

@@ -13,8 +13,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <QTreeView>
 
 #include "app/command_line.h"
+#include "mapcheck/map_compare_dialog.h"
 #include "support/bytes.h"
 #include "view_support.h"
 
@@ -153,6 +155,35 @@ TEST_F(LabelsWindow, LabelsFilesAreSavedOpenedAndRefusedWithTheirLine) {
   OpenBytes(Pane::kLeft, "RIDE.TD4DECODED", Park());
   EXPECT_EQ(Table().rowCount(), 0);
   EXPECT_EQ(CellBottom(1, 1), kYellow);
+}
+
+TEST_F(LabelsWindow, ACompareMapElementsRowBecomesALabelThroughItsContextMenu) {
+  // Four path elements; the right pane's third has other bytes.
+  Bytes left(16, 0);
+  for (int i = 0; i < 4; ++i) left.insert(left.end(), {0x04, 0, static_cast<unsigned char>(i), 0, 0, 0, 0, 0});
+  Bytes right = left;
+  right[16 + 2 * 8 + 4] = 0x77;
+  OpenBytes(Pane::kLeft, "OLD.SV4DECODED", left);
+  OpenBytes(Pane::kRight, "NEW.SV4DECODED", right);
+  Click("CompareMapElementsItem");
+  auto* report = form.findChild<TMapCompareDlg*>(QStringLiteral("MapCompareDlg"));
+  ASSERT_NE(report, nullptr);
+  report->ElementList->setCurrentIndex(report->ElementList->model()->index(0, 0));
+  auto* add = report->ElementList->findChild<QAction*>(QStringLiteral("AddLabelItem"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->text(), QStringLiteral("Add Label..."));
+  window->hide();
+  add->trigger();
+  report->close();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->NameEdit->text(), QStringLiteral("element_000020"));
+  EXPECT_EQ(window->TypeEdit->text(), QStringLiteral("bytes"));
+  EXPECT_EQ(window->SizeEdit->text(), QStringLiteral("8"));
+  EXPECT_EQ(window->CommentEdit->text(), QStringLiteral("path"));
+  window->AddButton->click();
+  ASSERT_EQ(Table().rowCount(), 1);
+  EXPECT_EQ(TableText(0, kLabelLeft), "0400020000000000");
+  EXPECT_EQ(TableText(0, kLabelRight), "0400020077000000");
 }
 
 TEST(LabelsCommandLine, LabelsNameTheFileToOpen) {
