@@ -294,8 +294,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TGoToDlg> GoToDlg;
   TMapCompareDlg* MapCompareDlg = nullptr;
   TMapElementsWindow* MapElementsWindow = nullptr;
+  TLabelsWindow* LabelsWindow = nullptr;
   WatchTools* watch_tools_ = nullptr;  // File > Watch File...: the Snapshots and Value Changes windows
-  TLabelsWindow* LabelsWindow = nullptr;  // Tools > Labels...
   DifferenceMarks marks_;
   bool placed_ = false;
 };
