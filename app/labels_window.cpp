@@ -21,7 +21,7 @@ namespace pkb::ui {
 namespace {
 
 const QColor kYellow(255, 255, 0);  // as the grids mark differing bytes
-constexpr int kWindowWidth = 760;
+constexpr int kWindowWidth = 680;
 constexpr int kWindowHeight = 520;
 const char* const kColumnTitles[kLabelsColumns] = {"Name", "Offset", "Type", "Left", "Right", "Comment"};
 const QString kLabelsFilter = QStringLiteral("Labels files (*.json);;All files (*)");
@@ -159,7 +159,7 @@ void TLabelsWindow::CreateControls() {
   LabelTable->verticalHeader()->setDefaultSectionSize(LabelTable->fontMetrics().height() + 6);
   LabelTable->horizontalHeader()->setStretchLastSection(true);
   for (const auto& [column, width] :
-       {std::pair{kLabelName, 160}, {kLabelOffset, 70}, {kLabelType, 90}, {kLabelLeft, 120}, {kLabelRight, 120}})
+       {std::pair{kLabelName, 130}, {kLabelOffset, 60}, {kLabelType, 80}, {kLabelLeft, 110}, {kLabelRight, 110}})
     LabelTable->setColumnWidth(column, width);
   NameEdit = Named(new QLineEdit(this), "NameEdit");
   OffsetEdit = Named(new QLineEdit(this), "OffsetEdit");
