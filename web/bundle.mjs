@@ -15,6 +15,6 @@ const worker = readFileSync(factoryPath, "utf8") + "\n" + read("worker.js");
 const html = read("index.html")
   .replace("/*STYLE*/", () => read("page.css"))
   .replace("/*WORKER*/", () => inline(worker))
-  // One module: the page's script and, after it, its table and its grids.
-  .replace("/*PAGE*/", () => inline(["page.js", "elements.js", "grids.js"].map(read).join("\n")));
+  // One module: the page's script and, after it, its table, its labels panel and its grids.
+  .replace("/*PAGE*/", () => inline(["page.js", "elements.js", "labels.js", "grids.js"].map(read).join("\n")));
 writeFileSync(outputPath, html);
