@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +38,9 @@ Widget* Named(Widget* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
 }
+
+// Where a file named on the command line is, wherever the program starts next time.
+std::string FullPath(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadText(const std::string& path) {
@@ -225,7 +229,7 @@ void TLabelsWindow::LabelsChanged(const std::string& message) {
 }
 
 void TLabelsWindow::Remember(const std::string& path) {
-  if (window_.remember && !path.empty()) window_.remember(view_.ShownKind(), path);
+  if (window_.remember && !path.empty()) window_.remember(view_.ShownKind(), FullPath(path));
 }
 
 bool TLabelsWindow::OpenLabelsFile(const std::string& path) {
@@ -239,7 +243,7 @@ bool TLabelsWindow::OpenLabelsFile(const std::string& path) {
     ShowStatus(path + ": " + load.fault);
     return false;
   }
-  if (window_.remember) window_.remember(*load.kind, path);
+  if (window_.remember) window_.remember(*load.kind, FullPath(path));
   LabelsChanged(std::string("Labels for ") + std::string(KindName(*load.kind)) + " files: " + path);
   return true;
 }
