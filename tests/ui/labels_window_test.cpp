@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "app/command_line.h"
 #include "mapcheck/map_compare_dialog.h"
@@ -184,6 +185,26 @@ TEST_F(LabelsWindow, ACompareMapElementsRowBecomesALabelThroughItsContextMenu) {
   ASSERT_EQ(Table().rowCount(), 1);
   EXPECT_EQ(TableText(0, kLabelLeft), "0400020000000000");
   EXPECT_EQ(TableText(0, kLabelRight), "0400020077000000");
+}
+
+TEST_F(LabelsWindow, AValueChangesCandidateBecomesALabelThroughItsContextMenu) {
+  auto* candidates = form.findChild<QTreeWidget*>(QStringLiteral("CandidateList"));
+  ASSERT_NE(candidates, nullptr);
+  auto* add = candidates->findChild<QAction*>(QStringLiteral("AddLabelItem"));
+  ASSERT_NE(add, nullptr);
+  add->trigger();  // no candidate chosen: nothing
+  EXPECT_EQ(window->NameEdit->text(), QString());
+  // A candidate row as the search lists it: its offset kept with the item; the search's type is u8.
+  auto* item = new QTreeWidgetItem(candidates, {QStringLiteral("000012")});
+  item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(0x12));
+  candidates->setCurrentItem(item);
+  add->trigger();
+  EXPECT_EQ(window->NameEdit->text(), QStringLiteral("value_000012"));
+  EXPECT_EQ(window->OffsetEdit->text(), QStringLiteral("0x12"));
+  EXPECT_EQ(window->TypeEdit->text(), QStringLiteral("u8"));
+  window->AddButton->click();
+  ASSERT_EQ(Table().rowCount(), 1);
+  EXPECT_EQ(TableText(0, kLabelLeft), "0");
 }
 
 TEST(LabelsCommandLine, LabelsNameTheFileToOpen) {
