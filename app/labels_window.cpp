@@ -84,8 +84,10 @@ class LabelsModel : public QAbstractTableModel {
     const LabelRow& row = RowAt(index.row());
     switch (role) {
       case Qt::DisplayRole:
-      case Qt::EditRole:
         return QText(row.cells[static_cast<std::size_t>(index.column())]);
+      case Qt::EditRole:
+        return IsValueColumn(index.column()) ? QText(row.typed[index.column() == kLabelLeft ? 0 : 1])
+                                             : QText(row.cells[static_cast<std::size_t>(index.column())]);
       case Qt::BackgroundRole:
         return row.differing && IsValueColumn(index.column()) ? QVariant(kYellow) : QVariant();
       default:
@@ -372,7 +374,7 @@ bool TLabelsWindow::WriteValue(std::int64_t row, Pane pane, const std::string& t
   const LabelWrite written = view_.Write(row, pane, typed);
   if (!written.written) {
     ShowStatus(written.refused);
-    return false;
+    return written.refused.empty();
   }
   ShowStatus({});
   if (window_.show_change) window_.show_change(pane, written.change);

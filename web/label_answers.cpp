@@ -56,6 +56,7 @@ val Rows(const LabelsView& view, std::int64_t first, int count) {
     val shown = val::object();
     shown.set("cells", Strings(cells.cells));
     shown.set("differing", cells.differing);
+    shown.set("typed", Strings(cells.typed));
     rows.call<void>("push", shown);
   }
   return rows;

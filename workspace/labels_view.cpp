@@ -4,6 +4,7 @@
 
 #include "base/hex_text.h"
 #include "hexview/page_model.h"
+#include "labels/json_text.h"
 #include "labels/leaf_values.h"
 #include "mapcheck/map_element.h"
 #include "mapcheck/map_walk.h"
@@ -53,6 +54,21 @@ std::string TypeText(const Label& label) {
 std::string ValueText(const Leaf& leaf, const LeafValue& value) {
   std::string text;
   AppendLeafText(text, leaf, value);
+  return text;
+}
+
+// What PlanLeafWrite reads back as the value: an enum's name, a text as it
+// stands, the rest as shown; nothing past the end.
+std::string TypedText(const Leaf& leaf, const LeafValue& value) {
+  std::string text;
+  if (!value.present) return text;
+  if (leaf.shape->kind == LeafKind::kText) {
+    AppendLatin1AsUtf8(text, value.bytes);
+  } else if (const EnumName* name = EnumNameOf(leaf.label(), value.pattern)) {
+    text = name->name;
+  } else {
+    AppendLeafText(text, leaf, value);
+  }
   return text;
 }
 
@@ -146,6 +162,7 @@ LabelRow LabelsView::Row(std::int64_t row) const {
   cells.cells[kLabelRight] = ValueText(leaf, right);
   cells.cells[kLabelComment] = leaf.label().comment;
   cells.differing = !(left == right);
+  cells.typed = {TypedText(leaf, left), TypedText(leaf, right)};
   return cells;
 }
 
@@ -241,7 +258,11 @@ void LabelsView::Remove(std::int64_t row) {
 
 LabelWrite LabelsView::Write(std::int64_t row, Pane pane, std::string_view typed) {
   if (row < 0 || row >= RowCount()) return {};
-  const PlannedEdit planned = PlanLeafWrite(Shown()->layout.LeafAt(row), typed, BytesOf(workspace_.Stream(pane)));
+  const Leaf leaf = Shown()->layout.LeafAt(row);
+  const ImageBytes image = BytesOf(workspace_.Stream(pane));
+  // A value the leaf holds already writes nothing: a text keeps the bytes after its NUL.
+  if (LeafHolds(leaf, typed, image).holds.value_or(false)) return {};
+  const PlannedEdit planned = PlanLeafWrite(leaf, typed, image);
   if (!planned.edit) return {false, {}, planned.fault};
   return {true, workspace_.ReplaceBytes(pane, planned.edit->offset, planned.edit->bytes), {}};
 }

@@ -28,6 +28,8 @@ enum LabelsColumn { kLabelName, kLabelOffset, kLabelType, kLabelLeft, kLabelRigh
 struct LabelRow {
   std::array<std::string, kLabelsColumns> cells;
   bool differing = false;  // yellow: the two panes hold different values
+  // Each pane's value as it is typed to write it ("cloudy", a text unquoted), for an editor to start from.
+  std::array<std::string, 2> typed;
 };
 
 // What the fields of the label form hold: a label to add or the one to change.
@@ -101,7 +103,8 @@ class LabelsView {
   std::string Change(std::int64_t row, const LabelDraft& draft);
   void Remove(std::int64_t row);
 
-  // `typed` written to the row's leaf in `pane`: one edit, which one Undo takes back.
+  // `typed` written to the row's leaf in `pane`: one edit, which one Undo takes
+  // back. A value the leaf holds already writes nothing and is no refusal.
   LabelWrite Write(std::int64_t row, Pane pane, std::string_view typed);
 
  private:

@@ -67,6 +67,29 @@ TEST_F(LabelsViewTest, ARowShowsTheLeafInBothPanesYellowWhereTheyDiffer) {
   EXPECT_TRUE(view.Row(kBlock).differing);
 }
 
+TEST_F(LabelsViewTest, TheValueARowOffersForTypingIsOneTheLeafHoldsAndWritesNothing) {
+  const std::string labels = R"({"pkbrle-labels": 1, "labels": [
+    {"name": "park", "at": 0, "type": "text", "size": 8},
+    {"name": "weather", "at": 8, "type": "u8", "enum": {"2": "rain"}},
+    {"name": "odd", "at": 9, "type": "u8", "enum": {"2": "rain"}},
+    {"name": "tag", "at": 10, "type": "bytes", "size": 2}]})";
+  Bytes image{'S', 0xE9, 't', 0, 'x', 0, 0, 0, 2, 7, 0xAB, 0x01};
+  workspace.Load(Pane::kLeft, BufferOf(image), "PARK.SV4");
+  ASSERT_EQ(view.Open(labels, "").fault, "");
+  const std::string texts[] = {"S\xC3\xA9t", "rain", "7", "AB01"};
+  for (std::int64_t row = 0; row < 4; ++row) {
+    const std::string typed = view.Row(row).typed[0];
+    EXPECT_EQ(typed, texts[row]) << row;
+    const LabelWrite again = view.Write(row, Pane::kLeft, typed);
+    EXPECT_FALSE(again.written) << row;
+    EXPECT_EQ(again.refused, "") << row;
+  }
+  // The text's bytes after its NUL stay too.
+  EXPECT_EQ(testing::BytesOf(workspace.Stream(Pane::kLeft)), image);
+  EXPECT_FALSE(workspace.CanUndo());
+  EXPECT_EQ(view.Row(0).typed[1], "");  // past the end of the empty right pane
+}
+
 TEST_F(LabelsViewTest, TheLeafUnderEachByteIsTheOneThatStartsLastAsAPlainLoopFindsIt) {
   const LeafLayout layout(testing::LabelsOf(kLabels));
   for (std::int64_t offset = 0; offset < 0x48; ++offset) {

@@ -39,7 +39,7 @@ async function paintLabelRows() {
 }
 
 // A text per column; the panes' values are inputs, a value typed there written when it changes.
-function labelRow({ cells, differing }, number) {
+function labelRow({ cells, differing, typed }, number) {
   const tr = document.createElement("tr");
   tr.dataset.row = number;
   tr.classList.toggle("chosen", number === labels.chosen);
@@ -47,7 +47,7 @@ function labelRow({ cells, differing }, number) {
     const td = document.createElement("td");
     td.title = text;
     if (column === 3 || column === 4) {
-      const value = Object.assign(document.createElement("input"), { value: text });
+      const value = Object.assign(document.createElement("input"), { value: typed[column - 3] });
       value.setAttribute("aria-label", `${cells[0]} ${column === 3 ? "left" : "right"}`);
       value.onchange = queued(() => writeLabel(number, column - 3, value.value));
       td.classList.toggle("y", differing);
