@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -205,6 +206,30 @@ TEST_F(LabelsWindow, AValueChangesCandidateBecomesALabelThroughItsContextMenu) {
   window->AddButton->click();
   ASSERT_EQ(Table().rowCount(), 1);
   EXPECT_EQ(TableText(0, kLabelLeft), "0");
+}
+
+TEST_F(LabelsWindow, AtStartTheLastFileOfEachKindOpensAgainAndANamedOneAfterIt) {
+  // The program's settings in the test's folder: the user's own are never touched.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.File("settings")));
+  const std::string text =
+      R"({"pkbrle-labels": 1, "kind": "sv4", "labels": [{"name": "cash", "at": 16, "type": "u16"}]})";
+  const std::string kept = folder.Write("kept.json", Bytes(text.begin(), text.end()));
+  QSettings(QStringLiteral("pkbrle"), QStringLiteral("pkbrle"))
+      .setValue(QStringLiteral("labels/sv4"), QString::fromStdString(kept));
+  form.StartLabels(std::nullopt);
+  ASSERT_EQ(Table().rowCount(), 1);
+  EXPECT_EQ(TableText(0, kLabelLeft), "50000");
+
+  // A file named at start: an error box when it cannot be read, the one remembered when it can.
+  form.StartLabels(folder.File("missing.json"));
+  ASSERT_EQ(modal.errors.size(), 1U);
+  EXPECT_NE(modal.errors[0].find("missing.json"), std::string::npos) << modal.errors[0];
+  const std::string named = folder.Write("named.json", Bytes(text.begin(), text.end()));
+  form.StartLabels(named);
+  EXPECT_EQ(
+      QSettings(QStringLiteral("pkbrle"), QStringLiteral("pkbrle")).value(QStringLiteral("labels/sv4")).toString(),
+      QString::fromStdString(named));
+  EXPECT_EQ(modal.errors.size(), 1U);
 }
 
 TEST(LabelsCommandLine, LabelsNameTheFileToOpen) {
