@@ -188,13 +188,16 @@ void TLabelsWindow::CreateControls() {
                                                        {"&Type:", TypeEdit},
                                                        {"Si&ze:", SizeEdit},
                                                        {"Co&mment:", CommentEdit}};
-  int column = 0;
-  for (const auto& [caption, edit] : fields) {
+  // Name, offset, type and size in one row; the comment below them, across the row.
+  constexpr int kFieldsInRow = 4;
+  for (int field = 0; field < static_cast<int>(std::size(fields)); ++field) {
+    const auto& [caption, edit] = fields[field];
     auto* label = new QLabel(QString::fromLatin1(caption), this);
     label->setBuddy(edit);
-    form->addWidget(label, column < 8 ? 0 : 1, column < 8 ? column : 0);
-    form->addWidget(edit, column < 8 ? 0 : 1, column < 8 ? column + 1 : 1, 1, column < 8 ? 1 : 7);
-    column += 2;
+    const int row = field / kFieldsInRow;
+    const int column = 2 * (field % kFieldsInRow);
+    form->addWidget(label, row, column);
+    form->addWidget(edit, row, column + 1, 1, row == 0 ? 1 : 2 * kFieldsInRow - 1);
   }
   auto* commands = new QHBoxLayout;
   for (QPushButton* button : {FromCellButton, AddButton, ChangeButton, RemoveButton}) commands->addWidget(button);
