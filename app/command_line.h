@@ -1,6 +1,7 @@
-// The window program's command line: pkbrle [--help | --version] [LEFT [RIGHT]].
+// The window program's command line: pkbrle [--help | --version] [--labels FILE] [LEFT [RIGHT]].
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,9 @@ namespace pkb::ui {
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
-  std::vector<std::string> files;  // at most two: left, then right
-  std::string error;               // for kUsageError
+  std::vector<std::string> files;                         // at most two: left, then right
+  std::string error;                                      // for kUsageError
+  std::optional<std::string> labels_file = std::nullopt;  // --labels
 };
 
 // The arguments after the program's name, the toolkit's own options taken

@@ -1,5 +1,6 @@
-// pkbrle: the window program. It keeps no settings; the command line names
-// the files to open into the left and right pane.
+// pkbrle: the window program. It keeps one setting, the labels file last
+// opened or saved for each kind of file; the command line names the files to
+// open into the left and right pane, and a labels file.
 #include <QApplication>
 #include <iostream>
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   pkb::ui::QtModalInteraction modal;
   const pkb::ui::Forms forms = pkb::ui::CreateForms(modal);
   forms.MainForm->show();
+  forms.MainForm->StartLabels(parsed.labels_file);
   for (std::size_t index = 0; index < parsed.files.size(); ++index)
     forms.MainForm->OpenFileIntoPane(pkb::kBothPanes[index], parsed.files[index]);
   return QApplication::exec();

@@ -282,6 +282,7 @@ void TMainForm::CreateMenu() {
                            {.hint = "Where either pane holds a number, or one of a range of numbers"});
   DataInspectorItem = MenuItem(ToolsItem, "DataInspectorItem", "Data Inspector...",
                                {.hint = "The selected cell read as every kind of number, in both panes"});
+  LabelsItem = MenuItem(ToolsItem, "LabelsItem", "Labels...", {.hint = "Names, types and values of the bytes"});
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
   About1 = MenuItem(Help1, "About1", "&About...");
@@ -315,6 +316,7 @@ void TMainForm::CreateToolWindows() {
         Guarded([&] { ShowChange(workspace_.ReplaceBytes(pane, address, bytes)); });
       },
       this);
+  CreateLabelsWindow();
 }
 
 void TMainForm::BindHandlers() {
@@ -363,6 +365,7 @@ void TMainForm::BindHandlers() {
   EditRightFileName->installEventFilter(this);
   HexViewScrollBar->SetMarks(&marks_);
   Bind(MapElementsItem, &QAction::triggered, &TMainForm::MapElementsItemClick);
+  Bind(LabelsItem, &QAction::triggered, &TMainForm::LabelsItemClick);
 
   const auto draw = [this](StringGrid* grid, auto handler) {
     grid->SetDrawCell([this, handler](int column, int row, const CellRect& rect, QPainter& canvas) {

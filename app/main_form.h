@@ -17,6 +17,7 @@
 #include "hexview/difference_marks.h"
 #include "hexview/scroll_code_bar.h"
 #include "hexview/string_grid.h"
+#include "workspace/labels_view.h"
 #include "workspace/view_rules.h"
 #include "workspace/workspace.h"
 
@@ -37,6 +38,7 @@ class TFindValueDlg;
 class TMapCompareDlg;
 class TMapElementsWindow;
 class TGoToDlg;
+class TLabelsWindow;
 class TMapInspectionReportDlg;
 class TSearchDlg;
 class WatchTools;
@@ -114,6 +116,7 @@ class TMainForm : public QMainWindow {
   QAction* ValueChangesItem;
   QAction* FindValueItem;
   QAction* DataInspectorItem;
+  QAction* LabelsItem;
   QMenu* Help1;
   QAction* About1;
 
@@ -195,6 +198,10 @@ class TMainForm : public QMainWindow {
   // Whether the place takes files.
   [[nodiscard]] bool TakesDropAt(QPoint at) const;
   void FilesDropped(QPoint at, const std::vector<std::string>& files);
+  // The labels at start (main_form_labels.cpp): the last file of each kind,
+  // then `labels_file` (an error box when it cannot be read); from then on
+  // each file opened or saved is the one to open next time.
+  void StartLabels(const std::optional<std::string>& labels_file);
   // Compares the panes afresh for the scroll bar's difference marks.
   void RecomputeMarks();
 
@@ -270,6 +277,15 @@ class TMainForm : public QMainWindow {
   void ShowElementChange(Pane pane, const ViewChange& change);
   void FollowMapElements();
   void MapElementBytesChanged();
+  // Tools > Labels... (main_form_labels.cpp): the labels window, told when bytes change.
+  void CreateLabelsWindow();
+  // The "Add Label..." item of a list's context menu: the form filled with `draft`'s label.
+  void OfferLabelFrom(QWidget& list, const std::function<std::optional<LabelDraft>()>& draft);
+  void LabelsItemClick();
+  void LabelsBytesChanged();
+  // The mark of a labelled byte in a data cell, and the tooltip's line naming its leaf.
+  void DrawLabelledMark(const StringGrid& grid, std::int64_t address, const CellRect& rect, QPainter& painter) const;
+  [[nodiscard]] std::string LabelledTooltip(std::int64_t address) const;
   // A column-number or address cell: a raised frame around `text`.
   void DrawRaisedCell(const CellRect& rect, const std::string& text, const QFont& number_font, QPainter& canvas) const;
   // The one size of a column's numbers: the one the widest of `texts` needs.
@@ -300,6 +316,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TGoToDlg> GoToDlg;
   TMapCompareDlg* MapCompareDlg = nullptr;
   TMapElementsWindow* MapElementsWindow = nullptr;
+  TLabelsWindow* LabelsWindow = nullptr;
   WatchTools* watch_tools_ = nullptr;  // File > Watch File...: the Snapshots and Value Changes windows
   std::unique_ptr<TFindValueDlg> FindValueDlg;
   TDataInspectorWindow* DataInspectorWindow = nullptr;

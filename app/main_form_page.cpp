@@ -58,6 +58,7 @@ void TMainForm::DrawByteCell(const StringGrid& grid, int column, int row, const 
   // Both grids draw in the window's font, whatever font the grid's editor has.
   canvas.TextOut(rect.left + kByteTextInset, rect.top + kByteTextInset, QString::fromStdString(grid.Cell(column, row)),
                  font(), palette().color(QPalette::WindowText), fill);
+  DrawLabelledMark(grid, address, rect, painter);
 }
 
 void TMainForm::DrawRaisedCell(const CellRect& rect, const std::string& text, const QFont& number_font,

@@ -88,17 +88,21 @@ void TMainForm::RecomputeMarks() {
                    HexViewScrollBar->TrackRect().height());
   HexViewScrollBar->update();
   MapElementBytesChanged();
+  LabelsBytesChanged();
 }
 
 void TMainForm::UpdateMarks(std::int64_t first, std::int64_t last) {
   marks_.Update(workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight), first, last);
   HexViewScrollBar->update();
   MapElementBytesChanged();
+  LabelsBytesChanged();
 }
 
 QString TMainForm::CellTooltip(int column, int row) const {
-  return QString::fromStdString(CellTooltipText(CellAddress(workspace_.ViewOffset(), {column, row}),
-                                                workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight)));
+  const std::int64_t address = CellAddress(workspace_.ViewOffset(), {column, row});
+  return QString::fromStdString(
+      CellTooltipText(address, workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight)) +
+      LabelledTooltip(address));
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -111,6 +111,10 @@ std::optional<std::size_t> LeafLayout::FindLabel(std::string_view name) const {
   return static_cast<std::size_t>(found - top_.begin());
 }
 
+std::size_t LeafLayout::LabelOfLeaf(std::int64_t index) const {
+  return static_cast<std::size_t>(&ShapeHolding(top_, index) - top_.data());
+}
+
 std::optional<std::int64_t> LeafLayout::FindLeaf(std::string_view name) const {
   std::string_view part, rest;
   std::tie(part, rest) = SplitName(name);

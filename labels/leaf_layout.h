@@ -67,6 +67,9 @@ class LeafLayout {
 
   // The file's label called `name`; nothing when there is none.
   [[nodiscard]] std::optional<std::size_t> FindLabel(std::string_view name) const;
+  // The shape of the file's label `label`, and the label that leaf `index` belongs to.
+  [[nodiscard]] const LabelShape& LabelShapeAt(std::size_t label) const { return top_[label]; }
+  [[nodiscard]] std::size_t LabelOfLeaf(std::int64_t index) const;
 
  private:
   struct Compound {

@@ -108,6 +108,8 @@ void TMapCompareDlg::SetComparison(MapElementComparison comparison, std::vector<
   if (model_->rowCount({}) > 0) ElementList->setCurrentIndex(model_->index(0, 0));
 }
 
+const ElementDifference* TMapCompareDlg::ElementOfRow(int row) const { return model_->Element(row); }
+
 void TMapCompareDlg::ChooseRow(int row) {
   if (const ElementDifference* element = model_->Element(row)) {
     if (on_element_chosen) on_element_chosen(*element);

@@ -37,6 +37,8 @@ class TMapCompareDlg : public QDialog {
   // Replaces the rows and the counts; `runs` are those outside the lists, in offset order.
   void SetComparison(MapElementComparison comparison, std::vector<ByteRun> runs);
 
+  // The element of a row; nothing for a run's row.
+  [[nodiscard]] const ElementDifference* ElementOfRow(int row) const;
   // Esc and the close box: the result Cancel.
   void reject() override;
 

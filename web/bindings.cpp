@@ -24,9 +24,11 @@
 #include "watch/snapshot_history.h"
 #include "web/element_answers.h"
 #include "web/js_values.h"
+#include "web/label_answers.h"
 #include "web/patch_answers.h"
 #include "workspace/about_text.h"
 #include "workspace/element_view.h"
+#include "workspace/labels_view.h"
 #include "workspace/pane_patches.h"
 #include "workspace/pane_texts.h"
 #include "workspace/view_rules.h"
@@ -223,6 +225,16 @@ class PageWorkspace {
     return answer;
   }
 
+  // The labels panel (web/label_answers.cpp); a value written is one edit, drawn as the others.
+  val Labels(const std::string& command, const val& arguments) {
+    std::optional<ViewChange> change;
+    val answer = LabelsAnswer(labels_, command, arguments, change);
+    if (!change) return answer;
+    val drawn = Run([&] { return *change; });
+    drawn.set("labels", answer);
+    return drawn;
+  }
+
   // A file watched as it is rewritten: StartWatching forgets the versions
   // kept; each version read is kept (decoded when packed) and shown beside the
   // one before it, as the window's watch shows them.
@@ -259,6 +271,7 @@ class PageWorkspace {
     }
     page.set("panes", panes);
     page.set("yellow", yellow);
+    page.set("labelled", LabelledCells(labels_, offset));
     page.set("selected", Cell(workspace_.SelectedCell()));
     page.set("canUndo", workspace_.CanUndo());
     page.set("canRedo", workspace_.CanRedo());
@@ -275,8 +288,10 @@ class PageWorkspace {
     return Highlighted(left, right, CellAddress(workspace_.ViewOffset(), {column, row}));
   }
   std::string CellTooltip(int column, int row) const {
-    return CellTooltipText(CellAddress(workspace_.ViewOffset(), {column, row}), workspace_.Stream(Pane::kLeft),
-                           workspace_.Stream(Pane::kRight));
+    const std::int64_t address = CellAddress(workspace_.ViewOffset(), {column, row});
+    const std::string leaf = labels_.LeafTooltip(address);
+    return CellTooltipText(address, workspace_.Stream(Pane::kLeft), workspace_.Stream(Pane::kRight)) +
+           (leaf.empty() ? leaf : "\nLabel: " + leaf);
   }
   // Read when the pointer rests on the name box: a packed pane's checksum is summed for it.
   std::string NameBoxTooltip(int pane) const { return workspace_.NameBoxTooltip(PaneOf(pane)); }
@@ -415,6 +430,7 @@ class PageWorkspace {
   std::vector<ByteRun> runs_;  // outside the lists, in offset order
   std::size_t header_runs_ = 0;
   ElementView elements_{workspace_};
+  LabelsView labels_{workspace_};
   CellEdit cell_edit_;
   mutable std::optional<ShownMatch> framed_;
   SnapshotHistory versions_;
@@ -456,6 +472,7 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("SelectedElement", &PageWorkspace::SelectedElement)
       .function("ShowElementRow", &PageWorkspace::ShowElementRow)
       .function("WriteElementField", &PageWorkspace::WriteElementField)
+      .function("Labels", &PageWorkspace::Labels)
       .function("Snapshot", &PageWorkspace::Snapshot)
       .function("IsHighlighted", &PageWorkspace::IsHighlighted)
       .function("CellTooltip", &PageWorkspace::CellTooltip)

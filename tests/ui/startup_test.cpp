@@ -143,7 +143,8 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"MapElementsItem", "Map Elements...", true},
         {"ValueChangesItem", "Value Changes...", true},
         {"FindValueItem", "Find Value...", true},
-        {"DataInspectorItem", "Data Inspector...", true}}},
+        {"DataInspectorItem", "Data Inspector...", true},
+        {"LabelsItem", "Labels...", true}}},
       {"&Help", {{"About1", "&About...", true}}},
   };
   const QList<QAction*> bar = form.menuBar()->actions();

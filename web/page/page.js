@@ -1,8 +1,9 @@
 // The page: forwards every input to the Workspace in the worker and paints
 // what it answers. It decides no rule of its own; it only keeps the order of
 // the user's input and the state of the controls between answers. Its
-// map-element table (elements.js), its grids and scroll bar (grids.js) and
-// its patch commands (patches.js) follow it in the one module the bundler makes.
+// map-element table (elements.js), labels panel (labels.js), its grids and
+// scroll bar (grids.js) and its patch commands (patches.js) follow it in the
+// one module the bundler makes.
 const $ = (id) => document.getElementById(id);
 const kRows = 16;
 const kColumns = 16;
@@ -79,6 +80,7 @@ async function runAfter(before, command, ...args) {
     if (result.error) await messageBox(result.error, "error");
     paint(answer.snapshot, result);
     await followSelectedCell();
+    await paintLabelRows();
     return result;
   } finally {
     if (--busy === 0) document.body.classList.remove("busy");
@@ -194,7 +196,8 @@ function paintCells() {
       const typed = editor && editor.pane === pane && index === selected;
       setText(cell, typed ? editor.shown : shown.panes[pane].cells[index]);
       const framed = frame && frame.pane === pane && index >= frame.first && index < frame.first + frame.length;
-      const looks = `${shown.yellow[index] === "1" ? "y " : ""}${index === selected ? "sel " : ""}${typed ? "edit " : ""}${framed ? "match" : ""}`.trim();
+      const labelled = shown.labelled[index] === "1" && shown.panes[pane].cells[index] !== "" ? "lab " : "";
+      const looks = `${shown.yellow[index] === "1" ? "y " : ""}${labelled}${index === selected ? "sel " : ""}${typed ? "edit " : ""}${framed ? "match" : ""}`.trim();
       if (cell.className !== looks) cell.className = looks;
     }
   });
@@ -339,6 +342,7 @@ const commands = {
   inspect: queued(inspectMap),
   compare: queued(compareMapElements),
   elements: queued(openElements),
+  labels: queued(openLabels),
   about: queued(async () => {
     const { result } = await send("AboutTexts");
     $("ProductName").textContent = result.product;
