@@ -73,7 +73,7 @@ void TMainForm::CreateLabelsWindow() {
 }
 
 void TMainForm::LabelsItemClick() {
-  ShowBeside(*LabelsWindow, *this, 0);
+  ShowBeside(*LabelsWindow, *this);
   LabelsWindow->activateWindow();
 }
 

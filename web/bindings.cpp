@@ -45,8 +45,6 @@ constexpr char kSaveFolder[] = "/tmp/";
 // An untyped position of the cell editor, as the window's edit mask shows it.
 constexpr char32_t kCellBlank = U'_';
 
-Pane PaneOf(int pane) { return pane == 0 ? Pane::kLeft : Pane::kRight; }
-
 // Texts that hold no space, in one string with a space between: one
 // conversion to JavaScript in place of one per text.
 std::string Joined(const auto& texts) {
@@ -484,42 +482,6 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("SetTrackRows", &PageWorkspace::SetTrackRows)
       .function("StartWatching", &PageWorkspace::StartWatching)
       .function("TakeVersion", &PageWorkspace::TakeVersion);
-  emscripten::function("AboutTexts", emscripten::optional_override([] {
-                         val texts = val::object();
-                         texts.set("product", val(std::string(kAboutProductName)));
-                         texts.set("version", val(std::string(kAboutVersion)));
-                         texts.set("notice", Strings(kAboutNoticeLines));
-                         return texts;
-                       }));
-  emscripten::function("MapElementKindWords", emscripten::optional_override([] {
-                         std::vector<std::string> words;
-                         for (std::size_t kind = 0; kind < kMapElementKinds; ++kind)
-                           words.emplace_back(MapElementKindWord(static_cast<MapElementKind>(kind)));
-                         return Strings(words);
-                       }));
-  // The page step of a grid key (GridKey's order) in `row`, or -1.
-  emscripten::function("PageStepOfKey", emscripten::optional_override([](int key, bool control, int row) {
-                         const auto step = PageStepOfKey(static_cast<GridKey>(key), control, row);
-                         return step ? static_cast<int>(*step) : -1;
-                       }));
-  // Where each of `count` files dropped onto `pane` opens: [{pane, file}].
-  emscripten::function("DroppedFileTargets", emscripten::optional_override([](int pane, int count) {
-                         val targets = val::array();
-                         const auto files = static_cast<std::size_t>(count);
-                         for (const DroppedFile& dropped : DroppedFileTargets(PaneOf(pane), files)) {
-                           val target = val::object();
-                           target.set("pane", dropped.pane == Pane::kLeft ? 0 : 1);
-                           target.set("file", static_cast<int>(dropped.file));
-                           targets.call<void>("push", target);
-                         }
-                         return targets;
-                       }));
-  emscripten::function("IsValidPattern", emscripten::optional_override([](const std::string& typed, bool hex) {
-                         return SearchPatternOf(typed, hex ? PatternMode::kHex : PatternMode::kText).has_value();
-                       }));
-  emscripten::function("IsValidOffset", emscripten::optional_override([](const std::string& typed) {
-                         return ParseGoToOffset(typed).has_value();
-                       }));
 }
 
 }  // namespace pkb::web

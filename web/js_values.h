@@ -5,7 +5,12 @@
 
 #include <string>
 
+#include "base/pane.h"
+
 namespace pkb::web {
+
+// The page names the panes 0 (left) and 1 (right).
+inline Pane PaneOf(int pane) { return pane == 0 ? Pane::kLeft : Pane::kRight; }
 
 // Texts as a JavaScript array of strings.
 inline emscripten::val Strings(const auto& texts) {
