@@ -3,6 +3,7 @@
 // be compared byte for byte; with --bench it times the codec instead.
 //   pkbrle-web-probe FILE...        codec round trips, scans, map report
 //   pkbrle-web-probe --bench FILE   decode and encode throughput of FILE
+//   pkbrle-web-probe --path         the codec's instruction path in this build
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <emscripten.h>
 #endif
 
+#include "codec/simd_path.h"
 #include "labels/leaf_values.h"
 #include "mapcheck/map_walk.h"
 #include "workspace/pane_texts.h"
@@ -176,6 +178,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> files(argv + 1, argv + argc);
   if (files.size() == 2 && files[0] == "--bench") {
     pkb::Bench(files[1]);
+    return 0;
+  }
+  if (files.size() == 1 && files[0] == "--path") {
+    const std::string_view path = pkb::SimdPathName(pkb::ActiveSimdPath());
+    std::printf("%.*s\n", static_cast<int>(path.size()), path.data());
     return 0;
   }
   for (const std::string& file : files) pkb::RoundTrips(file);
