@@ -115,11 +115,8 @@ constexpr std::uint8_t kLongestShortRepeat = 15;
 // bytes to words: a word's two sums stay below 2 * 2 * 255.
 [[gnu::always_inline]] inline std::int64_t SumOfBytes(__m128i low, __m128i high = _mm_setzero_si128()) {
 #if PKBRLE_HAVE_SIMD128_PATH
-  const auto pairs_of = [](v128_t bytes) {
-    return reinterpret_cast<v128_t>(__builtin_wasm_extadd_pairwise_i8x16_u_i16x8(reinterpret_cast<__u8x16>(bytes)));
-  };
-  const v128_t words = wasm_i16x8_add(pairs_of(low), pairs_of(high));
-  const auto quads = reinterpret_cast<v128_t>(__builtin_wasm_extadd_pairwise_i16x8_u_i32x4(reinterpret_cast<__u16x8>(words)));
+  const v128_t words = wasm_i16x8_add(wasm_u16x8_extadd_pairwise_u8x16(low), wasm_u16x8_extadd_pairwise_u8x16(high));
+  const v128_t quads = wasm_u32x4_extadd_pairwise_u16x8(words);
   const v128_t pairs = wasm_i32x4_add(quads, wasm_i64x2_shr(quads, 32));
   return wasm_u32x4_extract_lane(pairs, 0) + std::int64_t{wasm_u32x4_extract_lane(pairs, 2)};
 #else
