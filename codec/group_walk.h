@@ -19,9 +19,6 @@
 #if PKBRLE_HAVE_SSE_INTRINSICS
 #include <immintrin.h>
 #endif
-#if PKBRLE_HAVE_SIMD128_PATH
-#include <wasm_simd128.h>
-#endif
 
 namespace pkb::decode_core {
 
@@ -110,18 +107,10 @@ constexpr std::uint8_t kLongestShortRepeat = 15;
   return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
 
-// The sum of the bytes of `low` and `high`. SIMD128 has no sum of absolute
-// differences (its stand-in takes a dozen steps); it adds neighbours instead,
-// bytes to words: a word's two sums stay below 2 * 2 * 255.
-[[gnu::always_inline]] inline std::int64_t SumOfBytes(__m128i low, __m128i high = _mm_setzero_si128()) {
-#if PKBRLE_HAVE_SIMD128_PATH
-  const v128_t words = wasm_i16x8_add(wasm_u16x8_extadd_pairwise_u8x16(low), wasm_u16x8_extadd_pairwise_u8x16(high));
-  const v128_t quads = wasm_u32x4_extadd_pairwise_u16x8(words);
-  const v128_t pairs = wasm_i32x4_add(quads, wasm_i64x2_shr(quads, 32));
-  return wasm_u32x4_extract_lane(pairs, 0) + std::int64_t{wasm_u32x4_extract_lane(pairs, 2)};
-#else
+// The sum of the bytes of `bytes`, and of those of `low` and `high`.
+[[gnu::always_inline]] inline std::int64_t SumOfBytes(__m128i bytes) { return SumOfHalves(_mm_sad_epu8(bytes, _mm_setzero_si128())); }
+[[gnu::always_inline]] inline std::int64_t SumOfBytes(__m128i low, __m128i high) {
   return SumOfHalves(_mm_add_epi64(_mm_sad_epu8(low, _mm_setzero_si128()), _mm_sad_epu8(high, _mm_setzero_si128())));
-#endif
 }
 
 // The even bytes of `low`, then those of `high`.
@@ -193,13 +182,7 @@ inline constexpr std::array<Quad, 256> kQuads = [] {
 template <SimdPath kPath>
 [[gnu::always_inline]] inline __m128i ShuffleBytes(__m128i bytes, __m128i picks) {
   static_assert(kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2 || kPath == SimdPath::kSimd128);
-#if PKBRLE_HAVE_SIMD128_PATH
-  // The picks lie in 0..15, so the swizzle needs no mask to clear bytes, which
-  // the x86 header would add to stand for the shuffle's.
-  return wasm_i8x16_swizzle(bytes, picks);
-#else
   return _mm_shuffle_epi8(bytes, picks);
-#endif
 }
 
 #if PKBRLE_HAVE_X86_PATHS

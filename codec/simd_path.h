@@ -20,10 +20,11 @@
 // WebAssembly's SIMD128 path, in the browser build compiled with -msimd128
 // (web/CMakeLists.txt): its loops are the SSE4.1 path's, written with the
 // same intrinsics, which emscripten's x86 headers turn into SIMD128
-// instructions one for one where the two agree; where they do not (byte
-// sums, the byte shuffle's zeroing), the loops take SIMD128's own. A module
-// built so runs only where the engine has SIMD128, so its path is offered
-// there always; the build without it is the portable one.
+// instructions (where there is none of its own, as for the sums of absolute
+// differences, a few; SIMD128's own widening adds and swizzle measured no
+// faster there). A module built so runs only where the engine has SIMD128,
+// so its path is offered there always; the build without it is the portable
+// one.
 #if defined(__EMSCRIPTEN__) && defined(__wasm_simd128__) && defined(__SSE4_1__)
 #define PKBRLE_HAVE_SIMD128_PATH 1
 #else
