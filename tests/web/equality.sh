@@ -37,6 +37,13 @@ if ! diff -u "$work/native.txt" "$work/wasm-simd128.txt"; then
   exit 1
 fi
 echo "equality: $(wc -l <"$work/native.txt") transcript lines equal, portable and SIMD128"
+# The codec's unit tests on both cores (all but those of threads, of running
+# out of memory and of PKBRLE_SIMD, which the browser has not).
+for core in "" _simd128; do
+  node "$2/web/codec_tests$core.js" --gtest_brief=1 >"$work/codec_tests.txt" ||
+    { cat "$work/codec_tests.txt"; echo "equality: the codec's tests failed on the core$core"; exit 1; }
+  echo "equality: codec_tests$core $(grep -E '^\[  PASSED  \]' "$work/codec_tests.txt")"
+done
 # The codec's fuzz targets replay their corpus on both cores, each checked
 # against the byte-by-byte reference inside the target.
 for name in decode_fuzz roundtrip_fuzz; do
