@@ -19,7 +19,7 @@ inline void AppendRuns(std::mt19937_64& random, std::uint8_t* to, std::int64_t c
   std::uint8_t value = 0;
   for (std::int64_t done = 0; done < count;) {
     const std::int64_t length =
-        std::min(count - done, shortest + static_cast<std::int64_t>(random() % (longest - shortest + 1)));
+        std::min(count - done, shortest + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(longest - shortest + 1)));
     value = static_cast<std::uint8_t>(value + 1 + random() % 255);  // never the value before
     std::memset(to + done, value, static_cast<std::size_t>(length));
     done += length;

@@ -13,13 +13,13 @@
 #include "codec/simd_path.h"
 #include "codec/stretches.h"
 
-#if PKBRLE_HAVE_X86_PATHS
+#if PKBRLE_HAVE_SSE_INTRINSICS
 #include <immintrin.h>
 #endif
 
 namespace pkb::decode_core {
 
-#if PKBRLE_HAVE_X86_PATHS
+#if PKBRLE_HAVE_SSE_INTRINSICS
 namespace simd {
 
 // The packets at in[0], in[2], ... in[30] while each is two input bytes long
@@ -55,11 +55,10 @@ alignas(32) inline constexpr std::array<std::uint8_t, 2 * kWideCountReads> kKept
   const __m128i lengths_low = _mm_and_si128(_mm_sub_epi8(one, low), Load(kept));
   const __m128i lengths_high = _mm_and_si128(_mm_sub_epi8(one, high), Load(kept + kShortPacket));
   // Summed apart: a long repeat's 129 in both would pass a byte.
-  const __m128i sums = _mm_add_epi64(_mm_sad_epu8(lengths_low, _mm_setzero_si128()),
-                                     _mm_sad_epu8(lengths_high, _mm_setzero_si128()));
-  return {packets, SumOfHalves(sums)};
+  return {packets, SumOfBytes(lengths_low, lengths_high)};
 }
 
+#if PKBRLE_HAVE_X86_PATHS
 // CountPairs over the packets at in[0], in[2], ... in[62], on the AVX2 path:
 // twice as many a step, so a run of two-byte packets takes fewer of the
 // steps that wait on each other.
@@ -82,6 +81,7 @@ template <SimdPath kPath>
                                         _mm256_sad_epu8(lengths_high, _mm256_setzero_si256()));
   return {packets, SumOfHalves(_mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)))};
 }
+#endif
 
 }  // namespace simd
 #endif
@@ -97,13 +97,15 @@ constexpr std::int64_t kCountStepReads =
 
 template <SimdPath kPath>
 [[gnu::always_inline]] inline void CountStep(const std::uint8_t* in, Cursor& at) {
-#if PKBRLE_HAVE_X86_PATHS
+#if PKBRLE_HAVE_SSE_INTRINSICS
   if constexpr (kGroups<kPath>) {
     if (static_cast<std::int8_t>(in[at.read]) <= 0) {
       simd::Pairs pairs;
+#if PKBRLE_HAVE_X86_PATHS
       if constexpr (kPath == SimdPath::kAvx2)
         pairs = simd::CountPairsWide<kPath>(in + at.read);
       else
+#endif
         pairs = simd::CountPairs(in + at.read);
       at.read += 2 * pairs.packets;
       at.written += pairs.image_bytes;

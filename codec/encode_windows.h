@@ -1,5 +1,5 @@
 // The encoder's whole windows, for the paths with byte shuffles; included by
-// their kernel files (codec/kernels_sse41.cpp, codec/kernels_avx2.cpp) only,
+// their kernel files (codec/kernels_sse41.cpp, kernels_avx2.cpp, kernels_simd128.cpp) only,
 // which compile it for their instructions.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <immintrin.h>
 
 #include "codec/encode_core.h"
+#include "codec/simd_path.h"
 
 namespace pkb::encode_core {
 
@@ -78,12 +79,15 @@ inline constexpr PackTable kPack = [] {
 // itself, one instruction of the AVX2 path.
 template <bool kCarryless>
 [[gnu::always_inline]] inline __m128i Interleave(std::uint64_t even, std::uint64_t odd) {
+#if PKBRLE_HAVE_X86_PATHS
   if constexpr (kCarryless) {
     const __m128i numbers = _mm_set_epi64x(static_cast<long long>(odd), static_cast<long long>(even));
     const __m128i even_square = _mm_clmulepi64_si128(numbers, numbers, 0x00);
     const __m128i odd_square = _mm_clmulepi64_si128(numbers, numbers, 0x11);
     return _mm_or_si128(even_square, _mm_slli_epi64(odd_square, 1));
-  } else {
+  } else
+#endif
+  {
     return _mm_set_epi64x(static_cast<long long>(Spread(even >> 32) | Spread(odd >> 32) << 1),
                           static_cast<long long>(Spread(even) | Spread(odd) << 1));
   }

@@ -2,8 +2,8 @@
 // 16 bytes at once, picked without a branch between the literal's bytes and
 // the repeat's value; longer packets take another, well-predicted path.
 // Short-run images are nearly all short packets whose kind changes at random,
-// where a branch per packet would miss half the time; on x86 a run of them is
-// placed as a group (simd::DecodeGroup, simd::DecodeTinyGroup).
+// where a branch per packet would miss half the time; on the SIMD paths a run
+// of them is placed as a group (simd::DecodeGroup, simd::DecodeTinyGroup).
 #pragma once
 
 #include <array>
@@ -16,13 +16,13 @@
 #include "codec/simd_path.h"
 #include "codec/words.h"
 
-#if PKBRLE_HAVE_X86_PATHS
+#if PKBRLE_HAVE_SSE_INTRINSICS
 #include <immintrin.h>
 #endif
 
 namespace pkb::decode_core {
 
-#if PKBRLE_HAVE_X86_PATHS
+#if PKBRLE_HAVE_SSE_INTRINSICS
 namespace simd {
 
 // The helpers that are not templates are inlined everywhere: each path's file
@@ -107,8 +107,11 @@ constexpr std::uint8_t kLongestShortRepeat = 15;
   return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
 }
 
-// The sum of the bytes of `bytes`.
+// The sum of the bytes of `bytes`, and of those of `low` and `high`.
 [[gnu::always_inline]] inline std::int64_t SumOfBytes(__m128i bytes) { return SumOfHalves(_mm_sad_epu8(bytes, _mm_setzero_si128())); }
+[[gnu::always_inline]] inline std::int64_t SumOfBytes(__m128i low, __m128i high) {
+  return SumOfHalves(_mm_add_epi64(_mm_sad_epu8(low, _mm_setzero_si128()), _mm_sad_epu8(high, _mm_setzero_si128())));
+}
 
 // The even bytes of `low`, then those of `high`.
 [[gnu::always_inline]] inline __m128i EvenBytes(__m128i low, __m128i high) {
@@ -178,10 +181,11 @@ inline constexpr std::array<Quad, 256> kQuads = [] {
 // The bytes of `bytes` that `picks` names, a byte shuffle (SSSE3 and up).
 template <SimdPath kPath>
 [[gnu::always_inline]] inline __m128i ShuffleBytes(__m128i bytes, __m128i picks) {
-  static_assert(kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2);
+  static_assert(kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2 || kPath == SimdPath::kSimd128);
   return _mm_shuffle_epi8(bytes, picks);
 }
 
+#if PKBRLE_HAVE_X86_PATHS
 // On the AVX2 path the tiny controls of a group of 32 (ShortControls of its
 // four vectors) come from two wide steps, one link shorter on the chain from
 // group to group.
@@ -199,6 +203,7 @@ template <SimdPath kPath>
       static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(bounds, _mm256_add_epi8(high, moves))));
   return low_marks | std::uint64_t{high_marks} << kGroupReads;
 }
+#endif
 
 // Writes the group's bytes at `out`, and up to kTinyGroupWrites bytes in all:
 // the packets past the group write junk behind it, which the packets after
@@ -214,9 +219,12 @@ template <SimdPath kPath, std::int64_t kPackets>
   __m128i bytes[2 * kHalves];
   std::uint64_t tiny_controls = 0;
   for (std::size_t i = 0; i < 2 * kHalves; ++i) bytes[i] = Load(in + kShortPacket * static_cast<std::int64_t>(i));
+#if PKBRLE_HAVE_X86_PATHS
   if constexpr (kPath == SimdPath::kAvx2 && kHalves == 2) {
     tiny_controls = TinyControlsWide<kPath>(in);
-  } else {
+  } else
+#endif
+  {
     for (std::size_t i = 0; i < 2 * kHalves; ++i)
       tiny_controls |= ShortControls(bytes[i], kLongestTinyRepeat) << (kShortPacket * static_cast<std::int64_t>(i));
   }
@@ -261,8 +269,8 @@ template <SimdPath kPath, std::int64_t kPackets>
 // bytes or the repeated value, chosen by a mask rather than a branch.
 template <SimdPath kPath>
 [[gnu::always_inline]] inline void WriteShortPacket(std::uint8_t* to, const std::uint8_t* data, bool literal) {
-#if PKBRLE_HAVE_X86_PATHS
-  if constexpr (kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2) {
+#if PKBRLE_HAVE_SSE_INTRINSICS
+  if constexpr (kPath == SimdPath::kSse41 || kPath == SimdPath::kAvx2 || kPath == SimdPath::kSimd128) {
     alignas(16) static constexpr std::uint8_t kMasks[2][kShortPacket] = {
         {}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
     const __m128i mask = simd::Load(kMasks[literal]);
@@ -302,10 +310,10 @@ template <SimdPath kPath>
 
 // Whether the path places runs of short packets as groups.
 template <SimdPath kPath>
-constexpr bool kGroups = PKBRLE_HAVE_X86_PATHS && kPath != SimdPath::kPortable;
+constexpr bool kGroups = PKBRLE_HAVE_SSE_INTRINSICS && kPath != SimdPath::kPortable;
 
 // Whether a group, and the packet after it, may start at `read`, `written`.
-#if PKBRLE_HAVE_X86_PATHS
+#if PKBRLE_HAVE_SSE_INTRINSICS
 static_assert(simd::kTinyGroupWrites <= kGroupWrites);
 #endif
 [[nodiscard, gnu::always_inline]] inline bool GroupFits(std::int64_t read, std::int64_t read_stop, std::int64_t written,
@@ -320,7 +328,7 @@ static_assert(simd::kTinyGroupWrites <= kGroupWrites);
 template <SimdPath kPath, std::int64_t kTinyPackets = kTinyGroupPackets, typename Step>
 [[gnu::always_inline]] inline void DecodeFastStep(const std::uint8_t* in, std::uint8_t* out, std::int64_t& read,
                                                   std::int64_t& written, Step& step) {
-#if PKBRLE_HAVE_X86_PATHS
+#if PKBRLE_HAVE_SSE_INTRINSICS
   if constexpr (kGroups<kPath>) {
     // The tiny group shuffles bytes, which the SSE2 path cannot.
     simd::Group group{0, 0};

@@ -12,6 +12,10 @@ const PathKernels& KernelsOf(SimdPath path) {
     case SimdPath::kAvx2:
       return kAvx2Kernels;
 #endif
+#if PKBRLE_HAVE_SIMD128_PATH
+    case SimdPath::kSimd128:
+      return kSimd128Kernels;
+#endif
     default:
       return kPortableKernels;
   }

@@ -106,6 +106,9 @@ extern const PathKernels kSse2Kernels;
 extern const PathKernels kSse41Kernels;
 extern const PathKernels kAvx2Kernels;
 #endif
+#if PKBRLE_HAVE_SIMD128_PATH
+extern const PathKernels kSimd128Kernels;
+#endif
 
 // The table of `path`, which this processor must offer.
 [[nodiscard]] const PathKernels& KernelsOf(SimdPath path);

@@ -8,7 +8,7 @@ namespace pkb {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kNames = {"portable", "sse2", "sse4.1", "avx2"};
+constexpr std::array<std::string_view, 5> kNames = {"portable", "sse2", "sse4.1", "avx2", "simd128"};
 
 bool Offers(SimdPath path) {
 #if PKBRLE_HAVE_X86_PATHS
@@ -21,10 +21,12 @@ bool Offers(SimdPath path) {
     case SimdPath::kAvx2:
       // The encoder's windows square their bit masks carry-less on this path.
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul");
+    case SimdPath::kSimd128:
+      return false;
   }
   return false;
 #else
-  return path == SimdPath::kPortable;
+  return path == SimdPath::kPortable || (PKBRLE_HAVE_SIMD128_PATH && path == SimdPath::kSimd128);
 #endif
 }
 
@@ -49,7 +51,8 @@ std::optional<SimdPath> SimdPathNamed(std::string_view name) {
 
 std::vector<SimdPath> OfferedSimdPaths() {
   std::vector<SimdPath> offered;
-  for (const SimdPath path : {SimdPath::kPortable, SimdPath::kSse2, SimdPath::kSse41, SimdPath::kAvx2})
+  for (const SimdPath path :
+       {SimdPath::kPortable, SimdPath::kSse2, SimdPath::kSse41, SimdPath::kAvx2, SimdPath::kSimd128})
     if (Offers(path)) offered.push_back(path);
   return offered;
 }

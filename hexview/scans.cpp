@@ -7,6 +7,10 @@
 
 #include "hexview/page_model.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace pkb {
 
 namespace {
@@ -18,9 +22,25 @@ constexpr std::int64_t kNotFound = -1;
 // Common starts and ends go by small chunks, so that a difference is never far from where memcmp stopped.
 constexpr std::int64_t kCompareChunk = 64;
 
+#if defined(__wasm_simd128__)
+// WebAssembly's memcmp is the C library's, compiled without SIMD128; 64 bytes
+// a step, one test for four vectors, is several times faster there.
+bool BlocksEqual(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count) {
+  constexpr std::int64_t kVector = 16;
+  std::int64_t at = 0;
+  for (; at + 4 * kVector <= count; at += 4 * kVector) {
+    v128_t differ = wasm_v128_xor(wasm_v128_load(a + at), wasm_v128_load(b + at));
+    for (std::int64_t i = kVector; i < 4 * kVector; i += kVector)
+      differ = wasm_v128_or(differ, wasm_v128_xor(wasm_v128_load(a + at + i), wasm_v128_load(b + at + i)));
+    if (wasm_v128_any_true(differ)) return false;
+  }
+  return std::memcmp(a + at, b + at, static_cast<std::size_t>(count - at)) == 0;
+}
+#else
 bool BlocksEqual(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count) {
   return std::memcmp(a, b, static_cast<std::size_t>(count)) == 0;
 }
+#endif
 
 // Every byte equal to the first, and the first zero: one stream through
 // memory, as fast as a memchr over the block.

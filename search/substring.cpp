@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace pkb {
 
@@ -77,6 +80,30 @@ std::int64_t FirstOccurrence(const std::uint8_t* haystack, std::int64_t haystack
   const std::uint8_t second = needle[second_at];
   CheckBudget budget;
   std::int64_t at = 0;
+#if defined(__wasm_simd128__)
+  // WebAssembly's SIMD128: four blocks a step and one test whether any place
+  // in them fits, which the engine does in fewer instructions than a mask of
+  // each block; the blocks that fit are then looked at as below.
+  constexpr std::int64_t kBlocks = 4;
+  constexpr std::int64_t kVector = 16;
+  const v128_t first_bytes = wasm_i8x16_splat(static_cast<std::int8_t>(first));
+  const v128_t second_bytes = wasm_i8x16_splat(static_cast<std::int8_t>(second));
+  const auto fits = [&](std::int64_t offset) {
+    return wasm_v128_and(wasm_i8x16_eq(wasm_v128_load(haystack + offset), first_bytes),
+                         wasm_i8x16_eq(wasm_v128_load(haystack + offset + second_at), second_bytes));
+  };
+  for (; at + kBlocks * kVector - 1 <= last_start; at += kBlocks * kVector) {
+    if (budget.Exhausted(at)) break;
+    const v128_t fit[kBlocks] = {fits(at), fits(at + kVector), fits(at + 2 * kVector), fits(at + 3 * kVector)};
+    if (!wasm_v128_any_true(wasm_v128_or(wasm_v128_or(fit[0], fit[1]), wasm_v128_or(fit[2], fit[3])))) continue;
+    for (std::int64_t block = 0; block < kBlocks; ++block) {
+      for (auto mask = static_cast<unsigned>(wasm_i8x16_bitmask(fit[block])); mask != 0; mask &= mask - 1) {
+        const std::int64_t candidate = at + kVector * block + std::countr_zero(mask);
+        if (FitsAt(haystack, candidate, needle, needle_size, budget)) return candidate;
+      }
+    }
+  }
+#endif
 #if defined(__SSE2__)
   constexpr std::int64_t kBlock = 16;
   const __m128i firsts = _mm_set1_epi8(static_cast<char>(first));

@@ -3,6 +3,7 @@
 // be compared byte for byte; with --bench it times the codec instead.
 //   pkbrle-web-probe FILE...        codec round trips, scans, map report
 //   pkbrle-web-probe --bench FILE   decode and encode throughput of FILE
+//   pkbrle-web-probe --path         the codec's instruction path in this build
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -14,8 +15,10 @@
 #include <emscripten.h>
 #endif
 
+#include "codec/simd_path.h"
 #include "labels/leaf_values.h"
 #include "mapcheck/map_walk.h"
+#include "search/substring.h"
 #include "workspace/pane_texts.h"
 #include "workspace/workspace.h"
 
@@ -85,6 +88,23 @@ void Scans(const std::string& left, const std::string& right) {
     before = workspace.ViewOffset();
     workspace.SkipOverZeros();
     std::printf(" %llx", static_cast<unsigned long long>(workspace.ViewOffset()));
+  }
+  std::printf("\n");
+}
+
+// Where Find's search meets pieces of `right` in `left`: from its start, its
+// middle and its end, of lengths from one byte to longer than a block.
+void Finds(const std::string& left, const std::string& right) {
+  ByteBuffer haystack, pieces;
+  haystack.LoadFromFile(left);
+  pieces.LoadFromFile(right);
+  std::printf("finds of %s in %s:", right.c_str(), left.c_str());
+  for (const std::int64_t length : {1, 2, 3, 8, 17, 64, 100}) {
+    for (const std::int64_t at : {std::int64_t{0}, pieces.size() / 2, pieces.size() - length}) {
+      if (at < 0 || at + length > pieces.size()) continue;
+      std::printf(" %lld", static_cast<long long>(FirstOccurrence(haystack.data(), haystack.size(),
+                                                                 pieces.data() + at, length)));
+    }
   }
   std::printf("\n");
 }
@@ -178,8 +198,15 @@ int main(int argc, char** argv) {
     pkb::Bench(files[1]);
     return 0;
   }
+  if (files.size() == 1 && files[0] == "--path") {
+    const std::string_view path = pkb::SimdPathName(pkb::ActiveSimdPath());
+    std::printf("%.*s\n", static_cast<int>(path.size()), path.data());
+    return 0;
+  }
   for (const std::string& file : files) pkb::RoundTrips(file);
   for (std::size_t i = 0; i + 1 < files.size(); ++i) pkb::Scans(files[i], files[i + 1]);
+  for (std::size_t i = 0; i + 1 < files.size(); ++i) pkb::Finds(files[i], files[i + 1]);
+  for (const std::string& file : files) pkb::Finds(file, file);
   for (const std::string& file : files) pkb::MapReport(file);
   for (const std::string& file : files) pkb::LabelValues(file);
   return 0;

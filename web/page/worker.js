@@ -4,7 +4,12 @@
 // The wasm is inlined: without fetch the loader reads it from the page's own
 // text instead of asking for its data: URL, which the page's policy refuses.
 self.fetch = undefined;
-const ready = PkbRle().then((core) => ({
+// The SIMD128 core where the engine has SIMD128 (a function of one SIMD128
+// instruction validates), the portable one elsewhere: the same results.
+const simd128 = WebAssembly.validate(
+  new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]),
+);
+const ready = (simd128 ? PkbRleSimd128 : PkbRle)().then((core) => ({
   core,
   workspace: new core.PageWorkspace((percent) => postMessage({ progress: percent })),
 }));

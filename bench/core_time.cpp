@@ -1,0 +1,82 @@
+// The core's four bulk works over the benchmark images, in process: the
+// whole-buffer decode and encode, the scan for the next difference (against a
+// copy that differs in its last byte) and Find of an absent pattern, and the
+// checksum chain alone. The same file is built natively (bench/) and for the
+// browser (web/, the portable core and the SIMD128 one) and run under Node,
+// so bench/wasm_vs_native.sh can set the three side by side.
+//   core_time [MIB [ROUNDS]]   one line per image and work: median ms, MB/s
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "bench/bench_images.h"
+#include "codec/codec.h"
+#include "codec/simd_path.h"
+#include "hexview/scans.h"
+#include "search/substring.h"
+
+namespace {
+
+template <typename Work>
+double MedianMilliseconds(int rounds, Work&& work) {
+  std::vector<double> times;
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// What each timed work gives, so none of it can be left out, and so a run
+// that went wrong shows.
+volatile std::int64_t sink = 0;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::int64_t mebibytes = argc > 1 ? std::atoll(argv[1]) : 64;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  const std::int64_t size = mebibytes << 20;
+  const std::string_view path = pkb::SimdPathName(pkb::ActiveSimdPath());
+  std::printf("# path %.*s, %lld MiB per image, medians of %d\n", static_cast<int>(path.size()), path.data(),
+              static_cast<long long>(mebibytes), rounds);
+  // Alternating bytes: no long or short run holds them, random bytes almost never.
+  const std::uint8_t absent[] = {0xA5, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A,
+                                 0xA5, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A};
+  const char* const names[] = {"long", "random", "short", "mixed"};
+  for (const pkb::ImageClass kind : {pkb::kLongRuns, pkb::kRandom, pkb::kShortRuns, pkb::kMixed}) {
+    const pkb::ByteBuffer image = pkb::MakeImage(kind, size);
+    pkb::ByteBuffer packed, decoded;
+    pkb::EncodeInto(image.data(), image.size(), pkb::PackedKind::kSavedGame, packed);
+    pkb::ByteBuffer other = image;
+    other.data()[size - 1] ^= 1;
+    const auto report = [&](const char* work, double milliseconds) {
+      std::printf("%s %s %.2f ms %.0f MB/s\n", names[kind], work, milliseconds,
+                  static_cast<double>(size) / 1e3 / milliseconds);
+    };
+    report("decode", MedianMilliseconds(rounds, [&] {
+             pkb::DecodeInto(packed.data(), packed.size(), decoded);
+             sink = decoded.size();
+           }));
+    if (decoded.size() != image.size() || std::memcmp(decoded.data(), image.data(), static_cast<std::size_t>(size)) != 0) {
+      std::printf("%s: the decode gave other bytes\n", names[kind]);
+      return 1;
+    }
+    report("encode", MedianMilliseconds(rounds, [&] {
+             pkb::EncodeInto(image.data(), image.size(), pkb::PackedKind::kSavedGame, decoded);
+             sink = decoded.size();
+           }));
+    report("scan", MedianMilliseconds(rounds, [&] { sink = pkb::ScanDown(image, other, 0); }));
+    report("find", MedianMilliseconds(rounds, [&] {
+             sink = pkb::FirstOccurrence(image.data(), image.size(), absent, sizeof absent);
+           }));
+    report("checksum", MedianMilliseconds(rounds, [&] { sink = pkb::ComputeChecksum(image.data(), image.size()); }));
+  }
+  return 0;
+}
