@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cerrno>
 #include <exception>
 #include <system_error>
@@ -71,40 +72,155 @@ StreamReader ChangesInput::OpenImage() {
   return [this](std::uint8_t* into, std::int64_t count) { return decoded_->Read(into, count); };
 }
 
-std::vector<std::unique_ptr<ChangesInput>> SurveyChangesInputs(const std::vector<std::string>& paths) {
-  std::vector<std::unique_ptr<ChangesInput>> inputs;
-  for (const std::string& path : paths) inputs.push_back(std::make_unique<ChangesInput>(path));
-  std::vector<std::exception_ptr> errors(inputs.size());
-  const auto survey = [&](std::size_t i) {
-    try {
-      inputs[i]->Survey();
-    } catch (...) {
-      errors[i] = std::current_exception();
-    }
-  };
-  // Files that open again are read by a pool of threads, the streams in order
-  // on this one: standard input named twice is read to its end by the first.
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < inputs.size(); i = next++)
-      if (inputs[i]->reopens()) survey(i);
-  };
-  std::vector<std::thread> pool;
-  const std::size_t threads = std::min(UsableCores(), inputs.size());
-  for (std::size_t t = 0; t < threads; ++t) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads do the same work
+namespace {
+
+using Inputs = std::vector<std::unique_ptr<ChangesInput>>;
+
+// The first reads of the files that open again, on a pool of threads; the
+// streams are read in order on the caller's thread (standard input named
+// twice is read to its end by the first).
+class Surveys {
+ public:
+  explicit Surveys(const Inputs& inputs) : inputs_(inputs), errors_(inputs.size()) {
+    const std::size_t threads = std::min(UsableCores(), inputs.size());
+    for (std::size_t t = 0; t < threads; ++t) {
+      try {
+        pool_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads do the same work
+      }
     }
   }
-  for (std::size_t i = 0; i < inputs.size(); ++i)
-    if (!inputs[i]->reopens()) survey(i);
-  work();
-  for (std::thread& thread : pool) thread.join();
-  for (const std::exception_ptr& error : errors)
-    if (error) std::rethrow_exception(error);
-  return inputs;
+  Surveys(const Surveys&) = delete;
+  Surveys& operator=(const Surveys&) = delete;
+  ~Surveys() { Join(); }
+
+  // Waits for every first read, then throws the first error in the files' order.
+  void Finish() {
+    for (std::size_t i = 0; i < inputs_.size(); ++i)
+      if (!inputs_[i]->reopens()) Survey(i);
+    Work();
+    Join();
+    for (std::exception_ptr& error : errors_)
+      if (error) std::rethrow_exception(error);
+  }
+
+ private:
+  void Survey(std::size_t i) {
+    try {
+      inputs_[i]->Survey();
+    } catch (...) {
+      errors_[i] = std::current_exception();
+    }
+  }
+
+  void Work() {
+    for (std::size_t i = next_++; i < inputs_.size(); i = next_++)
+      if (inputs_[i]->reopens()) Survey(i);
+  }
+
+  void Join() {
+    for (std::thread& thread : pool_) thread.join();
+    pool_.clear();
+  }
+
+  const Inputs& inputs_;
+  std::vector<std::exception_ptr> errors_;
+  std::atomic<std::size_t> next_{0};
+  std::vector<std::thread> pool_;  // last: the threads use the rest
+};
+
+bool SearchImages(const Inputs& inputs, const StepSearch& search, const StepCandidateFn& found) {
+  std::vector<StreamReader> images;
+  for (const std::unique_ptr<ChangesInput>& input : inputs) images.push_back(input->OpenImage());
+  return SearchInStep(images, search, found);
+}
+
+// Candidates kept until the files are known to be plain: each one's offset
+// and its value's bytes in each file.
+class HeldCandidates {
+ public:
+  static constexpr std::size_t kMostBytes = std::size_t{4} << 20;
+
+  HeldCandidates(std::size_t files, int width) : values_(files), width_(static_cast<std::size_t>(width)) {}
+
+  // False when full.
+  bool Hold(std::int64_t offset, const std::vector<const std::uint8_t*>& values) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + sizeof offset + values.size() * width_);
+    std::memcpy(bytes_.data() + at, &offset, sizeof offset);
+    for (std::size_t v = 0; v < values.size(); ++v)
+      std::memcpy(bytes_.data() + at + sizeof offset + v * width_, values[v], width_);
+    return bytes_.size() < kMostBytes;
+  }
+
+  void Hand(const StepCandidateFn& found) {
+    const std::size_t record = sizeof(std::int64_t) + values_.size() * width_;
+    for (std::size_t at = 0; at < bytes_.size(); at += record) {
+      std::int64_t offset = 0;
+      std::memcpy(&offset, bytes_.data() + at, sizeof offset);
+      for (std::size_t v = 0; v < values_.size(); ++v) values_[v] = bytes_.data() + at + sizeof offset + v * width_;
+      found(offset, values_);
+    }
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::vector<const std::uint8_t*> values_;
+  std::size_t width_;
+};
+
+struct SomePacked {};
+
+// The search over the files as they stand while their first reads go on:
+// nothing when one of them turns out packed.
+std::optional<bool> SearchAsPlain(const Inputs& inputs, Surveys& surveys, const StepSearch& search,
+                                  const StepCandidateFn& found) {
+  std::vector<InputFile> files;
+  std::vector<StreamReader> readers;
+  files.reserve(inputs.size());
+  for (const std::unique_ptr<ChangesInput>& input : inputs) {
+    files.push_back(OpenInput(input->path()));
+    readers.push_back(ReaderOf(files.back()));
+  }
+  HeldCandidates held(inputs.size(), search.type.width);
+  bool plain = false;
+  const auto settle = [&] {
+    surveys.Finish();
+    for (const std::unique_ptr<ChangesInput>& input : inputs)
+      if (input->packed()) throw SomePacked{};
+    plain = true;
+    held.Hand(found);
+  };
+  try {
+    const bool any = SearchInStep(readers, search, [&](std::int64_t offset, const std::vector<const std::uint8_t*>& values) {
+      if (plain) return found(offset, values);
+      if (!held.Hold(offset, values)) settle();
+    });
+    if (!plain) settle();
+    return any;
+  } catch (const SomePacked&) {
+    return std::nullopt;
+  } catch (...) {
+    if (!plain) surveys.Finish();  // a file's own error comes first
+    throw;
+  }
+}
+
+}  // namespace
+
+bool SearchChanges(const std::vector<std::string>& paths, const StepSearch& search, const StepCandidateFn& found) {
+  Inputs inputs;
+  for (const std::string& path : paths) inputs.push_back(std::make_unique<ChangesInput>(path));
+  Surveys surveys(inputs);
+  bool all_reopen = true;
+  for (const std::unique_ptr<ChangesInput>& input : inputs) all_reopen = all_reopen && input->reopens();
+  if (all_reopen)
+    if (const std::optional<bool> any = SearchAsPlain(inputs, surveys, search, found)) return *any;
+  surveys.Finish();
+  return SearchImages(inputs, search, found);
 }
 
 }  // namespace pkb::cli

@@ -268,20 +268,16 @@ int Changes(const ParsedArguments& parsed) {
   const StartValue start = StartValueOf(parsed, type);
   if (start.given && !start.value) return kFailure;
   const bool records = UseRecordFormatOf(parsed);
-  // Each file is read through for its trailer first, then all in step.
-  const std::vector<std::unique_ptr<ChangesInput>> inputs = SurveyChangesInputs(parsed.positional);
-  std::vector<StreamReader> images;
-  for (const std::unique_ptr<ChangesInput>& input : inputs) images.push_back(input->OpenImage());
   const StepSearch search{type, start.value, condition};
   if (records)
-    return SearchInStep(images, search,
+    return SearchChanges(parsed.positional, search,
                         [&](std::int64_t offset, const ValuesAt& values) {
                           PrintJson(CandidateJson(values, type, offset));
                         })
                ? kSuccess
                : kNegative;
-  CandidatePrinter printer(images.size(), type);
-  return SearchInStep(images, search,
+  CandidatePrinter printer(parsed.positional.size(), type);
+  return SearchChanges(parsed.positional, search,
                       [&](std::int64_t offset, const ValuesAt& values) { printer.Print(offset, values); })
              ? kSuccess
              : kNegative;
