@@ -130,10 +130,17 @@ class Surveys {
   std::vector<std::thread> pool_;  // last: the threads use the rest
 };
 
+// A block of each file at a time: smaller ones when there are many files.
+std::int64_t StepBlockBytes(std::size_t files) {
+  constexpr std::int64_t kEveryFilesBlocks = std::int64_t{4} << 20;
+  const std::int64_t share = kEveryFilesBlocks / static_cast<std::int64_t>(files) / 64 * 64;
+  return std::clamp<std::int64_t>(share, std::int64_t{64} << 10, kStepBlockBytes);
+}
+
 bool SearchImages(const Inputs& inputs, const StepSearch& search, const StepCandidateFn& found) {
   std::vector<StreamReader> images;
   for (const std::unique_ptr<ChangesInput>& input : inputs) images.push_back(input->OpenImage());
-  return SearchInStep(images, search, found);
+  return SearchInStep(images, search, found, StepBlockBytes(images.size()));
 }
 
 // Candidates kept until the files are known to be plain: each one's offset
@@ -198,7 +205,7 @@ std::optional<bool> SearchAsPlain(const Inputs& inputs, Surveys& surveys, const 
     const bool any = SearchInStep(readers, search, [&](std::int64_t offset, const std::vector<const std::uint8_t*>& values) {
       if (plain) return found(offset, values);
       if (!held.Hold(offset, values)) settle();
-    });
+    }, StepBlockBytes(readers.size()));
     if (!plain) settle();
     return any;
   } catch (const SomePacked&) {

@@ -125,7 +125,9 @@ using From = Version::From;
 TEST(CliChangesStreams, PrintWhatTheWholeFilesGive) {
   // A little over 600 KiB each: several blocks, and --same holds more
   // candidates than are kept back before the trailers are known.
-  const std::vector<Bytes> images = Images(4, 600 << 10);
+  const std::vector<Bytes> images = Images(12, 600 << 10);
+  std::vector<Version> many;
+  for (std::size_t v = 0; v < images.size(); ++v) many.push_back({images[v], v % 3 == 1});
   const struct {
     std::string name;
     std::vector<Version> versions;
@@ -136,6 +138,7 @@ TEST(CliChangesStreams, PrintWhatTheWholeFilesGive) {
       {"a FIFO and standard input",
        {{images[0], false, From::kFifo}, {images[1], true, From::kFile}, {images[2], true, From::kStandardInput},
         {images[3], false, From::kFifo}}},
+      {"twelve files, every third packed", many},
   };
   const struct {
     std::vector<std::string> options;
@@ -149,9 +152,10 @@ TEST(CliChangesStreams, PrintWhatTheWholeFilesGive) {
   for (const auto& mix : mixes)
     for (const auto& search : searches) {
       const std::string expected = Reference(mix.versions, search.type, search.condition);
-      ASSERT_FALSE(expected.empty());
+      // Over twelve files a narrow rule may keep nothing: then the status says so.
+      EXPECT_TRUE(!expected.empty() || mix.versions.size() > 4) << mix.name << ' ' << search.options.back();
       const CliResult result = RunChanges(mix.versions, search.options);
-      EXPECT_EQ(result.status, 0) << mix.name << ' ' << search.options.back();
+      EXPECT_EQ(result.status, expected.empty() ? 1 : 0) << mix.name << ' ' << search.options.back();
       EXPECT_EQ(result.err, "") << mix.name << ' ' << search.options.back();
       EXPECT_TRUE(std::string(result.out.begin(), result.out.end()) == expected)
           << mix.name << ' ' << search.options.back() << ": " << result.out.size() << " bytes printed, "
