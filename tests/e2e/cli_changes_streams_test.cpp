@@ -16,6 +16,7 @@
 
 #include "base/value_type.h"
 #include "codec/codec.h"
+#include "support/address_space.h"
 #include "support/bytes.h"
 #include "support/cli_run.h"
 #include "support/temp_folder.h"
@@ -184,11 +185,15 @@ std::future<void> WriteSevens(const std::string& path, std::int64_t size, std::u
 // A few megabytes, whatever the files' size: a FIFO's bytes wait in a
 // temporary file, not in memory.
 TEST(CliChangesStreams, HoldAFewMegabytesWhateverTheSize) {
+  // The program's peak counts what the test process held when it started it:
+  // under AddressSanitizer that is the freed blocks it holds back, hundreds
+  // of megabytes after the tests before, so only the output is checked there.
 #ifdef PKBRLE_ADDRESS_SANITIZER
-  constexpr long kFewMegabytesInKilobytes = 48 << 10;
+  constexpr bool kPeakCounts = false;
 #else
-  constexpr long kFewMegabytesInKilobytes = 32 << 10;
+  constexpr bool kPeakCounts = true;
 #endif
+  constexpr long kFewMegabytesInKilobytes = 32 << 10;
   ::signal(SIGPIPE, SIG_IGN);
   constexpr std::int64_t kSize = std::int64_t{96} << 20;
   for (const bool fifo : {false, true}) {
@@ -204,7 +209,9 @@ TEST(CliChangesStreams, HoldAFewMegabytesWhateverTheSize) {
     if (fifo) written.get();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(std::string(result.out.begin(), result.out.end()), "5FFFFFD 7 8\n");
-    EXPECT_LT(result.peak_kilobytes, kFewMegabytesInKilobytes) << (fifo ? "FIFO" : "file");
+    if (kPeakCounts) {
+      EXPECT_LT(result.peak_kilobytes, kFewMegabytesInKilobytes) << (fifo ? "FIFO" : "file");
+    }
   }
 }
 
