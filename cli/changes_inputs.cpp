@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -19,8 +19,9 @@ namespace {
 
 const std::string kStandardStream = "-";
 
-PlatformError TemporaryFileError(int error) {
-  return PlatformError("Cannot write a temporary file", ErrorText(error != 0 ? error : EIO));
+// "Cannot create a temporary file", "... write ...", "... read ...", with the reason.
+PlatformError TemporaryFileError(const std::string& verb, int error) {
+  return PlatformError("Cannot " + verb + " a temporary file", ErrorText(error != 0 ? error : EIO));
 }
 
 }  // namespace
@@ -39,18 +40,18 @@ void ChangesInput::Survey() {
   StreamReader read = ReaderOf(*file_);
   if (!reopens_) {
     kept_ = std::tmpfile();
-    if (kept_ == nullptr) throw TemporaryFileError(errno);
+    if (kept_ == nullptr) throw TemporaryFileError("create", errno);
     read = [this, file = std::move(read)](std::uint8_t* into, std::int64_t count) {
       const std::int64_t got = file(into, count);
       if (std::fwrite(into, 1, static_cast<std::size_t>(got), kept_) != static_cast<std::size_t>(got))
-        throw TemporaryFileError(errno);
+        throw TemporaryFileError("write", errno);
       return got;
     };
   }
   const StreamTrailer end = ReadStreamTrailer(read, OptionsFor(*file_));
   packed_ = CheckTrailer(end.trailer, end.checksum).ok;
   if (kept_ != nullptr && (std::fflush(kept_) != 0 || std::fseek(kept_, 0, SEEK_SET) != 0))
-    throw TemporaryFileError(errno);
+    throw TemporaryFileError("write", errno);
 }
 
 StreamReader ChangesInput::OpenImage() {
@@ -63,7 +64,7 @@ StreamReader ChangesInput::OpenImage() {
   } else {
     raw_ = [this](std::uint8_t* into, std::int64_t count) {
       const std::size_t got = std::fread(into, 1, static_cast<std::size_t>(count), kept_);
-      if (got == 0 && std::ferror(kept_) != 0) throw TemporaryFileError(errno);
+      if (got == 0 && std::ferror(kept_) != 0) throw TemporaryFileError("read", errno);
       return static_cast<std::int64_t>(got);
     };
   }
@@ -153,6 +154,7 @@ class HeldCandidates {
 
   // False when full.
   bool Hold(std::int64_t offset, const std::vector<const std::uint8_t*>& values) {
+    if (bytes_.empty()) bytes_.reserve(kMostBytes + sizeof offset + values.size() * width_);
     const std::size_t at = bytes_.size();
     bytes_.resize(at + sizeof offset + values.size() * width_);
     std::memcpy(bytes_.data() + at, &offset, sizeof offset);
@@ -202,10 +204,13 @@ std::optional<bool> SearchAsPlain(const Inputs& inputs, Surveys& surveys, const 
     held.Hand(found);
   };
   try {
-    const bool any = SearchInStep(readers, search, [&](std::int64_t offset, const std::vector<const std::uint8_t*>& values) {
-      if (plain) return found(offset, values);
-      if (!held.Hold(offset, values)) settle();
-    }, StepBlockBytes(readers.size()));
+    const bool any = SearchInStep(
+        readers, search,
+        [&](std::int64_t offset, const std::vector<const std::uint8_t*>& values) {
+          if (plain) return found(offset, values);
+          if (!held.Hold(offset, values)) settle();
+        },
+        StepBlockBytes(readers.size()));
     if (!plain) settle();
     return any;
   } catch (const SomePacked&) {

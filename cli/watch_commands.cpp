@@ -227,8 +227,8 @@ class CandidatePrinter {
     used_ += WriteHexOffset(offset, text_ + used_);
     for (const std::uint8_t* value : values) {
       text_[used_++] = ' ';
-      used_ = static_cast<std::size_t>(std::to_chars(text_ + used_, text_ + kBlock, ReadValue(value, type_)).ptr -
-                                       text_);
+      used_ =
+          static_cast<std::size_t>(std::to_chars(text_ + used_, text_ + kBlock, ReadValue(value, type_)).ptr - text_);
     }
     text_[used_++] = '\n';
   }
@@ -270,15 +270,14 @@ int Changes(const ParsedArguments& parsed) {
   const bool records = UseRecordFormatOf(parsed);
   const StepSearch search{type, start.value, condition};
   if (records)
-    return SearchChanges(parsed.positional, search,
-                        [&](std::int64_t offset, const ValuesAt& values) {
-                          PrintJson(CandidateJson(values, type, offset));
-                        })
+    return SearchChanges(
+               parsed.positional, search,
+               [&](std::int64_t offset, const ValuesAt& values) { PrintJson(CandidateJson(values, type, offset)); })
                ? kSuccess
                : kNegative;
   CandidatePrinter printer(parsed.positional.size(), type);
   return SearchChanges(parsed.positional, search,
-                      [&](std::int64_t offset, const ValuesAt& values) { printer.Print(offset, values); })
+                       [&](std::int64_t offset, const ValuesAt& values) { printer.Print(offset, values); })
              ? kSuccess
              : kNegative;
 }

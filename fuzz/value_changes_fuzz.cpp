@@ -16,8 +16,8 @@ namespace {
 
 using pkb::fuzz::Require;
 
-constexpr pkb::ValueRule kRules[] = {pkb::ValueRule::kChangedBy, pkb::ValueRule::kIncreased,
-                                     pkb::ValueRule::kDecreased, pkb::ValueRule::kSame, pkb::ValueRule::kEquals};
+constexpr pkb::ValueRule kRules[] = {pkb::ValueRule::kChangedBy, pkb::ValueRule::kIncreased, pkb::ValueRule::kDecreased,
+                                     pkb::ValueRule::kSame, pkb::ValueRule::kEquals};
 
 }  // namespace
 

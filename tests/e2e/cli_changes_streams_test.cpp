@@ -1,8 +1,8 @@
 // pkbrle-cli changes over files of several blocks, of unequal sizes, packed
 // and plain, from regular files, a FIFO and standard input: the lines the
 // whole-version search gives for their plain images, in a few megabytes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,7 +137,9 @@ TEST(CliChangesStreams, PrintWhatTheWholeFilesGive) {
       {"a packed file among plain ones", {{images[0]}, {images[1], true}, {images[2]}, {images[3]}}},
       {"packed files", {{images[0], true}, {images[1], true}}},
       {"a FIFO and standard input",
-       {{images[0], false, From::kFifo}, {images[1], true, From::kFile}, {images[2], true, From::kStandardInput},
+       {{images[0], false, From::kFifo},
+        {images[1], true, From::kFile},
+        {images[2], true, From::kStandardInput},
         {images[3], false, From::kFifo}}},
       {"twelve files, every third packed", many},
   };

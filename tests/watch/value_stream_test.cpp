@@ -28,7 +28,8 @@ std::string Reference(const std::vector<Bytes>& versions, const StepSearch& sear
   std::string lines;
   whole.ForEachCandidate([&](std::int64_t offset) {
     lines += std::to_string(offset);
-    for (const Bytes& version : versions) lines += ' ' + std::to_string(ReadValue(version.data() + offset, search.type));
+    for (const Bytes& version : versions)
+      lines += ' ' + std::to_string(ReadValue(version.data() + offset, search.type));
     lines += '\n';
     return true;
   });
@@ -72,11 +73,10 @@ std::vector<Bytes> Versions(std::mt19937& random, std::size_t count, std::size_t
 
 TEST(SearchInStep, FindsWhatTheWholeVersionSearchFinds) {
   const ValueType types[] = {{1, false}, {1, true}, {2, false}, {2, true}, {4, false}, {4, true}};
-  const ValueCondition conditions[] = {{ValueRule::kChangedBy, 1}, {ValueRule::kChangedBy, -1},
-                                       {ValueRule::kChangedBy, 0}, {ValueRule::kIncreased},
-                                       {ValueRule::kDecreased},    {ValueRule::kSame},
-                                       {ValueRule::kEquals, 1},    {ValueRule::kEquals, -1},
-                                       {ValueRule::kEquals, 0x1FF}};
+  const ValueCondition conditions[] = {
+      {ValueRule::kChangedBy, 1}, {ValueRule::kChangedBy, -1}, {ValueRule::kChangedBy, 0},
+      {ValueRule::kIncreased},    {ValueRule::kDecreased},     {ValueRule::kSame},
+      {ValueRule::kEquals, 1},    {ValueRule::kEquals, -1},    {ValueRule::kEquals, 0x1FF}};
   std::mt19937 random(7);
   int compared = 0, found = 0;
   for (const ValueType type : types)
@@ -89,9 +89,9 @@ TEST(SearchInStep, FindsWhatTheWholeVersionSearchFinds) {
         for (const std::int64_t block : {64, 128, 1024})
           for (const std::int64_t most : {1, 7, 4096}) {
             const Streamed streamed = InStep(versions, search, block, most);
-            ASSERT_EQ(streamed.lines, expected) << ValueTypeName(type) << " rule " << static_cast<int>(condition.rule)
-                                                << ' ' << condition.number << ", " << files << " files, block "
-                                                << block << ", reads of " << most;
+            ASSERT_EQ(streamed.lines, expected)
+                << ValueTypeName(type) << " rule " << static_cast<int>(condition.rule) << ' ' << condition.number
+                << ", " << files << " files, block " << block << ", reads of " << most;
             EXPECT_EQ(streamed.any, !expected.empty());
             ++compared;
           }
@@ -105,8 +105,8 @@ TEST(SearchInStep, StartsFromAValueInTheFirstVersion) {
   for (const ValueType type : {ValueType{1, false}, ValueType{2, true}, ValueType{4, false}}) {
     const std::vector<Bytes> versions = Versions(random, 3, 700);
     const std::int64_t value = type.is_signed ? -1 : 2;
-    for (const StepSearch& search : {StepSearch{type, value, std::nullopt},
-                                     StepSearch{type, value, ValueCondition{ValueRule::kSame}}}) {
+    for (const StepSearch& search :
+         {StepSearch{type, value, std::nullopt}, StepSearch{type, value, ValueCondition{ValueRule::kSame}}}) {
       const std::vector<Bytes> used(versions.begin(), versions.begin() + (search.condition ? 3 : 1));
       const std::string expected = Reference(used, search);
       EXPECT_FALSE(expected.empty()) << ValueTypeName(type);
@@ -122,7 +122,8 @@ TEST(SearchInStep, StopsAtTheEndOfTheShortestVersion) {
   for (const std::size_t shortest : {0, 1, 2, 63, 64, 65, 129}) {
     const std::vector<Bytes> versions = {Bytes(200, 3), Bytes(shortest, 3), Bytes(150, 3)};
     std::string expected;
-    for (std::size_t offset = 0; offset + 2 <= shortest; ++offset) expected += std::to_string(offset) + " 771 771 771\n";
+    for (std::size_t offset = 0; offset + 2 <= shortest; ++offset)
+      expected += std::to_string(offset) + " 771 771 771\n";
     const Streamed streamed = InStep(versions, same, 64, 3);
     EXPECT_EQ(streamed.lines, expected) << shortest;
     EXPECT_EQ(streamed.any, shortest >= 2) << shortest;
