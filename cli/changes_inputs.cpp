@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "base/usable_cores.h"
 #include "cli/cli_common.h"
+#include "cli/temporary_file.h"
 #include "codec/trailer_verdict.h"
 
 namespace pkb::cli {
@@ -39,7 +40,7 @@ ChangesInput::~ChangesInput() {
 void ChangesInput::Survey() {
   StreamReader read = ReaderOf(*file_);
   if (!reopens_) {
-    kept_ = std::tmpfile();
+    kept_ = OpenTemporaryFile();
     if (kept_ == nullptr) throw TemporaryFileError("create", errno);
     read = [this, file = std::move(read)](std::uint8_t* into, std::int64_t count) {
       const std::int64_t got = file(into, count);
