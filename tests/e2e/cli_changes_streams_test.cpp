@@ -123,26 +123,15 @@ CliResult RunChanges(const std::vector<Version>& versions, const std::vector<std
 
 using From = Version::From;
 
-TEST(CliChangesStreams, PrintWhatTheWholeFilesGive) {
-  // A little over 600 KiB each: several blocks, and --same holds more
-  // candidates than are kept back before the trailers are known.
-  const std::vector<Bytes> images = Images(12, 600 << 10);
-  std::vector<Version> many;
-  for (std::size_t v = 0; v < images.size(); ++v) many.push_back({images[v], v % 3 == 1});
-  const struct {
-    std::string name;
-    std::vector<Version> versions;
-  } mixes[] = {
-      {"plain files", {{images[0]}, {images[1]}, {images[2]}}},
-      {"a packed file among plain ones", {{images[0]}, {images[1], true}, {images[2]}, {images[3]}}},
-      {"packed files", {{images[0], true}, {images[1], true}}},
-      {"a FIFO and standard input",
-       {{images[0], false, From::kFifo},
-        {images[1], true, From::kFile},
-        {images[2], true, From::kStandardInput},
-        {images[3], false, From::kFifo}}},
-      {"twelve files, every third packed", many},
-  };
+// A little over 600 KiB each: several blocks, and --same holds more
+// candidates than are kept back before the trailers are known.
+const std::vector<Bytes>& SixHundredKilobyteImages() {
+  static const std::vector<Bytes> images = Images(12, 600 << 10);
+  return images;
+}
+
+// Each rule over the versions prints what the whole-version search finds.
+void ExpectWhatTheWholeFilesGive(const std::string& mix, const std::vector<Version>& versions) {
   const struct {
     std::vector<std::string> options;
     ValueType type;
@@ -152,18 +141,36 @@ TEST(CliChangesStreams, PrintWhatTheWholeFilesGive) {
       {{"--width", "2", "--by", "1"}, {2, false}, {ValueRule::kChangedBy, 1}},
       {{"--width", "4", "--signed", "--increased"}, {4, true}, {ValueRule::kIncreased}},
   };
-  for (const auto& mix : mixes)
-    for (const auto& search : searches) {
-      const std::string expected = Reference(mix.versions, search.type, search.condition);
-      // Over twelve files a narrow rule may keep nothing: then the status says so.
-      EXPECT_TRUE(!expected.empty() || mix.versions.size() > 4) << mix.name << ' ' << search.options.back();
-      const CliResult result = RunChanges(mix.versions, search.options);
-      EXPECT_EQ(result.status, expected.empty() ? 1 : 0) << mix.name << ' ' << search.options.back();
-      EXPECT_EQ(result.err, "") << mix.name << ' ' << search.options.back();
-      EXPECT_TRUE(std::string(result.out.begin(), result.out.end()) == expected)
-          << mix.name << ' ' << search.options.back() << ": " << result.out.size() << " bytes printed, "
-          << expected.size() << " expected";
-    }
+  for (const auto& search : searches) {
+    const std::string expected = Reference(versions, search.type, search.condition);
+    const std::string name = mix + ' ' + search.options.back();
+    // Over twelve files a narrow rule may keep nothing: then the status says so.
+    EXPECT_TRUE(!expected.empty() || versions.size() > 4) << name;
+    const CliResult result = RunChanges(versions, search.options);
+    EXPECT_EQ(result.status, expected.empty() ? 1 : 0) << name;
+    EXPECT_EQ(result.err, "") << name;
+    EXPECT_TRUE(std::string(result.out.begin(), result.out.end()) == expected)
+        << name << ": " << result.out.size() << " bytes printed, " << expected.size() << " expected";
+  }
+}
+
+TEST(CliChangesStreams, PrintWhatTheWholeFilesGive) {
+  const std::vector<Bytes>& images = SixHundredKilobyteImages();
+  std::vector<Version> many;
+  for (std::size_t v = 0; v < images.size(); ++v) many.push_back({images[v], v % 3 == 1});
+  ExpectWhatTheWholeFilesGive("plain files", {{images[0]}, {images[1]}, {images[2]}});
+  ExpectWhatTheWholeFilesGive("a packed file among plain ones",
+                              {{images[0]}, {images[1], true}, {images[2]}, {images[3]}});
+  ExpectWhatTheWholeFilesGive("packed files", {{images[0], true}, {images[1], true}});
+  ExpectWhatTheWholeFilesGive("twelve files, every third packed", many);
+}
+
+TEST(CliChangesStreams, AFifoAndStandardInputGiveTheSame) {
+  const std::vector<Bytes>& images = SixHundredKilobyteImages();
+  ExpectWhatTheWholeFilesGive("a FIFO and standard input", {{images[0], false, From::kFifo},
+                                                            {images[1], true, From::kFile},
+                                                            {images[2], true, From::kStandardInput},
+                                                            {images[3], false, From::kFifo}});
 }
 
 // Writes `size` bytes of 7 into the file or FIFO, `last` as the third last:
