@@ -6,12 +6,14 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/hex_text.h"
 #include "base/numbers.h"
+#include "cli/changes_inputs.h"
 #include "cli/cli_common.h"
 #include "cli/diff_output.h"
 #include "cli/json_output.h"
@@ -19,6 +21,7 @@
 #include "watch/file_watch.h"
 #include "watch/snapshot_history.h"
 #include "watch/value_search.h"
+#include "watch/value_stream.h"
 
 namespace pkb::cli {
 
@@ -200,30 +203,32 @@ StartValue StartValueOf(const ParsedArguments& parsed, ValueType type) {
   return {true, ReadNumber(*start)};  // the widths here all fit an int64
 }
 
+using ValuesAt = std::vector<const std::uint8_t*>;  // where an offset's value lies in each file
+
 // As a JSON record: the offset and the value in each file.
-Json CandidateJson(const std::vector<ByteBuffer>& versions, ValueType type, std::int64_t offset) {
-  Json values = Json::array();
-  for (const ByteBuffer& version : versions) values.push_back(ReadValue(version.data() + offset, type));
-  return {{"offset", offset}, {"values", std::move(values)}};
+Json CandidateJson(const ValuesAt& values, ValueType type, std::int64_t offset) {
+  Json numbers = Json::array();
+  for (const std::uint8_t* value : values) numbers.push_back(ReadValue(value, type));
+  return {{"offset", offset}, {"values", std::move(numbers)}};
 }
 
 // One line a candidate, "OFFSET V1 V2 ...", written in large blocks: a broad
 // rule can match millions of offsets.
 class CandidatePrinter {
  public:
-  CandidatePrinter(const std::vector<ByteBuffer>& versions, ValueType type) : versions_(versions), type_(type) {}
+  CandidatePrinter(std::size_t files, ValueType type) : files_(files), type_(type) {}
   ~CandidatePrinter() { Flush(); }
   CandidatePrinter(const CandidatePrinter&) = delete;
   CandidatePrinter& operator=(const CandidatePrinter&) = delete;
 
-  void Print(std::int64_t offset) {
+  void Print(std::int64_t offset, const ValuesAt& values) {
     // An offset takes at most 16 hex digits and a value 11 characters with its sign.
-    if (used_ + 17 + 12 * versions_.size() > kBlock) Flush();
+    if (used_ + 17 + 12 * files_ > kBlock) Flush();
     used_ += WriteHexOffset(offset, text_ + used_);
-    for (const ByteBuffer& version : versions_) {
+    for (const std::uint8_t* value : values) {
       text_[used_++] = ' ';
-      used_ = static_cast<std::size_t>(
-          std::to_chars(text_ + used_, text_ + kBlock, ReadValue(version.data() + offset, type_)).ptr - text_);
+      used_ =
+          static_cast<std::size_t>(std::to_chars(text_ + used_, text_ + kBlock, ReadValue(value, type_)).ptr - text_);
     }
     text_[used_++] = '\n';
   }
@@ -245,7 +250,7 @@ class CandidatePrinter {
     used_ = 0;
   }
 
-  const std::vector<ByteBuffer>& versions_;
+  std::size_t files_;
   ValueType type_;
   char text_[kBlock];
   std::size_t used_ = 0;
@@ -263,26 +268,18 @@ int Changes(const ParsedArguments& parsed) {
   const StartValue start = StartValueOf(parsed, type);
   if (start.given && !start.value) return kFailure;
   const bool records = UseRecordFormatOf(parsed);
-  std::vector<ByteBuffer> versions;
-  for (const std::string& path : parsed.positional) versions.push_back(ImageOfFile(ReadInput(path)).image);
-  ValueSearch search(type);
-  // The first scan keeps the offsets that hold the value in the first file.
-  if (start.given) search.Start(versions[0], *start.value);
-  for (std::size_t i = 1; i < versions.size(); ++i) search.Narrow(versions[i - 1], versions[i], *condition);
-  bool any = false;
-  if (records) {
-    search.ForEachCandidate([&](std::int64_t offset) {
-      PrintJson(CandidateJson(versions, type, offset));
-      return any = true;
-    });
-    return any ? kSuccess : kNegative;
-  }
-  CandidatePrinter printer(versions, type);
-  search.ForEachCandidate([&](std::int64_t offset) {
-    printer.Print(offset);
-    return any = true;
-  });
-  return any ? kSuccess : kNegative;
+  const StepSearch search{type, start.value, condition};
+  if (records)
+    return SearchChanges(
+               parsed.positional, search,
+               [&](std::int64_t offset, const ValuesAt& values) { PrintJson(CandidateJson(values, type, offset)); })
+               ? kSuccess
+               : kNegative;
+  CandidatePrinter printer(parsed.positional.size(), type);
+  return SearchChanges(parsed.positional, search,
+                       [&](std::int64_t offset, const ValuesAt& values) { printer.Print(offset, values); })
+             ? kSuccess
+             : kNegative;
 }
 
 const Registration kChanges(

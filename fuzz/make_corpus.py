@@ -172,6 +172,23 @@ VALUE_SEARCH = {
 }
 
 
+def value_changes(flags, rule, number, versions, sizes, body):
+    """Type and start flags, the rule and its number, the versions less one, block and read sizes, the bytes."""
+    return bytes([flags, rule, number & 0xFF, versions, sizes]) + body
+
+
+VALUE_CHANGES = {
+    "empty": b"",
+    "u8-by-one-three-versions": value_changes(0, 0, 1, 2, 0, bytes(range(0, 200)) + bytes(range(1, 201))
+                                              + bytes(range(2, 202))),
+    "s16-decreased-block-ends": value_changes(4 + 1, 2, 0, 1, 1 << 2 | 1, bytes([10, 0]) * 100 + bytes([8, 0]) * 100),
+    "u32-same-short-reads": value_changes(2, 3, 0, 3, 0, bytes(range(4, 204)) * 4),
+    "s8-equals-minus-two": value_changes(4, 4, -2, 1, 3, bytes([0xFE, 0, 0xFE, 1]) * 90),
+    "u16-start-alone": value_changes(8 + 1, 0, 3, 0, 2 << 2, bytes([3, 0, 0, 3]) * 70),
+    "u8-start-then-increased": value_changes(8, 1, 5, 1, 7 << 2 | 2, bytes([5, 4, 6]) * 80 + bytes([6, 5, 7]) * 80),
+}
+
+
 def command_line(*arguments):
     return b"\0".join(arguments)
 
@@ -337,3 +354,4 @@ if __name__ == "__main__":
     write("textpatch_fuzz", TEXTPATCH)
     write("value_parse_fuzz", VALUE_PARSE)
     write("value_search_fuzz", VALUE_SEARCH)
+    write("value_changes_fuzz", VALUE_CHANGES)

@@ -161,6 +161,22 @@ void NarrowBitsFor(const std::uint8_t* before, const std::uint8_t* after, std::i
   }
 }
 
+void NarrowBitsOfType(ValueType type, const std::uint8_t* before, const std::uint8_t* after, std::int64_t count,
+                      ValueCondition condition, std::uint64_t* bits, bool started) {
+  const auto narrow = [&]<typename U, typename S>() {
+    if (type.is_signed)
+      NarrowBitsFor<S>(before, after, count, condition, bits, started);
+    else
+      NarrowBitsFor<U>(before, after, count, condition, bits, started);
+  };
+  if (type.width == 1)
+    narrow.operator()<std::uint8_t, std::int8_t>();
+  else if (type.width == 2)
+    narrow.operator()<std::uint16_t, std::int16_t>();
+  else
+    narrow.operator()<std::uint32_t, std::int32_t>();
+}
+
 }  // namespace
 
 bool MeetsCondition(ValueCondition condition, std::int64_t before, std::int64_t after) {
@@ -187,19 +203,14 @@ void ValueSearch::Narrow(const ByteBuffer& before, const ByteBuffer& after, Valu
   bits_.resize(static_cast<std::size_t>((count + kWordBits - 1) / kWordBits));
   offsets_ = count;
   if (started_ && count % kWordBits != 0) bits_.back() &= (std::uint64_t{1} << (count % kWordBits)) - 1;
-  const auto narrow = [&]<typename U, typename S>() {
-    if (type_.is_signed)
-      NarrowBitsFor<S>(before.data(), after.data(), count, condition, bits_.data(), started_);
-    else
-      NarrowBitsFor<U>(before.data(), after.data(), count, condition, bits_.data(), started_);
-  };
-  if (type_.width == 1)
-    narrow.operator()<std::uint8_t, std::int8_t>();
-  else if (type_.width == 2)
-    narrow.operator()<std::uint16_t, std::int16_t>();
-  else
-    narrow.operator()<std::uint32_t, std::int32_t>();
+  NarrowBitsOfType(type_, before.data(), after.data(), count, condition, bits_.data(), started_);
   started_ = true;
+}
+
+void NarrowCandidateBits(ValueType type, const std::uint8_t* before, const std::uint8_t* after, std::int64_t count,
+                         ValueCondition condition, std::uint64_t* bits) {
+  assert(IsWatchValueType(type));
+  NarrowBitsOfType(type, before, after, count, condition, bits, true);
 }
 
 void ValueSearch::Start(const ByteBuffer& version, std::int64_t value) {

@@ -37,6 +37,13 @@ struct ValueCondition {
 // Whether a value that was `before` and is `after` meets `condition`.
 [[nodiscard]] bool MeetsCondition(ValueCondition condition, std::int64_t before, std::int64_t after);
 
+// One step of the search over `count` offsets: clears the bits (bit i of
+// word w for offset 64w + i) of the offsets whose value does not meet
+// `condition` from `before` to `after`. Both hold count + width - 1 bytes;
+// the bits past `count` in the last word are clear.
+void NarrowCandidateBits(ValueType type, const std::uint8_t* before, const std::uint8_t* after, std::int64_t count,
+                         ValueCondition condition, std::uint64_t* bits);
+
 class ValueSearch {
  public:
   // `type` is one IsWatchValueType allows.

@@ -41,6 +41,7 @@ posix_only+=':CliEncode.RefusesToOverwriteItsInputUnlessMinusOSaysSo'
 # Hard links, a folder only root may write and a test run as nobody; an
 # address-space limit and the peak memory of the process (wine's own).
 posix_only+=':CliCodec.NeverWritesItsInputInPlace:CliMemory.*'
+posix_only+=':CliChangesStreams.HoldAFewMegabytesWhateverTheSize'
 posix_only+=':CliCodec.ShowsProgressOnlyOnATerminal:CliStandardOutput.*:CliJson.ABadByteInANameBecomesTheReplacementCharacter'
 # A file name with a quote or a pipe, which Windows names cannot hold.
 posix_only+=':CliFormat.NamesWithQuotesAndPipesAreEscaped'

@@ -1,0 +1,7 @@
+#include "cli/temporary_file.h"
+
+namespace pkb::cli {
+
+std::FILE* OpenTemporaryFile() { return std::tmpfile(); }
+
+}  // namespace pkb::cli
