@@ -25,6 +25,7 @@ void TMainForm::RefreshPage(std::int64_t offset) {
   RightStringGrid->SetCells(texts);
   RowAddressStringGrid->SetCells(PageAddressTexts(offset));
   FollowMapElements();
+  ShowSelection();
 }
 
 void TMainForm::DrawByteCell(const StringGrid& grid, int column, int row, const CellRect& rect,

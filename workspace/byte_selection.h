@@ -10,6 +10,7 @@
 
 #include "base/byte_buffer.h"
 #include "base/pane.h"
+#include "hexview/page_model.h"
 
 namespace pkb {
 
@@ -42,6 +43,21 @@ struct ByteSelection {
   const std::int64_t end = std::min(selection.last() + 1, pane.size());
   if (first >= end) return {};
   return {pane.data() + first, static_cast<std::size_t>(end - first)};
+}
+
+// The selected cells that the page at `view_offset` shows, numbered row by
+// row from 0: the first and how many (none when no selected byte is on it).
+struct CellRun {
+  int first = 0;
+  int count = 0;
+  friend bool operator==(const CellRun&, const CellRun&) = default;
+};
+[[nodiscard]] inline CellRun SelectionOnPage(const ByteSelection& selection, std::int64_t view_offset) {
+  const std::int64_t base = PageBase(view_offset);
+  const std::int64_t first = std::max(selection.first(), base);
+  const std::int64_t end = std::min(selection.last() + 1, base + kPageBytes);
+  if (first >= end) return {};
+  return {static_cast<int>(first - base), static_cast<int>(end - first)};
 }
 
 }  // namespace pkb

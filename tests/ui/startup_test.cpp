@@ -129,7 +129,7 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"StopWatchingItem", "Stop Watching", false},
         {"N2", "", true},
         {"ExitItem", "E&xit", true}}},
-      {"&Edit", {{"UndoItem", "Undo", false}, {"RedoItem", "Redo", false}}},
+      {"&Edit", {{"UndoItem", "Undo", false}, {"RedoItem", "Redo", false}, {"CopyAsItem", "Copy As", true}}},
       {"&Tools",
        {{"FindItem", "Find...", true},
         {"CompareMapElementsItem", "Compare Map Elements...", true},
