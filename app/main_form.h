@@ -261,6 +261,8 @@ class TMainForm : public QMainWindow {
   void ShowSelection();
   void ChooseCell(Pane pane, GridCell cell, bool extend);
   void CopySelectionAs(std::size_t kind);
+  // Copy and Export... in the list windows' tables.
+  void AddListExports();
   void MapElementBytesChanged();
   // A column-number or address cell: a raised frame around `text`.
   void DrawRaisedCell(const CellRect& rect, const std::string& text, const QFont& number_font, QPainter& canvas) const;

@@ -3,8 +3,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTableView>
 
+#include "app/list_export.h"
 #include "app/main_form.h"
+#include "app/map_elements_window.h"
 #include "hexview/copy_as.h"
 #include "hexview/string_grid.h"
 
@@ -34,9 +37,17 @@ void TMainForm::CreateCopyAs() {
     const ByteSelection& selection = workspace_.Selection();
     CopyAsMenu->setEnabled(!SelectedBytes(workspace_.Stream(selection.pane), selection).empty());
   });
+  AddListExports();
   for (const Pane pane : {Pane::kLeft, Pane::kRight}) {
     GridOf(pane)->SetChooseCell([this, pane](GridCell cell, bool extend) { ChooseCell(pane, cell, extend); });
   }
+}
+
+void TMainForm::AddListExports() {
+  const GuardFn guarded = [this](const std::function<void()>& command) { Guarded(command); };
+  AddListExport(
+      *MapElementsWindow->ElementTable, modal_, guarded,
+      [this](RecordFormat format) { return MapElementsWindow->RecordsText(format); }, "elements.csv");
 }
 
 void TMainForm::ChooseCell(Pane pane, GridCell cell, bool extend) {
