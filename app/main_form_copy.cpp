@@ -4,10 +4,12 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTableView>
+#include <QTreeView>
 
 #include "app/list_export.h"
 #include "app/main_form.h"
 #include "app/map_elements_window.h"
+#include "mapcheck/map_compare_dialog.h"
 #include "hexview/copy_as.h"
 #include "hexview/string_grid.h"
 
@@ -48,6 +50,9 @@ void TMainForm::AddListExports() {
   AddListExport(
       *MapElementsWindow->ElementTable, modal_, guarded,
       [this](RecordFormat format) { return MapElementsWindow->RecordsText(format); }, "elements.csv");
+  AddListExport(
+      *MapCompareDlg->ElementList, modal_, guarded,
+      [this](RecordFormat format) { return MapCompareDlg->RecordsText(format); }, "element-differences.csv");
 }
 
 void TMainForm::ChooseCell(Pane pane, GridCell cell, bool extend) {

@@ -63,6 +63,30 @@ bool UseRecordFormat(RecordFormat format) {
   return format != RecordFormat::kText;
 }
 
+Json JsonOf(const JsonValue& value) {
+  switch (value.kind) {
+    case JsonValue::Kind::kNull:
+      return nullptr;
+    case JsonValue::Kind::kBoolean:
+      return value.boolean;
+    case JsonValue::Kind::kNumber:
+      return Json::parse(value.text);
+    case JsonValue::Kind::kString:
+      return value.text;
+    case JsonValue::Kind::kArray:
+    case JsonValue::Kind::kObject:
+      break;
+  }
+  Json json = value.kind == JsonValue::Kind::kArray ? Json::array() : Json::object();
+  for (std::size_t i = 0; i < value.items.size(); ++i) {
+    if (value.kind == JsonValue::Kind::kArray)
+      json.push_back(JsonOf(value.items[i]));
+    else
+      json[value.keys[i]] = JsonOf(value.items[i]);
+  }
+  return json;
+}
+
 std::string CellText(const Json& value) { return RecordCellText(ValueOf(value)); }
 
 void PrintJson(const Json& value) {

@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "mapcheck/map_compare_records.h"
 #include "widgets/controls.h"
 #include "widgets/modal_interaction.h"
 #include "widgets/placement.h"
@@ -25,6 +26,11 @@ class ElementDifferenceModel : public QAbstractTableModel {
     header_.assign(runs.begin(), tail);
     tail_.assign(tail, runs.end());
     endResetModel();
+  }
+  [[nodiscard]] std::vector<JsonValue> Records() const {
+    std::vector<ByteRun> runs = header_;
+    runs.insert(runs.end(), tail_.begin(), tail_.end());
+    return ElementComparisonRecords(comparison_, runs);
   }
   // The element of a row, or nothing for a run's row.
   [[nodiscard]] const ElementDifference* Element(int row) const {
@@ -99,6 +105,10 @@ void TMapCompareDlg::SetComparison(MapElementComparison comparison, std::vector<
   CountsMemo->setPlainText(lines.join(QLatin1Char('\n')));
   model_->SetComparison(std::move(comparison), std::move(runs));
   if (model_->rowCount({}) > 0) ElementList->setCurrentIndex(model_->index(0, 0));
+}
+
+std::string TMapCompareDlg::RecordsText(RecordFormat format) const {
+  return pkb::RecordsText(model_->Records(), format);
 }
 
 void TMapCompareDlg::ChooseRow(int row) {

@@ -40,9 +40,9 @@ std::string FileText(const std::string& path) {
 
 class ListExport : public ViewTest {
  protected:
-  std::string CliOutput(const std::vector<std::string>& arguments) const {
+  std::string CliOutput(const std::vector<std::string>& arguments, int status = 0) const {
     const pkb::testing::CliResult result = pkb::testing::RunCli(folder.path().string(), arguments);
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, status) << result.err;
     return std::string(result.out.begin(), result.out.end());
   }
   // Chooses `item` in the table's context menu, the save dialog answered with `name`.
@@ -79,6 +79,23 @@ TEST_F(ListExport, MapElementsExportAsTheElementsCommandPrintsThem) {
   modal.save_answers.emplace_back(std::nullopt);
   table.findChild<QAction*>(QStringLiteral("ExportListItem"))->trigger();
   EXPECT_TRUE(modal.errors.empty());
+}
+
+TEST_F(ListExport, CompareMapElementsExportsAsDiffElementsPrintsTheSameFiles) {
+  Bytes changed = SavedGame();
+  changed[3] = 0x00;       // a run before the list
+  changed[16 + 8 + 2] = 9;  // element #1 changed in byte 2
+  changed[16 + 24] = 0x00;  // the unknown element becomes a surface
+  const std::string left = OpenBytes(Pane::kLeft, "LEFT.SV4DECODED", SavedGame());
+  const std::string right = OpenBytes(Pane::kRight, "RIGHT.SV4DECODED", changed);
+  Click("CompareMapElementsItem");
+  QWidget& list = *form.findChild<QWidget*>(QStringLiteral("ElementList"));
+  const std::string json = CliOutput({"diff", "--elements", left, right, "--json"}, 1);
+  EXPECT_NE(json.find("\"left_kind\":\"unknown\""), std::string::npos) << json;
+  EXPECT_EQ(Exported(list, "differences.json"), json);
+  EXPECT_EQ(Exported(list, "differences.csv"), CliOutput({"diff", "--elements", left, right, "--format", "csv"}, 1));
+  EXPECT_EQ(Exported(list, "differences.md"),
+            CliOutput({"diff", "--elements", left, right, "--format", "markdown"}, 1));
 }
 
 TEST(ListExportFormat, TheFileNameChoosesTheFormat) {
