@@ -5,10 +5,12 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "app/list_export.h"
 #include "app/main_form.h"
 #include "app/map_elements_window.h"
+#include "app/watch_tools.h"
 #include "mapcheck/map_compare_dialog.h"
 #include "hexview/copy_as.h"
 #include "hexview/string_grid.h"
@@ -53,6 +55,9 @@ void TMainForm::AddListExports() {
   AddListExport(
       *MapCompareDlg->ElementList, modal_, guarded,
       [this](RecordFormat format) { return MapCompareDlg->RecordsText(format); }, "element-differences.csv");
+  AddListExport(
+      *watch_tools_->CandidateList, modal_, guarded,
+      [this](RecordFormat format) { return watch_tools_->CandidatesText(format); }, "value-changes.csv");
 }
 
 void TMainForm::ChooseCell(Pane pane, GridCell cell, bool extend) {

@@ -4,13 +4,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
 
 #include <fstream>
 #include <sstream>
 
 #include "app/list_export.h"
 #include "app/map_elements_window.h"
+#include "app/watch_tools.h"
+#include "codec/codec.h"
 #include "support/cli_run.h"
 #include "view_support.h"
 
@@ -96,6 +103,56 @@ TEST_F(ListExport, CompareMapElementsExportsAsDiffElementsPrintsTheSameFiles) {
   EXPECT_EQ(Exported(list, "differences.csv"), CliOutput({"diff", "--elements", left, right, "--format", "csv"}, 1));
   EXPECT_EQ(Exported(list, "differences.md"),
             CliOutput({"diff", "--elements", left, right, "--format", "markdown"}, 1));
+}
+
+// Three versions of a watched save: a u16 at 0x40 going 100, 99, 98, and one
+// at 0x80 going down once only.
+TEST_F(ListExport, ValueChangesExportEveryCandidateAsChangesPrintsTheVersions) {
+  auto& tools = *form.findChild<WatchTools*>(QStringLiteral("WatchTools"));
+  const std::string watched = folder.File("PARK.SV4");
+  std::vector<std::string> versions;
+  Bytes image(4096, 0x11);
+  const auto rewrite = [&](int later) {
+    ByteBuffer packed;
+    EncodeInto(image.data(), static_cast<std::int64_t>(image.size()), PackedKind::kSavedGame, packed);
+    versions.push_back(folder.File("V" + std::to_string(versions.size() + 1) + ".SV4"));
+    packed.SaveToFile(versions.back());
+    std::filesystem::copy_file(versions.back(), folder.File("new.tmp"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::rename(folder.File("new.tmp"), watched);
+    if (later < 0) return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    tools.PollWatchedFile(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + later);
+  };
+  image[0x40] = 100;
+  image[0x41] = 0;
+  rewrite(-1);
+  modal.open_answers.push_back(watched);
+  Click("WatchFileItem");
+  Click("ValueChangesItem");
+  tools.ValueWidthBox->setCurrentIndex(1);
+  tools.ValueRuleBox->setCurrentIndex(0);
+  tools.ValueNumberEdit->setText(QStringLiteral("-1"));
+  image[0x40] = 99;
+  image[0x80] = 0x10;
+  rewrite(10);
+  tools.NarrowClick();
+  image[0x40] = 98;
+  rewrite(20);
+  ASSERT_EQ(tools.Search().CandidateCount(), 1);
+
+  const std::vector<std::string> changes = {"changes", "--width", "2", "--by", "-1", versions[0], versions[1],
+                                            versions[2]};
+  const auto with = [&changes](std::vector<std::string> format) {
+    format.insert(format.begin(), changes.begin(), changes.end());
+    return format;
+  };
+  QWidget& list = *tools.CandidateList;
+  const std::string csv = CliOutput(with({"--format", "csv"}));
+  EXPECT_EQ(csv, "offset,values\n64,100 99 98\n");
+  EXPECT_EQ(Exported(list, "candidates.csv"), csv);
+  EXPECT_EQ(Exported(list, "candidates.json"), CliOutput(with({"--json"})));
+  EXPECT_EQ(Exported(list, "candidates.md"), CliOutput(with({"--format", "markdown"})));
 }
 
 TEST(ListExportFormat, TheFileNameChoosesTheFormat) {
