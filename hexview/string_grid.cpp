@@ -148,13 +148,16 @@ std::optional<GridCell> StringGrid::CellAt(QPoint widget_point) const {
   return GridCell{column, row};
 }
 
-void StringGrid::SetCurrentCell(GridCell cell) {
-  if (select_cell_ && !select_cell_(cell.column, cell.row)) return;
+bool StringGrid::MoveCurrentCellTo(GridCell cell) {
+  if (select_cell_ && !select_cell_(cell.column, cell.row)) return false;
   if (cell != current_) HideEditor();  // without a commit; the typed text stays the cell's
   UpdateCurrentCell();
   current_ = cell;
   UpdateCurrentCell();
+  return true;
 }
+
+void StringGrid::SetCurrentCell(GridCell cell) { ChooseCell(cell, false); }
 
 void StringGrid::UpdateCurrentCell() {
   if (!focus_frame_shown_) return;
@@ -184,8 +187,7 @@ void StringGrid::MoveCurrentCell(int column_step, int row_step, bool extend) {
 }
 
 void StringGrid::ChooseCell(GridCell cell, bool extend) {
-  SetCurrentCell(cell);
-  if (choose_cell_ && current_ == cell) choose_cell_(cell, extend);
+  if (MoveCurrentCellTo(cell) && choose_cell_) choose_cell_(cell, extend);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {

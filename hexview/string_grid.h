@@ -66,6 +66,7 @@ class StringGrid : public QWidget {
   [[nodiscard]] int BorderWidth() const;
 
   [[nodiscard]] GridCell CurrentCell() const { return current_; }
+  // Makes `cell` the current one, as a plain click on it does.
   void SetCurrentCell(GridCell cell);
 
   void SetDrawCell(DrawCellFn draw) { draw_cell_ = std::move(draw); }
@@ -115,6 +116,8 @@ class StringGrid : public QWidget {
   void MoveCurrentCell(int column_step, int row_step, bool extend = false);
   // Makes `cell` the current one and tells the owner it was chosen.
   void ChooseCell(GridCell cell, bool extend);
+  // False when the owner refuses the cell.
+  bool MoveCurrentCellTo(GridCell cell);
   // One ring per row of `count` cells from `first`, or one bar per row.
   void PaintCellRun(QPainter& painter, int first, int count, const QColor& colour, bool bar) const;
   void TypeKey(QChar key);

@@ -83,6 +83,10 @@ TEST_F(SelectionCopy, ShiftArrowsExtendAndTheSelectionStaysOnItsBytesWhenThePage
   // A plain arrow selects one cell again.
   Press(Qt::Key_Down);
   EXPECT_EQ(Model().Selection().count(), 1);
+  // So does a cell the window makes current (Go To, a map element chosen).
+  Press(Qt::Key_Right, Qt::ShiftModifier);
+  form.LeftStringGrid->SetCurrentCell({4, 3});
+  EXPECT_EQ(Model().Selection(), (ByteSelection{Pane::kLeft, 0x54, 0x54}));
 }
 
 TEST_F(SelectionCopy, ADragSelectsFromWhereItStartedToWhereTheMouseIs) {
