@@ -1,7 +1,9 @@
 // Edit > Copy As: the bytes selected in one pane (a click, then Shift+click,
-// Shift+arrows or a drag) put on the clipboard as one of the core's texts.
+// Shift+arrows or a drag) put on the clipboard as one of the core's texts;
+// and Copy and Export... in the list windows, their records made by the core.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QTableView>
 #include <QTreeView>
@@ -11,9 +13,10 @@
 #include "app/main_form.h"
 #include "app/map_elements_window.h"
 #include "app/watch_tools.h"
-#include "mapcheck/map_compare_dialog.h"
 #include "hexview/copy_as.h"
 #include "hexview/string_grid.h"
+#include "mapcheck/map_compare_dialog.h"
+#include "watch/version_records.h"
 
 namespace pkb::ui {
 
@@ -58,6 +61,9 @@ void TMainForm::AddListExports() {
   AddListExport(
       *watch_tools_->CandidateList, modal_, guarded,
       [this](RecordFormat format) { return watch_tools_->CandidatesText(format); }, "value-changes.csv");
+  AddListExport(
+      *watch_tools_->SnapshotList, modal_, guarded,
+      [this](RecordFormat format) { return VersionsText(watch_tools_->History(), format); }, "versions.csv");
 }
 
 void TMainForm::ChooseCell(Pane pane, GridCell cell, bool extend) {

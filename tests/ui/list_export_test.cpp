@@ -6,12 +6,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/list_export.h"
@@ -153,6 +155,22 @@ TEST_F(ListExport, ValueChangesExportEveryCandidateAsChangesPrintsTheVersions) {
   EXPECT_EQ(Exported(list, "candidates.csv"), csv);
   EXPECT_EQ(Exported(list, "candidates.json"), CliOutput(with({"--json"})));
   EXPECT_EQ(Exported(list, "candidates.md"), CliOutput(with({"--format", "markdown"})));
+
+  // The Snapshots list: each version as watch --json prints it when it comes.
+  std::vector<nlohmann::ordered_json> lines;
+  std::istringstream json(Exported(*tools.SnapshotList, "versions.json"));
+  for (std::string line; std::getline(json, line);) lines.push_back(nlohmann::ordered_json::parse(line));
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[0].size(), 4U) << lines[0];  // the first has no version before it
+  EXPECT_EQ(lines[0]["version"], 1);
+  EXPECT_EQ(lines[0]["packed"], true);
+  EXPECT_EQ(lines[1]["previous_size"], 4096);
+  ASSERT_EQ(lines[1]["elements"].size(), 2U) << lines[1];
+  EXPECT_EQ(lines[1]["elements"][0]["left_offset"], 0x40);
+  EXPECT_EQ(lines[1]["elements"][1]["left_offset"], 0x80);
+  EXPECT_EQ(lines[2]["counts"]["elements"]["changed"], 1);
+  const std::string csv_versions = Exported(*tools.SnapshotList, "versions.csv");
+  EXPECT_EQ(csv_versions.substr(0, csv_versions.find('\n')), "version,time,size,packed");
 }
 
 TEST(ListExportFormat, TheFileNameChoosesTheFormat) {
