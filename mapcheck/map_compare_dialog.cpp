@@ -97,6 +97,10 @@ TMapCompareDlg::TMapCompareDlg(QWidget* parent) : QDialog(parent), model_(std::m
 
 TMapCompareDlg::~TMapCompareDlg() = default;
 
+std::string TMapCompareDlg::RecordsText(RecordFormat format) const {
+  return pkb::RecordsText(model_->Records(), format);
+}
+
 void TMapCompareDlg::SetComparison(MapElementComparison comparison, std::vector<ByteRun> runs) {
   QStringList lines;
   if (!comparison.fully_aligned)
@@ -105,10 +109,6 @@ void TMapCompareDlg::SetComparison(MapElementComparison comparison, std::vector<
   CountsMemo->setPlainText(lines.join(QLatin1Char('\n')));
   model_->SetComparison(std::move(comparison), std::move(runs));
   if (model_->rowCount({}) > 0) ElementList->setCurrentIndex(model_->index(0, 0));
-}
-
-std::string TMapCompareDlg::RecordsText(RecordFormat format) const {
-  return pkb::RecordsText(model_->Records(), format);
 }
 
 void TMapCompareDlg::ChooseRow(int row) {
