@@ -16,7 +16,6 @@
 #include "cli/diff_output.h"
 #include "cli/json_output.h"
 #include "cli/record_output.h"
-#include "watch/candidate_records.h"
 #include "watch/file_watch.h"
 #include "watch/snapshot_history.h"
 #include "watch/version_records.h"
@@ -159,8 +158,10 @@ StartValue StartValueOf(const ParsedArguments& parsed, ValueType type) {
 }
 
 // As a JSON record: the offset and the value in each file.
-Json CandidateJson(const std::vector<const ByteBuffer*>& versions, ValueType type, std::int64_t offset) {
-  return JsonOf(CandidateRecord(versions, type, offset));
+Json CandidateJson(const std::vector<ByteBuffer>& versions, ValueType type, std::int64_t offset) {
+  Json values = Json::array();
+  for (const ByteBuffer& version : versions) values.push_back(ReadValue(version.data() + offset, type));
+  return {{"offset", offset}, {"values", std::move(values)}};
 }
 
 // One line a candidate, "OFFSET V1 V2 ...", written in large blocks: a broad
@@ -227,10 +228,8 @@ int Changes(const ParsedArguments& parsed) {
   for (std::size_t i = 1; i < versions.size(); ++i) search.Narrow(versions[i - 1], versions[i], *condition);
   bool any = false;
   if (records) {
-    std::vector<const ByteBuffer*> images;
-    for (const ByteBuffer& version : versions) images.push_back(&version);
     search.ForEachCandidate([&](std::int64_t offset) {
-      PrintJson(CandidateJson(images, type, offset));
+      PrintJson(CandidateJson(versions, type, offset));
       return any = true;
     });
     return any ? kSuccess : kNegative;
