@@ -154,6 +154,7 @@ TMainForm::TMainForm(ModalInteraction& modal) : modal_(modal) {
   CreateMenu();
   CreateToolWindows();
   BindHandlers();
+  CreateCopyAs();
   SetFocusOrder();
   LetClicksThroughTooltips(*this);
   // Resizable for the window manager's maximize button; a dragged border is

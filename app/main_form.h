@@ -104,6 +104,7 @@ class TMainForm : public QMainWindow {
   QAction* N2;
   QAction* ExitItem;
   QMenu* EditMenu;
+  QMenu* CopyAsMenu = nullptr;
   QAction* UndoItem;
   QAction* RedoItem;
   QMenu* ToolsItem;
@@ -276,6 +277,14 @@ class TMainForm : public QMainWindow {
   // A row chosen or a field written there: the page, the marks, the grid's selected cell.
   void ShowElementChange(Pane pane, const ViewChange& change);
   void FollowMapElements();
+  // Edit > Copy As and the selection it copies (main_form_copy.cpp).
+  void CreateCopyAs();
+  // The selection bar in the grid of the selection's pane, when it holds more than one byte.
+  void ShowSelection();
+  void ChooseCell(Pane pane, GridCell cell, bool extend);
+  void CopySelectionAs(std::size_t kind);
+  // Copy and Export... in the list windows' tables.
+  void AddListExports();
   void MapElementBytesChanged();
   // Tools > Labels... (main_form_labels.cpp): the labels window, told when bytes change.
   void CreateLabelsWindow();

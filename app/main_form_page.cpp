@@ -27,6 +27,7 @@ void TMainForm::RefreshPage(std::int64_t offset) {
   RightStringGrid->SetCells(texts);
   RowAddressStringGrid->SetCells(PageAddressTexts(offset));
   FollowMapElements();
+  ShowSelection();
 }
 
 void TMainForm::ShowGrownGap(const ChangedBytes& changed) {

@@ -54,6 +54,8 @@ class TMapElementsWindow : public QWidget {
   [[nodiscard]] const std::optional<MapElementRecord>& EditedElement() const { return view_.Edited(); }
   // How often the window has read the panes afresh or followed the page.
   [[nodiscard]] int Refreshes() const { return refreshes_; }
+  // The rows as records, for Copy and Export.
+  [[nodiscard]] std::string RecordsText(RecordFormat format) const { return view_.RecordsText(format); }
   // Writes `value` into field `field` (a row of the editor) of the element shown.
   void WriteField(int field, int value);
 

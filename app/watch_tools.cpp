@@ -19,6 +19,7 @@
 #include "base/counted_words.h"
 #include "base/hex_text.h"
 #include "base/numbers.h"
+#include "watch/candidate_records.h"
 #include "widgets/modal_interaction.h"
 #include "widgets/placement.h"
 
@@ -309,6 +310,13 @@ void WatchTools::ListCandidates() {
     auto* item = new QTreeWidgetItem(CandidateList, row);
     item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(offset));
   }
+}
+
+std::string WatchTools::CandidatesText(RecordFormat format) const {
+  if (!search_.started()) return {};
+  std::vector<const ByteBuffer*> versions;
+  for (const Snapshot& snapshot : history_.snapshots()) versions.push_back(&snapshot.image);
+  return pkb::CandidatesText(search_, versions, format);
 }
 
 void WatchTools::CandidateListDoubleClick() {

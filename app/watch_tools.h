@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "records/record_table.h"
 #include "watch/file_watch.h"
 #include "watch/snapshot_history.h"
 #include "search/value_range.h"
@@ -82,6 +83,9 @@ class WatchTools : public QObject {
 
   [[nodiscard]] const SnapshotHistory& History() const { return history_; }
   [[nodiscard]] const ValueSearch& Search() const { return search_; }
+  // Every candidate (not only the ones listed) with its value in each kept
+  // version, as `changes` prints them; nothing before the first Narrow.
+  [[nodiscard]] std::string CandidatesText(RecordFormat format) const;
   // The versions now in the left and right panes.
   [[nodiscard]] std::optional<std::pair<std::int64_t, std::int64_t>> ShownVersions() const { return shown_; }
 

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "base/hex_text.h"
+#include "cli/record_output.h"
 #include "hexview/scans.h"
+#include "mapcheck/map_compare_records.h"
 
 namespace pkb::cli {
 
@@ -58,14 +60,6 @@ bool PrintPair(const std::string& first_name, const std::string& second_name, co
   return true;
 }
 
-Json KindJson(const std::optional<MapElementKind>& kind) {
-  return kind ? Json(MapElementKindWord(*kind)) : Json(nullptr);
-}
-
-Json CountsJson(const ElementChangeCounts& counts) {
-  return {{"changed", counts.changed}, {"added", counts.added}, {"removed", counts.removed}};
-}
-
 void PrintElementCounts(const MapElementComparison& comparison, bool json) {
   if (json) {
     PrintJson(ElementCountsJson(comparison));
@@ -96,33 +90,11 @@ bool PrintSizes(const std::string& first_name, const std::string& second_name, S
   return PrintPair(first_name, second_name, "size", "size", "bytes", sizes, json);
 }
 
-Json RunJson(const ByteRun& run) { return {{"start", run.first}, {"end", run.last}}; }
+Json RunJson(const ByteRun& run) { return JsonOf(ByteRunRecord(run)); }
 
-Json ElementJson(const ElementDifference& difference) {
-  static const char* const kChanges[] = {"changed", "added", "removed"};
-  Json bytes = Json::array();
-  for (std::int64_t byte = 0; byte < kMapElementBytes; ++byte)
-    if ((difference.differing_bytes >> byte) & 1) bytes.push_back(byte);
-  return {{"change", kChanges[static_cast<std::size_t>(difference.change)]},
-          {"left_offset", difference.left_offset},
-          {"left_index", MapElementIndex(difference.left_offset)},
-          {"left_kind", KindJson(difference.left_kind)},
-          {"right_offset", difference.right_offset},
-          {"right_index", MapElementIndex(difference.right_offset)},
-          {"right_kind", KindJson(difference.right_kind)},
-          {"bytes", std::move(bytes)}};
-}
+Json ElementJson(const ElementDifference& difference) { return JsonOf(ElementDifferenceRecord(difference)); }
 
-Json ElementCountsJson(const MapElementComparison& comparison) {
-  const ElementCounts counts = CountElementChanges(comparison);
-  Json by_kind = Json::object();
-  for (std::size_t kind = 0; kind < kMapElementKinds; ++kind)
-    if (counts.by_kind[kind].Any())
-      by_kind[MapElementKindWord(static_cast<MapElementKind>(kind))] = CountsJson(counts.by_kind[kind]);
-  return {{"elements", CountsJson(counts.all)},
-          {"by_kind", std::move(by_kind)},
-          {"fully_aligned", comparison.fully_aligned}};
-}
+Json ElementCountsJson(const MapElementComparison& comparison) { return JsonOf(ElementCountsRecord(comparison)); }
 
 bool PrintElementDiff(const ImageParts& first, const ImageParts& second, const MapElementComparison& comparison,
                       bool json) {

@@ -11,6 +11,7 @@
 #include "cli/record_output.h"
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_record.h"
+#include "mapcheck/map_record_json.h"
 
 namespace pkb::cli {
 
@@ -36,35 +37,10 @@ class BlockWriter {
   std::string text_;
 };
 
-// Names and kind words are plain ASCII letters, digits, '_', '/', '(' and ' ':
-// nothing in them needs an escape.
-void AppendJsonName(std::string& out, std::string_view name) {
-  out += '"';
-  out += name;
-  out += '"';
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
-}
-
 void AppendNumber(std::string& out, std::int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   out.append(digits, end);
-}
-
-void AppendBytes(std::string& out, const ElementBytes& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (const std::uint8_t byte : bytes) {
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0x0F];
-  }
 }
 
 // "000010 #0 surface slope=0 owner=5", the faults after " | ".
@@ -82,38 +58,10 @@ void AppendLine(std::string& out, const MapElementRecord& record) {
   for (std::size_t i = 0; i < record.faults.size(); ++i) out.append(i == 0 ? " | " : "; ").append(record.faults[i]);
 }
 
-// As the compact JSON of the other commands, written directly for speed.
-void AppendJson(std::string& out, const MapElementRecord& record) {
-  out += "{\"index\":";
-  AppendNumber(out, record.index);
-  out += ",\"offset\":";
-  AppendNumber(out, record.offset);
-  out += ",\"kind\":";
-  AppendJsonName(out, MapElementKindWord(record.kind));
-  out += ",\"bytes\":\"";
-  AppendBytes(out, record.bytes);
-  out += "\",\"fields\":{";
-  bool first = true;
-  for (const MapField& field : record.fields) {
-    if (field.role != FieldRole::kChecked) continue;
-    if (!first) out += ',';
-    first = false;
-    AppendJsonName(out, field.name);
-    out += ':';
-    AppendNumber(out, field.value);
-  }
-  out += "},\"faults\":[";
-  for (std::size_t i = 0; i < record.faults.size(); ++i) {
-    if (i > 0) out += ',';
-    AppendJsonString(out, record.faults[i]);
-  }
-  out += "]}";
-}
-
 // A row of the table --format prints: the fields --json prints.
 void PrintTableRow(const MapElementRecord& record) {
   std::string json;
-  AppendJson(json, record);
+  AppendMapElementJson(json, record);
   PrintJson(Json::parse(json));
 }
 
@@ -155,7 +103,7 @@ int Elements(const ParsedArguments& parsed) {
       continue;
     }
     if (format == RecordFormat::kJson)
-      AppendJson(writer.text(), record);
+      AppendMapElementJson(writer.text(), record);
     else
       AppendLine(writer.text(), record);
     writer.EndLine();

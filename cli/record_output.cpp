@@ -2,16 +2,20 @@
 
 #include <iostream>
 #include <string>
+#include <optional>
 #include <vector>
+
+#include "records/record_table.h"
 
 namespace pkb::cli {
 
 namespace {
 
-// The fields of the table being written, and how its rows are written.
+// How the records are written for the rest of the command: as JSON by
+// PrintJson itself, or as table rows by the writer.
 struct RecordTable {
   RecordFormat format = RecordFormat::kJson;
-  std::vector<std::string> columns;
+  std::optional<pkb::RecordWriter> writer;
 };
 
 RecordTable& Table() {
@@ -19,72 +23,24 @@ RecordTable& Table() {
   return table;
 }
 
-void AppendPairs(std::string& out, const std::string& prefix, const Json& object) {
-  for (const auto& [name, value] : object.items()) {
-    if (value.is_object()) {
-      AppendPairs(out, prefix + name + ".", value);
-      continue;
-    }
-    if (!out.empty()) out += ' ';
-    out += prefix + name + "=" + CellText(value);
+// The record as the tables take it: strings keep their bytes as they are,
+// numbers their JSON text.
+JsonValue ValueOf(const Json& json) {
+  if (json.is_string()) return JsonString(json.get<std::string>());
+  if (json.is_boolean()) return JsonBoolean(json.get<bool>());
+  JsonValue value;
+  if (json.is_null()) return value;
+  if (!json.is_structured()) {
+    value.kind = JsonValue::Kind::kNumber;
+    value.text = json.dump();
+    return value;
   }
-}
-
-std::string CsvCell(const std::string& text) {
-  const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
-                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quote) return text;
-  std::string cell = "\"";
-  for (const char c : text) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return cell + '"';
-}
-
-// A pipe would end the cell and a line break the row.
-std::string MarkdownCell(const std::string& text) {
-  std::string cell;
-  for (const char c : text) {
-    if (c == '|')
-      cell += "\\|";
-    else if (c == '\n' || c == '\r')
-      cell += ' ';
-    else
-      cell += c;
+  value = json.is_object() ? JsonObject() : JsonArray();
+  for (const auto& [name, item] : json.items()) {
+    if (json.is_object()) value.keys.push_back(name);
+    value.items.push_back(ValueOf(item));
   }
-  return cell;
-}
-
-void PrintRow(const std::vector<std::string>& cells, RecordFormat format) {
-  std::string line = format == RecordFormat::kMarkdown ? "|" : "";
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (format == RecordFormat::kMarkdown)
-      line += " " + MarkdownCell(cells[i]) + " |";
-    else
-      line += (i == 0 ? "" : ",") + CsvCell(cells[i]);
-  }
-  std::cout << line << '\n';
-}
-
-void PrintHeader(const std::vector<std::string>& columns, RecordFormat format) {
-  PrintRow(columns, format);
-  if (format != RecordFormat::kMarkdown) return;
-  std::string rule = "|";
-  for (std::size_t i = 0; i < columns.size(); ++i) rule += " --- |";
-  std::cout << rule << '\n';
-}
-
-void PrintTableRecord(const Json& record) {
-  RecordTable& table = Table();
-  std::vector<std::string> columns, cells;
-  for (const auto& [name, value] : record.items()) {
-    columns.push_back(name);
-    cells.push_back(CellText(value));
-  }
-  if (columns != table.columns) {
-    if (!table.columns.empty()) std::cout << '\n';
-    PrintHeader(columns, table.format);
-    table.columns = std::move(columns);
-  }
-  PrintRow(cells, table.format);
+  return value;
 }
 
 }  // namespace
@@ -99,30 +55,46 @@ RecordFormat RecordFormatOf(const ParsedArguments& parsed) {
 }
 
 bool UseRecordFormat(RecordFormat format) {
-  Table() = {format == RecordFormat::kText ? RecordFormat::kJson : format, {}};
+  RecordTable& table = Table();
+  table.format = format == RecordFormat::kText ? RecordFormat::kJson : format;
+  table.writer.reset();
+  if (table.format != RecordFormat::kJson)
+    table.writer.emplace(table.format == RecordFormat::kCsv ? pkb::RecordFormat::kCsv : pkb::RecordFormat::kMarkdown);
   return format != RecordFormat::kText;
 }
 
-std::string CellText(const Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_null()) return {};
-  if (value.is_object()) {
-    std::string pairs;
-    AppendPairs(pairs, "", value);
-    return pairs;
+Json JsonOf(const JsonValue& value) {
+  switch (value.kind) {
+    case JsonValue::Kind::kNull:
+      return nullptr;
+    case JsonValue::Kind::kBoolean:
+      return value.boolean;
+    case JsonValue::Kind::kNumber:
+      return Json::parse(value.text);
+    case JsonValue::Kind::kString:
+      return value.text;
+    case JsonValue::Kind::kArray:
+    case JsonValue::Kind::kObject:
+      break;
   }
-  if (value.is_array()) {
-    bool strings = false;
-    for (const Json& item : value) strings = strings || item.is_string() || item.is_structured();
-    std::string items;
-    for (const Json& item : value) items += (items.empty() ? "" : strings ? "; " : " ") + CellText(item);
-    return items;
+  Json json = value.kind == JsonValue::Kind::kArray ? Json::array() : Json::object();
+  for (std::size_t i = 0; i < value.items.size(); ++i) {
+    if (value.kind == JsonValue::Kind::kArray)
+      json.push_back(JsonOf(value.items[i]));
+    else
+      json[value.keys[i]] = JsonOf(value.items[i]);
   }
-  return value.dump();
+  return json;
 }
 
+std::string CellText(const Json& value) { return RecordCellText(ValueOf(value)); }
+
 void PrintJson(const Json& value) {
-  if (Table().format != RecordFormat::kJson) return PrintTableRecord(value);
+  RecordTable& table = Table();
+  if (table.writer) {
+    std::cout << table.writer->Next(ValueOf(value));
+    return;
+  }
   constexpr int kCompact = -1;
   std::cout << value.dump(kCompact, ' ', false, Json::error_handler_t::replace) << '\n';
 }

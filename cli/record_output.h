@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/json_output.h"
+#include "labels/json_reader.h"
 
 namespace pkb::cli {
 
@@ -33,5 +34,8 @@ inline bool UseRecordFormatOf(const ParsedArguments& parsed) { return UseRecordF
 // items between spaces ("; " when any is a string, an array or an object), an object's "name=value" pairs
 // between spaces (a nested one's names joined with '.').
 [[nodiscard]] std::string CellText(const Json& value);
+
+// A record the core made, as the command line prints it.
+[[nodiscard]] Json JsonOf(const JsonValue& value);
 
 }  // namespace pkb::cli

@@ -20,6 +20,7 @@
 #include "cli/record_output.h"
 #include "watch/file_watch.h"
 #include "watch/snapshot_history.h"
+#include "watch/version_records.h"
 #include "watch/value_search.h"
 #include "watch/value_stream.h"
 
@@ -39,54 +40,10 @@ void CatchInterrupts() {
   std::signal(SIGTERM, NoteInterrupt);
 }
 
-// "12:34:56.789", local time.
-std::string ClockText(SnapshotClock::time_point time) {
-  const std::time_t seconds = SnapshotClock::to_time_t(time);
-  const auto milliseconds =
-      std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
-  std::tm local{};
-#ifdef _WIN32
-  ::localtime_s(&local, &seconds);
-#else
-  ::localtime_r(&seconds, &local);
-#endif
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
-                static_cast<int>(milliseconds));
-  return text;
-}
-
 std::string VersionName(const Snapshot& snapshot) { return "version " + std::to_string(snapshot.number); }
 
-// The runs --bytes lists, or those outside the element lists.
-Json RunsJson(const Snapshot& before, const Snapshot& after, bool bytes) {
-  Json runs = Json::array();
-  const auto add = [&runs](const ByteRun& run) {
-    runs.push_back(RunJson(run));
-    return true;
-  };
-  if (bytes)
-    for (const ByteRun& run : after.changes->runs) add(run);
-  else
-    ForEachRunOutsideLists(before.image, after.image, after.changes->elements, add);
-  return runs;
-}
-
 Json VersionJson(const Snapshot* before, const Snapshot& after, bool bytes) {
-  Json version = {{"version", after.number},
-                  {"time", ClockText(after.taken)},
-                  {"size", after.image.size()},
-                  {"packed", after.was_packed}};
-  if (!before) return version;
-  version["previous_size"] = before->image.size();
-  version["runs"] = RunsJson(*before, after, bytes);
-  if (bytes) return version;
-  Json elements = Json::array();
-  for (const ElementDifference& difference : after.changes->elements.elements)
-    elements.push_back(ElementJson(difference));
-  version["elements"] = std::move(elements);
-  version["counts"] = ElementCountsJson(after.changes->elements);
-  return version;
+  return JsonOf(VersionRecord(before, after, bytes));
 }
 
 void PrintVersionText(const Snapshot* before, const Snapshot& after, bool bytes) {

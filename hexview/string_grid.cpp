@@ -19,6 +19,8 @@ constexpr int kSunkenBorder = 1;
 constexpr int kFrameWidth = 2;
 const QColor kFocusFrame(0, 0, 128);
 const QColor kMatchFrame(224, 0, 0);
+const QColor kSelectionBar(0, 96, 208);
+constexpr int kSelectionBarHeight = 3;
 constexpr int kFlatBorder = 1;
 constexpr char16_t kBackspace = 8;
 constexpr char16_t kEnter = 13;
@@ -146,13 +148,16 @@ std::optional<GridCell> StringGrid::CellAt(QPoint widget_point) const {
   return GridCell{column, row};
 }
 
-void StringGrid::SetCurrentCell(GridCell cell) {
-  if (select_cell_ && !select_cell_(cell.column, cell.row)) return;
+bool StringGrid::MoveCurrentCellTo(GridCell cell) {
+  if (select_cell_ && !select_cell_(cell.column, cell.row)) return false;
   if (cell != current_) HideEditor();  // without a commit; the typed text stays the cell's
   UpdateCurrentCell();
   current_ = cell;
   UpdateCurrentCell();
+  return true;
 }
+
+void StringGrid::SetCurrentCell(GridCell cell) { ChooseCell(cell, false); }
 
 void StringGrid::UpdateCurrentCell() {
   if (!focus_frame_shown_) return;
@@ -167,17 +172,36 @@ void StringGrid::SetMatchFrame(int first, int count) {
   update();
 }
 
-void StringGrid::MoveCurrentCell(int column_step, int row_step) {
+void StringGrid::SetSelectionBar(int first, int count) {
+  if (first == selection_first_ && std::max(count, 0) == selection_count_) return;
+  selection_first_ = first;
+  selection_count_ = std::max(count, 0);
+  update();
+}
+
+void StringGrid::MoveCurrentCell(int column_step, int row_step, bool extend) {
   const int column = current_.column + column_step;
   const int row = current_.row + row_step;
   if (column < 0 || column >= geometry_.columns || row < 0 || row >= geometry_.rows) return;
-  SetCurrentCell({column, row});
+  ChooseCell({column, row}, extend);
+}
+
+void StringGrid::ChooseCell(GridCell cell, bool extend) {
+  if (MoveCurrentCellTo(cell) && choose_cell_) choose_cell_(cell, extend);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-  if (const auto cell = CellAt(event->position().toPoint())) SetCurrentCell(*cell);
+  if (const auto cell = CellAt(event->position().toPoint()))
+    ChooseCell(*cell, event->modifiers().testFlag(Qt::ShiftModifier));
   setFocus(Qt::MouseFocusReason);
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (!event->buttons().testFlag(Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+  // A drag takes the current cell along, the selection reaching to it.
+  const auto cell = CellAt(event->position().toPoint());
+  if (cell && *cell != current_) ChooseCell(*cell, true);
 }
 
 bool StringGrid::StepsPage(const QKeyEvent& event) {
@@ -190,17 +214,18 @@ bool StringGrid::StepsPage(const QKeyEvent& event) {
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
   if (StepsPage(*event)) return;
+  const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
   switch (event->key()) {
     case Qt::Key_Left:
       if (EditorMode() && editor_->MoveCaret(-1)) return;
-      return MoveCurrentCell(-1, 0);
+      return MoveCurrentCell(-1, 0, extend);
     case Qt::Key_Right:
       if (EditorMode() && editor_->MoveCaret(1)) return;
-      return MoveCurrentCell(1, 0);
+      return MoveCurrentCell(1, 0, extend);
     case Qt::Key_Up:
-      return MoveCurrentCell(0, -1);
+      return MoveCurrentCell(0, -1, extend);
     case Qt::Key_Down:
-      return MoveCurrentCell(0, 1);
+      return MoveCurrentCell(0, 1, extend);
     default:
       break;
   }
@@ -276,27 +301,44 @@ void StringGrid::paintEvent(QPaintEvent* event) {
   PaintFrames(painter);
 }
 
-void StringGrid::PaintFrames(QPainter& painter) const {
-  // A two-pixel ring: the cells' outer pixels and the grid lines around them.
-  const auto ring = [&painter](const CellRect& first, const CellRect& last, const QColor& colour) {
-    const QRect outer(QPoint(first.left - 1, first.top - 1), QPoint(last.right, last.bottom));
-    painter.fillRect(outer.left(), outer.top(), outer.width(), kFrameWidth, colour);
-    painter.fillRect(outer.left(), outer.bottom() - 1, outer.width(), kFrameWidth, colour);
-    painter.fillRect(outer.left(), outer.top(), kFrameWidth, outer.height(), colour);
-    painter.fillRect(outer.right() - 1, outer.top(), kFrameWidth, outer.height(), colour);
-  };
+namespace {
+
+// A two-pixel ring: the cells' outer pixels and the grid lines around them.
+void PaintRing(QPainter& painter, const CellRect& first, const CellRect& last, const QColor& colour) {
+  const QRect outer(QPoint(first.left - 1, first.top - 1), QPoint(last.right, last.bottom));
+  painter.fillRect(outer.left(), outer.top(), outer.width(), kFrameWidth, colour);
+  painter.fillRect(outer.left(), outer.bottom() - 1, outer.width(), kFrameWidth, colour);
+  painter.fillRect(outer.left(), outer.top(), kFrameWidth, outer.height(), colour);
+  painter.fillRect(outer.right() - 1, outer.top(), kFrameWidth, outer.height(), colour);
+}
+
+// A bar along the cells' foot, under their text, across the lines between them.
+void PaintBar(QPainter& painter, const CellRect& first, const CellRect& last, const QColor& colour) {
+  painter.fillRect(first.left, last.bottom - kSelectionBarHeight, last.right - first.left, kSelectionBarHeight,
+                   colour);
+}
+
+}  // namespace
+
+void StringGrid::PaintCellRun(QPainter& painter, int first, int count, const QColor& colour, bool bar) const {
   const int cells = geometry_.columns * geometry_.rows;
-  const int match_end = std::min(match_first_ + match_count_, cells);
-  for (int index = std::max(match_first_, 0); index < match_end;) {
-    // One ring per row the match covers.
+  const int end = std::min(first + count, cells);
+  for (int index = std::max(first, 0); index < end;) {
     const int row = index / geometry_.columns;
-    const int last = std::min(match_end, (row + 1) * geometry_.columns) - 1;
-    ring(CellRectOf(index % geometry_.columns, row), CellRectOf(last % geometry_.columns, row), kMatchFrame);
+    const int last = std::min(end, (row + 1) * geometry_.columns) - 1;
+    const CellRect from = CellRectOf(index % geometry_.columns, row);
+    const CellRect to = CellRectOf(last % geometry_.columns, row);
+    bar ? PaintBar(painter, from, to, colour) : PaintRing(painter, from, to, colour);
     index = last + 1;
   }
+}
+
+void StringGrid::PaintFrames(QPainter& painter) const {
+  PaintCellRun(painter, selection_first_, selection_count_, kSelectionBar, true);
+  PaintCellRun(painter, match_first_, match_count_, kMatchFrame, false);
   if (focus_frame_shown_ && hasFocus()) {
     const CellRect current = CellRectOf(current_.column, current_.row);
-    ring(current, current, kFocusFrame);
+    PaintRing(painter, current, current, kFocusFrame);
   }
 }
 

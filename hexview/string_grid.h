@@ -47,6 +47,9 @@ class StringGrid : public QWidget {
   using PageStepFn = std::function<void(PageStep step)>;
   using WheelFn = std::function<void(QWheelEvent& event)>;
   using CellTooltipFn = std::function<QString(int column, int row)>;
+  // After a click, a drag or an arrow key made a cell the current one:
+  // `extend` when Shift was held or the mouse is being dragged.
+  using ChooseCellFn = std::function<void(GridCell cell, bool extend)>;
 
   StringGrid(const QString& name, const GridGeometry& geometry, QWidget* parent);
 
@@ -63,6 +66,7 @@ class StringGrid : public QWidget {
   [[nodiscard]] int BorderWidth() const;
 
   [[nodiscard]] GridCell CurrentCell() const { return current_; }
+  // Makes `cell` the current one, as a plain click on it does.
   void SetCurrentCell(GridCell cell);
 
   void SetDrawCell(DrawCellFn draw) { draw_cell_ = std::move(draw); }
@@ -73,6 +77,7 @@ class StringGrid : public QWidget {
   void SetPageStep(PageStepFn page_step) { page_step_ = std::move(page_step); }
   void SetWheel(WheelFn wheel) { wheel_ = std::move(wheel); }
   void SetCellTooltip(CellTooltipFn cell_tooltip) { cell_tooltip_ = std::move(cell_tooltip); }
+  void SetChooseCell(ChooseCellFn choose_cell) { choose_cell_ = std::move(choose_cell); }
 
   // A frame around the current cell while the grid has the focus, drawn over
   // whatever the cell's drawing left there.
@@ -81,6 +86,10 @@ class StringGrid : public QWidget {
   // 16 r + c on a 16-column grid); a count of 0 removes it.
   void SetMatchFrame(int first, int count);
   [[nodiscard]] bool HasMatchFrame() const { return match_count_ > 0; }
+  // A bar along the foot of `count` cells from `first` (numbered as for the
+  // match frame), the selected bytes; it leaves the cells' fill as it is.
+  void SetSelectionBar(int first, int count);
+  [[nodiscard]] int SelectionBarCount() const { return selection_count_; }
   // Whether cells take typed text in place. A printable character or
   // Backspace opens the editor on the current cell; Enter, after the key-press
   // handler has seen it, closes an open editor or opens a closed one; moving
@@ -95,6 +104,7 @@ class StringGrid : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -103,7 +113,13 @@ class StringGrid : public QWidget {
 
  private:
   [[nodiscard]] std::size_t IndexOf(int column, int row) const;
-  void MoveCurrentCell(int column_step, int row_step);
+  void MoveCurrentCell(int column_step, int row_step, bool extend = false);
+  // Makes `cell` the current one and tells the owner it was chosen.
+  void ChooseCell(GridCell cell, bool extend);
+  // False when the owner refuses the cell.
+  bool MoveCurrentCellTo(GridCell cell);
+  // One ring per row of `count` cells from `first`, or one bar per row.
+  void PaintCellRun(QPainter& painter, int first, int count, const QColor& colour, bool bar) const;
   void TypeKey(QChar key);
   void ShowEditor();
   void HideEditor();
@@ -125,6 +141,9 @@ class StringGrid : public QWidget {
   PageStepFn page_step_;
   WheelFn wheel_;
   CellTooltipFn cell_tooltip_;
+  ChooseCellFn choose_cell_;
+  int selection_first_ = 0;
+  int selection_count_ = 0;
   bool focus_frame_shown_ = false;
   int match_first_ = 0;
   int match_count_ = 0;

@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "mapcheck/map_compare_records.h"
 #include "widgets/controls.h"
 #include "widgets/modal_interaction.h"
 
@@ -23,6 +24,11 @@ class ElementDifferenceModel : public QAbstractTableModel {
     header_.assign(runs.begin(), tail);
     tail_.assign(tail, runs.end());
     endResetModel();
+  }
+  [[nodiscard]] std::vector<JsonValue> Records() const {
+    std::vector<ByteRun> runs = header_;
+    runs.insert(runs.end(), tail_.begin(), tail_.end());
+    return ElementComparisonRecords(comparison_, runs);
   }
   // The element of a row, or nothing for a run's row.
   [[nodiscard]] const ElementDifference* Element(int row) const {
@@ -97,6 +103,10 @@ TMapCompareDlg::TMapCompareDlg(QWidget* parent) : QDialog(parent), model_(std::m
 }
 
 TMapCompareDlg::~TMapCompareDlg() = default;
+
+std::string TMapCompareDlg::RecordsText(RecordFormat format) const {
+  return pkb::RecordsText(model_->Records(), format);
+}
 
 void TMapCompareDlg::SetComparison(MapElementComparison comparison, std::vector<ByteRun> runs) {
   QStringList lines;

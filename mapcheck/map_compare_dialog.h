@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "mapcheck/map_compare.h"
+#include "records/record_table.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +37,8 @@ class TMapCompareDlg : public QDialog {
 
   // Replaces the rows and the counts; `runs` are those outside the lists, in offset order.
   void SetComparison(MapElementComparison comparison, std::vector<ByteRun> runs);
+  // The rows and the counts as the records of `diff --elements`, for Copy and Export.
+  [[nodiscard]] std::string RecordsText(RecordFormat format) const;
 
   // The element of a row; nothing for a run's row.
   [[nodiscard]] const ElementDifference* ElementOfRow(int row) const;

@@ -13,6 +13,7 @@
 #include "base/pane.h"
 #include "mapcheck/map_element_table.h"
 #include "mapcheck/map_record.h"
+#include "records/record_table.h"
 #include "workspace/workspace.h"
 
 namespace pkb {
@@ -69,6 +70,11 @@ class ElementView {
   // can hold (a field's largest value, the longest kind); 0 for the verdict,
   // which takes the room that is left.
   [[nodiscard]] int ColumnCharacters(int column) const;
+  // The rows' elements as the element list's records (element_export.cpp):
+  // with every kind and no differing-only filter, what `elements` writes of
+  // the pane's file; with a kind or the faulty ones only, what --kind or
+  // --faulty writes.
+  [[nodiscard]] std::string RecordsText(RecordFormat format) const;
 
   // The element under the page's selected cell becomes the edited one; its
   // row, nothing when there is none or the filter leaves it out.

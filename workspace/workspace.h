@@ -25,6 +25,7 @@
 #include "search/find_step.h"
 #include "watch/snapshot_history.h"
 #include "search/value_find.h"
+#include "workspace/byte_selection.h"
 #include "workspace/edit_history.h"
 
 namespace pkb {
@@ -143,6 +144,12 @@ class Workspace {
   // its text into the selected cell's byte. Nothing is redrawn (the cell
   // keeps its typed text), and a text that is no byte changes nothing.
   void SelectCell(GridCell cell) { selected_ = cell; }
+  // The bytes selected for Copy As: the cell chosen in a grid of `pane` on the
+  // page shown, the selection extended to it when `extend` asks (Shift, a drag).
+  void ChooseCell(Pane pane, GridCell cell, bool extend) {
+    selection_ = ChooseByte(selection_, pane, CellAddress(view_offset_, cell), extend);
+  }
+  [[nodiscard]] const ByteSelection& Selection() const { return selection_; }
   ViewChange Commit(Pane pane, std::string_view cell_text);
   // Puts `bytes` in place of the `count` bytes of the pane from `address` on,
   // whatever the two lengths: the bytes after them move, the pane grows or
@@ -218,6 +225,7 @@ class Workspace {
   std::int64_t view_offset_ = 0;
   int thumb_ = 0;
   GridCell selected_;
+  ByteSelection selection_;
   std::uint64_t next_stamp_ = 0;
   std::vector<std::uint8_t> search_pattern_;  // of the last Find that searched
   std::optional<ValueQuery> search_value_;    // of the last Find Value, when it came after

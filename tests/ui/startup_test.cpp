@@ -133,7 +133,7 @@ TEST_F(StartUp, MenusHoldTheirItemsInOrder) {
         {"ApplyPatchRightItem", "Right Apply Patch...", true},
         {"N2", "", true},
         {"ExitItem", "E&xit", true}}},
-      {"&Edit", {{"UndoItem", "Undo", false}, {"RedoItem", "Redo", false}}},
+      {"&Edit", {{"UndoItem", "Undo", false}, {"RedoItem", "Redo", false}, {"CopyAsItem", "Copy As", true}}},
       {"&Tools",
        {{"FindItem", "Find...", true},
         {"CompareMapElementsItem", "Compare Map Elements...", true},
