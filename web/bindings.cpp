@@ -225,6 +225,7 @@ class PageWorkspace {
 
   // The labels panel (web/label_answers.cpp); a value written is one edit, drawn as the others.
   val Labels(const std::string& command, const val& arguments) {
+    if (command == "fromElement") return ElementLabelDraft(comparison_, header_runs_, arguments[0].as<int>());
     std::optional<ViewChange> change;
     val answer = LabelsAnswer(labels_, command, arguments, change);
     if (!change) return answer;

@@ -116,6 +116,13 @@ val LabelsAnswer(LabelsView& view, const std::string& command, const val& argume
   return Fault("no such labels command: " + command);
 }
 
+val ElementLabelDraft(const MapElementComparison& comparison, std::size_t header_runs, int row) {
+  if (row < 0 || static_cast<std::size_t>(row) < header_runs) return val::null();
+  const auto element = static_cast<std::size_t>(row) - header_runs;
+  if (element >= comparison.elements.size()) return val::null();
+  return DraftValue(LabelsView::DraftFromElement(comparison.elements[element]));
+}
+
 std::string LabelledCells(const LabelsView& view, std::int64_t view_offset) {
   std::string labelled(kPageBytes, '0');
   if (!view.HasLabels()) return labelled;

@@ -1,7 +1,8 @@
 // The page's labels panel in headless Debian chromium, driven as a user would:
 // a label added from a cell, a value typed into a pane's column written as one
 // edit and undone, the labelled bytes marked, the file saved as a download and
-// opened again from the browser's storage on the next visit.
+// opened again from the browser's storage on the next visit; a label added
+// from a Compare Map Elements row.
 // Run: node --test labels.test.mjs with PKBRLE_PAGE (the built page) set.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -131,6 +132,46 @@ test("Labels: a bad file is refused with its line and leaves the labels as they 
   await until(page, () => /^line 2: /.test(document.querySelector("#LabelsStatus").textContent));
   assert.equal(await page.locator("#LabelRows tr").count(), 1);
   assert.deepEqual(await labelled(page, "LeftStringGrid"), [18, 19]);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("Labels: an element's label from a Compare Map Elements row, none from a run of bytes", async () => {
+  // Forty elements after a 16-byte header: the two saves differ in a header byte and in element 25.
+  const image = new Uint8Array(16 + 40 * 8 + 10).fill(0xab, 0, 16);
+  for (let element = 0; element < 40; element++) image.set([[4, 8, 0x14, 0x1c][element % 4], 0, element], 16 + element * 8);
+  const changed = image.slice();
+  changed[5] = 0x01;
+  changed[16 + 25 * 8 + 4] = 0x12;
+  writeFileSync(join(work, "MAPA.SV4DECODED"), image);
+  writeFileSync(join(work, "MAPB.SV4DECODED"), changed);
+  const { page, problems } = await openPage(browser, pageUrl);
+  await page.setViewportSize({ width: 1560, height: 600 });
+  await openInto(page, "#OpenLeftBtn", join(work, "MAPA.SV4DECODED"));
+  await openInto(page, "#OpenRightBtn", join(work, "MAPB.SV4DECODED"));
+  await until(page, () => document.querySelector("#EditRightFileName").value === "MAPB.SV4DECODED");
+  await page.click("text=Tools");
+  await page.click("#CompareMapElementsItem");
+  await until(page, () => document.querySelector("#MapCompareDlg").open);
+  const menuOpen = () => document.querySelector("#ElementListMenu").classList.contains("open");
+
+  await page.click("#ElementList tr >> nth=0", { button: "right" });
+  await until(page, menuOpen);
+  assert.ok(await page.locator("#AddLabelItem").isDisabled(), "the header's run of bytes is no element");
+  await page.keyboard.press("Escape");
+  await until(page, () => !document.querySelector("#ElementListMenu").classList.contains("open"));
+
+  await page.click("#ElementList tr >> nth=1", { button: "right" });
+  await until(page, () => !document.querySelector("#AddLabelItem").disabled && document.querySelector("#ElementListMenu").classList.contains("open"));
+  await page.click("#AddLabelItem");
+  await until(page, () => document.querySelector("#LabelsWindow").open && document.querySelector("#LabelNameEdit").value === "element_0000D8");
+  const form = await page.$$eval("#LabelOffsetEdit, #LabelTypeEdit, #LabelSizeEdit, #LabelCommentEdit", (inputs) => inputs.map((input) => input.value));
+  assert.deepEqual(form, ["0x0000D8", "bytes", "8", "track"]);
+  await page.click("#LabelAddButton");
+  await until(page, () => Array.from(document.querySelectorAll("#LabelRows tr")).some((tr) => tr.cells[0].textContent === "element_0000D8") && !document.body.classList.contains("busy"));
+  const row = (await rowTexts(page)).find((cells) => cells[0] === "element_0000D8");
+  assert.deepEqual(row, ["element_0000D8", "0000D8", "bytes 8", "0800190000000000", "0800190012000000", "track"]);
+  assert.equal(await page.locator("#LabelRows tr", { hasText: "element_0000D8" }).locator("td.y").count(), 2, "the panes' values differ");
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -161,6 +161,40 @@ $("LabelChangeButton").onclick = queued(changeLabel);
 $("LabelRemoveButton").onclick = queued(removeLabel);
 $("LabelsClose").onclick = () => labelsWindow.close();
 
+// ---- a label from a Compare Map Elements row ------------------------------------
+// The list's context menu, as the window's: the row chosen, its element's label
+// (from the core) into the panel's form. A run of bytes has no label to offer.
+const elementListMenu = $("ElementListMenu");
+let elementDraft = null;
+
+const closeElementListMenu = () => elementListMenu.classList.remove("open");
+const showElementListMenu = queued(async (row, x, y) => {
+  elementDraft = await askLabels("fromElement", row);
+  $("AddLabelItem").disabled = !elementDraft;
+  Object.assign(elementListMenu.style, { left: `${x}px`, top: `${y}px` });
+  elementListMenu.classList.add("open");
+  $("AddLabelItem").focus();
+});
+$("ElementList").addEventListener("contextmenu", (event) => {
+  const tr = event.target.closest("tr");
+  if (!tr) return;
+  event.preventDefault();
+  tr.click();
+  showElementListMenu(tr.sectionRowIndex, event.clientX, event.clientY);
+});
+$("AddLabelItem").onclick = queued(async () => {
+  closeElementListMenu();
+  await openLabels();
+  fillLabelForm(elementDraft);
+});
+document.addEventListener("pointerdown", (event) => {
+  if (!event.target.closest("#ElementListMenu")) closeElementListMenu();
+});
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Escape") closeElementListMenu();
+});
+$("MapCompareDlg").addEventListener("close", closeElementListMenu);
+
 // The labels kept from the last visit, one file for each kind, opened once the page is up.
 queued(async () => {
   for (const kind of ["sv4", "td4"]) {
