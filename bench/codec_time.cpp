@@ -8,23 +8,10 @@
 #include <vector>
 
 #include "base/byte_buffer.h"
+#include "bench/median_time.h"
 #include "codec/codec.h"
 
-namespace {
-
-template <typename Work>
-double MedianMilliseconds(int rounds, Work&& work) {
-  std::vector<double> times;
-  for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-}  // namespace
+using pkb::MedianMilliseconds;
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -14,24 +14,15 @@
 #include <vector>
 
 #include "bench/bench_images.h"
+#include "bench/median_time.h"
 #include "codec/codec.h"
 #include "codec/simd_path.h"
 #include "hexview/scans.h"
 #include "search/substring.h"
 
-namespace {
+using pkb::MedianMilliseconds;
 
-template <typename Work>
-double MedianMilliseconds(int rounds, Work&& work) {
-  std::vector<double> times;
-  for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+namespace {
 
 // What each timed work gives, so none of it can be left out, and so a run
 // that went wrong shows.

@@ -8,15 +8,6 @@ namespace pkb {
 
 namespace {
 
-class Fault : public std::runtime_error {
- public:
-  Fault(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
-  [[nodiscard]] int line() const { return line_; }
-
- private:
-  int line_;
-};
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The number of bytes of the UTF-8 sequence at the front of `text`, or 0 when
@@ -76,7 +67,7 @@ class Reader {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& message) const { throw Fault(line_, message); }
+  [[noreturn]] void Fail(const std::string& message) const { throw LineFault(line_, message); }
 
   [[nodiscard]] bool AtEnd() const { return at_ >= text_.size(); }
   [[nodiscard]] char Peek() const { return AtEnd() ? '\0' : text_[at_]; }
@@ -158,7 +149,7 @@ class Reader {
       const bool twice = value.keys.size() < kKeysComparedInPlace
                              ? std::find(value.keys.begin(), value.keys.end(), key) != value.keys.end()
                              : !seen.insert(key).second;
-      if (twice) throw Fault(key_line, "the key \"" + key + "\" is given twice");
+      if (twice) throw LineFault(key_line, "the key \"" + key + "\" is given twice");
       Expect(':', "':' after a key");
       value.items.push_back(depth == 1 && take_ && key == taken_key_ ? ReadTaken(depth) : ReadValue(depth));
       value.keys.push_back(std::move(key));
@@ -346,7 +337,7 @@ namespace {
 JsonReading ReadWith(std::string_view text, std::string_view key, const JsonItemTaker* take) {
   try {
     return {Reader(text, key, take).ReadDocument(), {}};
-  } catch (const Fault& fault) {
+  } catch (const LineFault& fault) {
     return {std::nullopt, {fault.line(), fault.what()}};
   }
 }

@@ -5,11 +5,23 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pkb {
+
+// A fault at a line of a labels file's text: thrown inside the readers, and
+// caught where they answer with the line and the message.
+class LineFault : public std::runtime_error {
+ public:
+  LineFault(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+  [[nodiscard]] int line() const { return line_; }
+
+ private:
+  int line_;
+};
 
 struct JsonValue {
   enum class Kind { kNull, kBoolean, kNumber, kString, kArray, kObject };

@@ -14,16 +14,7 @@ namespace pkb {
 
 namespace {
 
-class Fault : public std::runtime_error {
- public:
-  Fault(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
-  [[nodiscard]] int line() const { return line_; }
-
- private:
-  int line_;
-};
-
-[[noreturn]] void Fail(const JsonValue& where, const std::string& message) { throw Fault(where.line, message); }
+[[noreturn]] void Fail(const JsonValue& where, const std::string& message) { throw LineFault(where.line, message); }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsNameCharacter(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
@@ -170,7 +161,7 @@ void UniqueNames(const std::vector<Label>& labels, const std::string& where) {
     std::size_t slot = NameHash(name) & (capacity - 1);
     for (; slots[slot] != kEmpty; slot = (slot + 1) & (capacity - 1))
       if (labels[slots[slot]].name == name)
-        throw Fault(labels[i].line, where + "the name \"" + name + "\" is given twice");
+        throw LineFault(labels[i].line, where + "the name \"" + name + "\" is given twice");
     slots[slot] = static_cast<std::uint32_t>(i);
   }
 }
@@ -224,7 +215,7 @@ class Checker {
       for (const Label& field : type.fields) {
         const std::int64_t end = EndOf(field);
         if (end > type.size)
-          throw Fault(field.line, "field \"" + field.name + "\" of type \"" + type.name + "\" ends at " +
+          throw LineFault(field.line, "field \"" + field.name + "\" of type \"" + type.name + "\" ends at " +
                                       std::to_string(end) + ", outside the type's size of " +
                                       std::to_string(type.size));
       }
@@ -237,7 +228,7 @@ class Checker {
 
  private:
   [[noreturn]] static void TooMany(const Label& label) {
-    throw Fault(label.line, LabelWhat(label.name) + " has more values than can be counted");
+    throw LineFault(label.line, LabelWhat(label.name) + " has more values than can be counted");
   }
   static std::int64_t Add(std::int64_t a, std::int64_t b, const Label& label) {
     std::int64_t sum = 0;
@@ -252,7 +243,7 @@ class Checker {
 
   const LabelType& TypeOf(const Label& label) const {
     const LabelType* type = file_.FindType(label.type);
-    if (!type) throw Fault(label.line, LabelWhat(label.name) + ": unknown type \"" + label.type + "\"");
+    if (!type) throw LineFault(label.line, LabelWhat(label.name) + ": unknown type \"" + label.type + "\"");
     return *type;
   }
 
@@ -267,7 +258,7 @@ class Checker {
     std::int64_t span = 0, end = 0;
     if (__builtin_mul_overflow(ElementSize(label), label.count.value_or(1), &span) ||
         __builtin_add_overflow(label.at, span, &end))
-      throw Fault(label.line, LabelWhat(label.name) + " ends past the largest offset");
+      throw LineFault(label.line, LabelWhat(label.name) + " ends past the largest offset");
     return end;
   }
 
@@ -278,7 +269,7 @@ class Checker {
 
   std::int64_t LeavesOfType(const LabelType& type) {
     if (const auto known = leaves_.find(type.name); known != leaves_.end()) return known->second;
-    if (!open_.insert(type.name).second) throw Fault(type.line, "type \"" + type.name + "\" holds itself");
+    if (!open_.insert(type.name).second) throw LineFault(type.line, "type \"" + type.name + "\" holds itself");
     std::int64_t total = 0;
     for (const Label& field : type.fields) total = Add(total, LeavesOf(field), field);
     open_.erase(type.name);
@@ -309,7 +300,7 @@ class LabelList {
     if (fault_) return;
     try {
       labels_.push_back(LabelOf(item, "a label of \"labels\""));
-    } catch (const Fault& fault) {
+    } catch (const LineFault& fault) {
       fault_.emplace(fault.line(), fault.what());
     }
   }
@@ -321,7 +312,7 @@ class LabelList {
 
  private:
   std::vector<Label> labels_;
-  std::optional<Fault> fault_;
+  std::optional<LineFault> fault_;
 };
 
 LabelsFile LabelsOfDocument(JsonValue& document, LabelList& list) {
@@ -368,7 +359,7 @@ LabelsReading ReadLabels(std::string_view text) {
   if (!json.value) return {std::nullopt, {json.fault.line, json.fault.message}};
   try {
     return {LabelsOfDocument(*json.value, list), {}};
-  } catch (const Fault& fault) {
+  } catch (const LineFault& fault) {
     return {std::nullopt, {fault.line(), fault.what()}};
   }
 }

@@ -33,6 +33,17 @@ std::optional<std::int64_t> StreamMatches::Next() {
   }
 }
 
+std::int64_t SlideWindow(const StreamReader& read, std::vector<std::uint8_t>& window, std::int64_t& window_offset,
+                         std::int64_t& filled, std::int64_t keep_from) {
+  const std::int64_t kept = window_offset + filled - keep_from;
+  std::memmove(window.data(), window.data() + (keep_from - window_offset), static_cast<std::size_t>(kept));
+  window_offset = keep_from;
+  filled = kept;
+  const std::int64_t got = read(window.data() + filled, static_cast<std::int64_t>(window.size()) - filled);
+  filled += got;
+  return got;
+}
+
 // Keeps what a later match may still start in (the last length - 1 bytes, none
 // before search_from_) and fills the window behind it; false at the end.
 bool StreamMatches::ReadMore() {
@@ -40,13 +51,7 @@ bool StreamMatches::ReadMore() {
   const auto length = static_cast<std::int64_t>(pattern_.size());
   const std::int64_t end = window_offset_ + filled_;
   const std::int64_t keep_from = std::min(end, std::max(end - (length - 1), search_from_));
-  const std::int64_t kept = end - keep_from;
-  std::memmove(window_.data(), window_.data() + (keep_from - window_offset_), static_cast<std::size_t>(kept));
-  window_offset_ = keep_from;
-  filled_ = kept;
-  const std::int64_t got = read_(window_.data() + filled_, static_cast<std::int64_t>(window_.size()) - filled_);
-  filled_ += got;
-  ended_ = got == 0;
+  ended_ = SlideWindow(read_, window_, window_offset_, filled_, keep_from) == 0;
   return !ended_;
 }
 

@@ -11,6 +11,12 @@
 
 namespace pkb {
 
+// One step of a search window over a stream: keeps the window's bytes from
+// stream offset `keep_from` on (moved to its front), fills the rest from
+// `read` and returns how many bytes were read (0 at the stream's end).
+std::int64_t SlideWindow(const StreamReader& read, std::vector<std::uint8_t>& window, std::int64_t& window_offset,
+                         std::int64_t& filled, std::int64_t keep_from);
+
 // The offsets at which `pattern` (1 or more bytes) lies wholly inside the
 // stream, from `from` on, in increasing order: each Next is the lowest after
 // the one before, as FirstMatchInPane gives them on the whole stream.

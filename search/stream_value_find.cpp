@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "search/stream_find.h"
+
 namespace pkb {
 
 StreamValueMatches::StreamValueMatches(const StreamReader& read, const ValueQuery& query, std::int64_t from,
@@ -36,13 +38,7 @@ bool StreamValueMatches::ReadMore() {
   if (ended_) return false;
   const std::int64_t end = window_offset_ + filled_;
   const std::int64_t keep_from = std::min(end, std::max(end - (query_.range.type.width - 1), search_from_));
-  const std::int64_t kept = end - keep_from;
-  std::memmove(window_.data(), window_.data() + (keep_from - window_offset_), static_cast<std::size_t>(kept));
-  window_offset_ = keep_from;
-  filled_ = kept;
-  const std::int64_t got = read_(window_.data() + filled_, static_cast<std::int64_t>(window_.size()) - filled_);
-  filled_ += got;
-  ended_ = got == 0;
+  ended_ = SlideWindow(read_, window_, window_offset_, filled_, keep_from) == 0;
   return !ended_;
 }
 
