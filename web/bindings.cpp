@@ -162,25 +162,12 @@ class PageWorkspace {
     answer.set("report", report);
     return answer;
   }
-  // The rows as the window lists them: the header's runs of differing bytes,
-  // the elements, the runs after the lists.
+  // The rows as the window lists them (web/element_answers.cpp).
   val CompareMapElements() {
     comparison_ = workspace_.CompareMapElements();
     runs_ = workspace_.RunsOutsideMapLists(comparison_);
     header_runs_ = HeaderRunCount(runs_);
-    val rows = val::array();
-    for (std::size_t run = 0; run < header_runs_; ++run) rows.call<void>("push", Strings(ByteRunColumns(runs_[run])));
-    for (const ElementDifference& difference : comparison_.elements)
-      rows.call<void>("push", Strings(ElementDifferenceColumns(difference)));
-    for (std::size_t run = header_runs_; run < runs_.size(); ++run)
-      rows.call<void>("push", Strings(ByteRunColumns(runs_[run])));
-    std::vector<std::string> lines;
-    if (!comparison_.fully_aligned) lines.emplace_back(kNotFullyAlignedLine);
-    for (std::string& line : ElementCountLines(comparison_)) lines.push_back(std::move(line));
-    val answer = val::object();
-    answer.set("rows", rows);
-    answer.set("counts", Strings(lines));
-    return answer;
+    return ComparisonRowsOf(comparison_, runs_, header_runs_);
   }
   // A chosen row: an element's shows it, a run's moves the page to its first byte.
   val ShowMapElement(int row) {
@@ -228,10 +215,7 @@ class PageWorkspace {
     if (command == "fromElement") return ElementLabelDraft(comparison_, header_runs_, arguments[0].as<int>());
     std::optional<ViewChange> change;
     val answer = LabelsAnswer(labels_, command, arguments, change);
-    if (!change) return answer;
-    val drawn = Run([&] { return *change; });
-    drawn.set("labels", answer);
-    return drawn;
+    return Drawn(std::move(answer), change, "labels");
   }
 
   // A file watched as it is rewritten: StartWatching forgets the versions
@@ -315,6 +299,14 @@ class PageWorkspace {
   }
 
  private:
+  // A panel's answer (its own file's) under `key`; a change it made is drawn as a command's.
+  val Drawn(val answer, const std::optional<ViewChange>& change, const char* key) {
+    if (!change) return answer;
+    val drawn = Run([&] { return *change; });
+    drawn.set(key, answer);
+    return drawn;
+  }
+
   template <class Command>
   val Run(const Command& command) {
     messages_ = val::array();

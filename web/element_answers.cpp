@@ -62,4 +62,20 @@ val SelectedElementOf(ElementView& view) {
   return shown;
 }
 
+val ComparisonRowsOf(const MapElementComparison& comparison, const std::vector<ByteRun>& runs,
+                     std::size_t header_runs) {
+  val rows = val::array();
+  for (std::size_t run = 0; run < header_runs; ++run) rows.call<void>("push", Strings(ByteRunColumns(runs[run])));
+  for (const ElementDifference& difference : comparison.elements)
+    rows.call<void>("push", Strings(ElementDifferenceColumns(difference)));
+  for (std::size_t run = header_runs; run < runs.size(); ++run) rows.call<void>("push", Strings(ByteRunColumns(runs[run])));
+  std::vector<std::string> lines;
+  if (!comparison.fully_aligned) lines.emplace_back(kNotFullyAlignedLine);
+  for (std::string& line : ElementCountLines(comparison)) lines.push_back(std::move(line));
+  val answer = val::object();
+  answer.set("rows", rows);
+  answer.set("counts", Strings(lines));
+  return answer;
+}
+
 }  // namespace pkb::web

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include <vector>
+
+#include "mapcheck/map_compare.h"
 #include "workspace/element_view.h"
 
 namespace pkb::web {
@@ -17,5 +20,10 @@ namespace pkb::web {
 // The element under the selected cell, as the table follows it: its row (-1
 // when filtered out or none), the field editor's rows and the status.
 [[nodiscard]] emscripten::val SelectedElementOf(ElementView& view);
+// Compare Map Elements as the window lists it: {rows, counts}, the rows the
+// header's runs of differing bytes (the first `header_runs` of `runs`), the
+// elements, then the runs after the lists; the counts the lines under them.
+[[nodiscard]] emscripten::val ComparisonRowsOf(const MapElementComparison& comparison,
+                                               const std::vector<ByteRun>& runs, std::size_t header_runs);
 
 }  // namespace pkb::web
