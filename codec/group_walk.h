@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "codec/decode_packet.h"
 #include "codec/packets.h"
@@ -117,6 +118,25 @@ constexpr std::uint8_t kLongestShortRepeat = 15;
 [[gnu::always_inline]] inline __m128i EvenBytes(__m128i low, __m128i high) {
   const __m128i even = _mm_set1_epi16(0x00FF);
   return _mm_packus_epi16(_mm_and_si128(low, even), _mm_and_si128(high, even));
+}
+
+// Whether a group is worth starting at in[0]: its first packet is short, and
+// for a walk that reports each packet's end (a decode with progress) the
+// three after it too. In a saved game's image short runs come a few at a time
+// between literals, and there a group that ends after a packet or two, its
+// steps reported one by one after it, costs more than those packets alone:
+// a decode with progress of such an image took 52 ms on the SSE4.1 path
+// against 30 on the portable one, 34 with this check, while one of short runs
+// alone takes as long as before. Without progress the check costs more than
+// it gives (short runs 8% slower in one walk), so there the first packet decides.
+constexpr std::uint64_t kFirstFourPackets = 0x55;
+
+template <bool kReporting>
+[[gnu::always_inline]] inline bool StartsGroup(const std::uint8_t* in, std::uint8_t longest) {
+  if constexpr (kReporting)
+    return (ShortControls(Load(in), longest) & kFirstFourPackets) == kFirstFourPackets;
+  else
+    return IsShortControl(in[0], longest);
 }
 
 struct Group {
@@ -330,14 +350,17 @@ template <SimdPath kPath, std::int64_t kTinyPackets = kTinyGroupPackets, typenam
                                                   std::int64_t& written, Step& step) {
 #if PKBRLE_HAVE_SSE_INTRINSICS
   if constexpr (kGroups<kPath>) {
+    // Only the steps that report hold state: the others are empty lambdas.
+    constexpr bool kReporting = !std::is_empty_v<Step>;
     // The tiny group shuffles bytes, which the SSE2 path cannot.
     simd::Group group{0, 0};
     bool tiny = false;
     if constexpr (kPath != SimdPath::kSse2) {
-      tiny = simd::IsShortControl(in[read], simd::kLongestTinyRepeat);
+      tiny = simd::StartsGroup<kReporting>(in + read, simd::kLongestTinyRepeat);
       if (tiny) group = simd::DecodeTinyGroup<kPath, kTinyPackets>(in + read, out + written);
     }
-    if (!tiny && simd::IsShortControl(in[read])) group = simd::DecodeGroup<kPath>(in + read, out + written);
+    if (!tiny && simd::StartsGroup<kReporting>(in + read, simd::kLongestShortRepeat))
+      group = simd::DecodeGroup<kPath>(in + read, out + written);
     for (std::int64_t i = 1; i <= group.packets; ++i) step(read + 2 * i);
     read += 2 * group.packets;
     written += group.image_bytes;
