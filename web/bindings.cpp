@@ -218,16 +218,17 @@ class PageWorkspace {
     return Drawn(std::move(answer), change, "labels");
   }
 
-  // A file watched as it is rewritten: StartWatching forgets the versions
-  // kept; each version read is kept (decoded when packed) and shown beside the
-  // one before it, as the window's watch shows them.
+  // A file watched as it is rewritten: StartWatching forgets the versions kept;
+  // each version read is kept (decoded when packed) and shown beside the one
+  // before it as the window's watch shows them (not when the user kept edits).
   void StartWatching(const std::string& name) {
     versions_ = SnapshotHistory();
     watched_name_ = name;
   }
-  val TakeVersion(const val& bytes) {
+  val TakeVersion(const val& bytes, bool show) {
     return Run([&] {
       (void)versions_.Add(BufferOf(bytes), SnapshotClock::now());
+      if (!show) return ViewChange{};
       return workspace_.ShowVersions(watched_name_, versions_.BeforeLatest(), versions_.Latest());
     });
   }

@@ -146,3 +146,15 @@ test("in firefox the page fills the browser's window, every address level with i
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+test("in firefox Watch File... says why it cannot watch, and no watch starts", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await page.click("#MainMenu .menu > button");
+  await page.click("#WatchFileItem");
+  await until(page, () => document.querySelector("#MessageDlg").open);
+  const text = await page.$eval("#MessageText", (box) => box.textContent);
+  assert.match(text, /^This browser does not let a page read a file again after it was chosen, so watching a file needs a Chromium-based browser or the desktop program\.$/);
+  assert.equal(await page.$eval("#StopWatchingItem", (item) => item.disabled), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
