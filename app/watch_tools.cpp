@@ -190,7 +190,7 @@ void WatchTools::PollWatchedFile(std::int64_t now) {
   if (event.kind == WatchEvent::Kind::kDeleted) {
     const std::string path = watch_->path();
     StopWatching();
-    window_.modal->ShowMessage(path + " was deleted: watching stopped");
+    window_.modal->ShowMessage(WatchDeletedText(path));
   } else if (event.kind == WatchEvent::Kind::kVersion) {
     TakeVersion(ImageOfFile(std::move(event.bytes), event.trailer_checks));
   }

@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/byte_buffer.h"
 
 namespace pkb {
+
+// What the window (and the page) says when the watched file is gone for good.
+[[nodiscard]] inline std::string WatchDeletedText(std::string_view name) {
+  return std::string(name) + " was deleted: watching stopped";
+}
 
 // What the system says about the file at a path (links followed). Any change
 // of a writer, in place or by rename, changes one of these. A missing file's

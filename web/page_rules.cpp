@@ -11,6 +11,7 @@
 #include "mapcheck/map_compare.h"
 #include "mapcheck/map_element.h"
 #include "search/pattern.h"
+#include "watch/file_watch.h"
 #include "web/js_values.h"
 #include "workspace/about_text.h"
 #include "workspace/view_rules.h"
@@ -32,6 +33,9 @@ EMSCRIPTEN_BINDINGS(pkbrle_page_rules) {
                          for (std::size_t kind = 0; kind < kMapElementKinds; ++kind)
                            words.emplace_back(MapElementKindWord(static_cast<MapElementKind>(kind)));
                          return Strings(words);
+                       }));
+  emscripten::function("WatchDeletedText", emscripten::optional_override([](const std::string& name) {
+                         return WatchDeletedText(name);
                        }));
   // The page step of a grid key (GridKey's order) in `row`, or -1.
   emscripten::function("PageStepOfKey", emscripten::optional_override([](int key, bool control, int row) {

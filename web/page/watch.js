@@ -89,7 +89,7 @@ async function end(watch, error) {
   const name = watch.handle.name;
   await queued(() =>
     error.name === "NotFoundError"
-      ? messageBox(`${name} was deleted: watching stopped`)
+      ? send("WatchDeletedText", [name]).then(({ result }) => messageBox(result))
       : run("OpenFailed", name, error.message.replace(/\.$/, "")),
   )();
 }
