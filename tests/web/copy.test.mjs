@@ -210,6 +210,13 @@ async function selectAndCopy(page, clipboard) {
     if (clipboard) assert.equal(await clipboard(), text, `${kind} on the clipboard`);
   }
   assert.equal((await copyAs(page, "ValueReadings")).slice(0, 21), "u8\t14\ns8\t14\nu16\t3854\n");
+  // The selection stays on its bytes when the page moves.
+  const pageAt = (address) => document.querySelector("#RowAddressStringGrid span").textContent === address && !document.body.classList.contains("busy");
+  await page.click('#HexViewScrollBar .arrow[data-code="1"]');
+  await until(page, pageAt, "000010");
+  assert.deepEqual(await bars(page, "RightStringGrid"), { cells: range(0, 15), ends: [15] });
+  await page.click('#HexViewScrollBar .arrow[data-code="0"]');
+  await until(page, pageAt, "000000");
 
   // A plain click starts afresh; Shift+click in the other pane starts afresh there, then reaches back over a row's end.
   await clickCell(page, "RightStringGrid", 40);
