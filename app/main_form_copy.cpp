@@ -58,8 +58,7 @@ void TMainForm::AddListExports() {
       [this](RecordFormat format) { return MapElementsWindow->RecordsText(format); }, kElementsExportName);
   AddListExport(
       *MapCompareDlg->ElementList, modal_, guarded,
-      [this](RecordFormat format) { return MapCompareDlg->RecordsText(format); },
-      kElementDifferencesExportName);
+      [this](RecordFormat format) { return MapCompareDlg->RecordsText(format); }, kElementDifferencesExportName);
   AddListExport(
       *watch_tools_->CandidateList, modal_, guarded,
       [this](RecordFormat format) { return watch_tools_->CandidatesText(format); }, "value-changes.csv");
