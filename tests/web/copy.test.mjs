@@ -245,7 +245,7 @@ async function selectAndCopy(page, clipboard) {
   await until(page, () => document.querySelector("#GoToDlg").open);
   await page.keyboard.type("301");
   await page.keyboard.press("Enter");
-  await until(page, () => !document.querySelector("#GoToDlg").open && !document.body.classList.contains("busy"));
+  await until(page, pageAt, "000300");
   assert.deepEqual(await bars(page, "LeftStringGrid"), { cells: [], ends: [] });
   assert.equal(await copyAs(page, "HexString"), "01");
   assert.equal(await copyAsOffered(page), true);
