@@ -12,15 +12,6 @@ namespace pkb::ui {
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return text;
-}
-
 QAction* ContextItem(QAbstractItemView& table, const char* name, const char* caption) {
   auto* item = new QAction(QString::fromLatin1(caption), &table);
   item->setObjectName(QString::fromLatin1(name));
@@ -29,13 +20,6 @@ QAction* ContextItem(QAbstractItemView& table, const char* name, const char* cap
 }
 
 }  // namespace
-
-RecordFormat ExportFormatOf(const std::string& path) {
-  const std::string lower = Lower(path);
-  if (EndsWith(lower, ".json") || EndsWith(lower, ".jsonl")) return RecordFormat::kJson;
-  if (EndsWith(lower, ".md") || EndsWith(lower, ".markdown")) return RecordFormat::kMarkdown;
-  return RecordFormat::kCsv;
-}
 
 void AddListExport(QAbstractItemView& table, ModalInteraction& modal, const GuardFn& guarded, ListRecordsFn records,
                    const std::string& proposed_name) {

@@ -1,6 +1,6 @@
 // Copy and Export... on a list window's table, in its context menu: the
 // list's records, made by the core, on the clipboard as CSV or in a file as
-// CSV, JSON lines or Markdown, by the file's extension.
+// CSV, JSON lines or Markdown, by the file's extension (ExportFormatOf).
 #pragma once
 
 #include <functional>
@@ -19,10 +19,6 @@ class ModalInteraction;
 using ListRecordsFn = std::function<std::string(RecordFormat format)>;
 // Runs a command so that an error it raises shows the error box.
 using GuardFn = std::function<void(const std::function<void()>& command)>;
-
-// The format a file's name asks for: ".json" or ".jsonl" JSON lines, ".md"
-// or ".markdown" Markdown, anything else CSV.
-[[nodiscard]] RecordFormat ExportFormatOf(const std::string& path);
 
 // Adds "Copy" (Ctrl+C while the table has the focus) and "Export..." to the
 // table's context menu; Export proposes `proposed_name`.

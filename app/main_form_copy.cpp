@@ -16,6 +16,7 @@
 #include "hexview/copy_as.h"
 #include "hexview/string_grid.h"
 #include "mapcheck/map_compare_dialog.h"
+#include "mapcheck/map_compare_records.h"
 #include "watch/version_records.h"
 
 namespace pkb::ui {
@@ -54,10 +55,10 @@ void TMainForm::AddListExports() {
   const GuardFn guarded = [this](const std::function<void()>& command) { Guarded(command); };
   AddListExport(
       *MapElementsWindow->ElementTable, modal_, guarded,
-      [this](RecordFormat format) { return MapElementsWindow->RecordsText(format); }, "elements.csv");
+      [this](RecordFormat format) { return MapElementsWindow->RecordsText(format); }, kElementsExportName);
   AddListExport(
       *MapCompareDlg->ElementList, modal_, guarded,
-      [this](RecordFormat format) { return MapCompareDlg->RecordsText(format); }, "element-differences.csv");
+      [this](RecordFormat format) { return MapCompareDlg->RecordsText(format); }, kElementDifferencesExportName);
   AddListExport(
       *watch_tools_->CandidateList, modal_, guarded,
       [this](RecordFormat format) { return watch_tools_->CandidatesText(format); }, "value-changes.csv");
@@ -73,8 +74,7 @@ void TMainForm::ChooseCell(Pane pane, GridCell cell, bool extend) {
 
 void TMainForm::ShowSelection() {
   const ByteSelection& selection = workspace_.Selection();
-  // One byte is the selected cell, which the focus frame shows already.
-  const CellRun run = selection.count() > 1 ? SelectionOnPage(selection, workspace_.ViewOffset()) : CellRun{};
+  const CellRun run = SelectionBar(selection, workspace_.ViewOffset());
   for (const Pane pane : {Pane::kLeft, Pane::kRight}) {
     const CellRun shown = pane == selection.pane ? run : CellRun{};
     GridOf(pane)->SetSelectionBar(shown.first, shown.count);

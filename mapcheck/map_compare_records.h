@@ -24,5 +24,7 @@ namespace pkb {
 // (`runs` in offset order), then the counts.
 [[nodiscard]] std::vector<JsonValue> ElementComparisonRecords(const MapElementComparison& comparison,
                                                               std::span<const ByteRun> runs);
+// The file name Export... of the comparison's list proposes.
+inline constexpr char kElementDifferencesExportName[] = "element-differences.csv";
 
 }  // namespace pkb

@@ -18,6 +18,16 @@ void AppendPairs(std::string& out, const std::string& prefix, const JsonValue& o
   }
 }
 
+bool EndsWithLower(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  const std::string_view tail = text.substr(text.size() - end.size());
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    const char c = tail[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != end[i]) return false;
+  }
+  return true;
+}
+
 bool IsStructured(const JsonValue& value) {
   return value.kind == JsonValue::Kind::kArray || value.kind == JsonValue::Kind::kObject;
 }
@@ -185,6 +195,12 @@ JsonValue& Add(JsonValue& object, std::string key, JsonValue value) {
   object.keys.push_back(std::move(key));
   object.items.push_back(std::move(value));
   return object.items.back();
+}
+
+RecordFormat ExportFormatOf(std::string_view name) {
+  if (EndsWithLower(name, ".json") || EndsWithLower(name, ".jsonl")) return RecordFormat::kJson;
+  if (EndsWithLower(name, ".md") || EndsWithLower(name, ".markdown")) return RecordFormat::kMarkdown;
+  return RecordFormat::kCsv;
 }
 
 }  // namespace pkb

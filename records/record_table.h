@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "labels/json_reader.h"
 
@@ -37,6 +38,10 @@ class RecordWriter {
 
 // Every record, as RecordWriter writes them in turn.
 [[nodiscard]] std::string RecordsText(std::span<const JsonValue> records, RecordFormat format);
+
+// The format an exported list's file name asks for: ".json" or ".jsonl" JSON
+// lines, ".md" or ".markdown" Markdown, anything else CSV.
+[[nodiscard]] RecordFormat ExportFormatOf(std::string_view name);
 
 // Values to build records from.
 [[nodiscard]] JsonValue JsonNumber(std::int64_t number);

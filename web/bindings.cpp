@@ -22,6 +22,7 @@
 #include "mapcheck/map_walk.h"
 #include "search/pattern.h"
 #include "watch/snapshot_history.h"
+#include "web/copy_answers.h"
 #include "web/element_answers.h"
 #include "web/js_values.h"
 #include "web/label_answers.h"
@@ -126,7 +127,9 @@ class PageWorkspace {
   val ScanUp() { return Run([&] { return workspace_.ScanUp(); }); }
   val ScanDown() { return Run([&] { return workspace_.ScanDown(); }); }
   val SkipOverZeros() { return Run([&] { return workspace_.SkipOverZeros(Progress()); }); }
-  void SelectCell(int column, int row) { workspace_.SelectCell({column, row}); }
+  val SelectCell(int column, int row, int pane, bool extend) {  // the selection extended by Shift or a drag
+    return SelectCellAnswer(workspace_, {column, row}, PaneOf(pane), extend);
+  }
   val Commit(int pane, const std::string& text) {
     return Run([&] { return workspace_.Commit(PaneOf(pane), text); });
   }
@@ -217,6 +220,9 @@ class PageWorkspace {
     val answer = LabelsAnswer(labels_, command, arguments, change);
     return Drawn(std::move(answer), change, "labels");
   }
+  val Copy(const std::string& command, const val& arguments) const {  // Copy As, the lists' Copy, Export...
+    return CopyAnswer(workspace_, {elements_, comparison_, runs_}, command, arguments);
+  }
 
   // A file watched as it is rewritten: StartWatching forgets the versions kept;
   // each version read is kept (decoded when packed) and shown beside the one
@@ -257,6 +263,7 @@ class PageWorkspace {
     page.set("yellow", yellow);
     page.set("labelled", LabelledCells(labels_, offset));
     page.set("selected", Cell(workspace_.SelectedCell()));
+    page.set("selection", SelectionShown(workspace_));
     page.set("canUndo", workspace_.CanUndo());
     page.set("canRedo", workspace_.CanRedo());
     page.set("marks", Marks());
@@ -465,6 +472,7 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("ShowElementRow", &PageWorkspace::ShowElementRow)
       .function("WriteElementField", &PageWorkspace::WriteElementField)
       .function("Labels", &PageWorkspace::Labels)
+      .function("Copy", &PageWorkspace::Copy)
       .function("Snapshot", &PageWorkspace::Snapshot)
       .function("IsHighlighted", &PageWorkspace::IsHighlighted)
       .function("CellTooltip", &PageWorkspace::CellTooltip)

@@ -60,4 +60,10 @@ struct CellRun {
   return {static_cast<int>(first - base), static_cast<int>(end - first)};
 }
 
+// The cells a grid of the selection's pane bars: those of a selection of
+// several bytes; one byte is the selected cell, which looks as it always did.
+[[nodiscard]] inline CellRun SelectionBar(const ByteSelection& selection, std::int64_t view_offset) {
+  return selection.count() > 1 ? SelectionOnPage(selection, view_offset) : CellRun{};
+}
+
 }  // namespace pkb

@@ -24,6 +24,8 @@ inline constexpr int kElementFieldColumns = 6;
 inline constexpr int kElementKindColumn = 2;
 inline constexpr int kElementVerdictColumn = kElementKindColumn + 1 + kElementFieldColumns;
 inline constexpr int kElementColumns = kElementVerdictColumn + 1;
+// The file name Export... of the table proposes.
+inline constexpr char kElementsExportName[] = "elements.csv";
 
 // One cell of the table: empty where the kind has no field for the column.
 struct ElementCell {

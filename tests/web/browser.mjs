@@ -36,3 +36,22 @@ export async function openPage(browser, url) {
   await page.waitForSelector("body[data-ready]");
   return { page, problems, requests };
 }
+
+// Debian's firefox-esr, headless, driven over WebDriver BiDi by puppeteer-core
+// (it downloads no browser); downloads go straight into `downloads`.
+export function launchFirefox(profile, downloads) {
+  const puppeteer = createRequire(new URL("../../web/package.json", import.meta.url))("puppeteer-core");
+  return puppeteer.launch({
+    browser: "firefox",
+    executablePath: process.env.PKBRLE_FIREFOX || "/usr/bin/firefox-esr",
+    headless: true,
+    userDataDir: profile,
+    extraPrefsFirefox: {
+      "browser.download.folderList": 2,
+      "browser.download.dir": downloads,
+      "browser.download.useDownloadDir": true,
+      "browser.download.always_ask_before_handling_new_types": false,
+      "browser.helperApps.neverAsk.saveToDisk": "application/octet-stream",
+    },
+  });
+}

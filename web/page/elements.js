@@ -95,11 +95,13 @@ async function writeField(field, value) {
   if (!Number.isFinite(value)) return followSelectedCell(); // nothing a number: the editor shows the field again
   const result = await run("WriteElementField", field, Math.max(-1, Math.min(2 ** 31 - 1, Math.trunc(value))));
   if (result.refused) $("StatusLabel").textContent = result.refused;
+  else await selectShownCell($("PaneBox").selectedIndex); // the selected cell, as a click on it
 }
 
 const chooseElementRow = queued(async (row) => {
   if (row < 0 || row >= elements.rows) return;
   await run("ShowElementRow", row);
+  await selectShownCell($("PaneBox").selectedIndex); // the selected cell, as a click on it
 });
 $("ElementRows").addEventListener("click", (event) => {
   const tr = event.target.closest("tr");

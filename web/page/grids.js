@@ -11,10 +11,11 @@ async function typedIntoCell() {
   paintCells();
 }
 
-async function selectCell(pane, index) {
+// A cell chosen in a grid: the selected one, and the bytes selected from it (to it, when `extend`).
+async function selectCell(pane, index, extend = false) {
   editor = null;
   shown.selected = { column: index % kColumns, row: Math.floor(index / kColumns) };
-  await send("SelectCell", [shown.selected.column, shown.selected.row]);
+  shown.selection = (await send("SelectCell", [shown.selected.column, shown.selected.row, pane, extend])).result;
   paintCells();
   await followSelectedCell();
 }
@@ -45,8 +46,9 @@ const kGridKeys = { ArrowUp: 0, ArrowDown: 1, PageUp: 2, PageDown: 3, Home: 4, E
 // The core's PageStep as the scroll bar's codes.
 const kStepScroll = [kScroll.lineUp, kScroll.lineDown, kScroll.pageUp, kScroll.pageDown, kScroll.top, kScroll.bottom];
 
-// A key in a grid: a page step where the core says so, else a move of the selected cell or a typed key.
-async function gridKey(pane, key) {
+// A key in a grid: a page step where the core says so, else a move of the selected cell (the
+// selection extended with Shift) or a typed key.
+async function gridKey(pane, key, extend) {
   if (key in kGridKeys) {
     // Ctrl combinations are the page's shortcuts; they do not reach here.
     const step = (await send("PageStepOfKey", [kGridKeys[key], false, shown.selected.row])).result;
@@ -56,7 +58,7 @@ async function gridKey(pane, key) {
   const move = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] }[key];
   if (move) {
     const [c, r] = [column + move[0], row + move[1]];
-    if (c >= 0 && c < kColumns && r >= 0 && r < kRows) await selectCell(pane, r * kColumns + c);
+    if (c >= 0 && c < kColumns && r >= 0 && r < kRows) await selectCell(pane, r * kColumns + c, extend);
     return;
   }
   const code = kSpecialKeys[key] ?? (key.length === 1 ? key.codePointAt(0) : null);
@@ -67,7 +69,7 @@ grids.forEach((grid, pane) => {
   grid.addEventListener("focus", () => (lastGrid = grid));
   grid.addEventListener("mousedown", (event) => {
     const cell = event.target.closest("span[data-index]");
-    if (cell) queued(selectCell)(pane, Number(cell.dataset.index));
+    if (cell) queued(selectCell)(pane, Number(cell.dataset.index), event.shiftKey);
   });
   grid.addEventListener("keydown", (event) => {
     const ends = { Home: kScroll.top, End: kScroll.bottom }[event.key];
@@ -77,7 +79,7 @@ grids.forEach((grid, pane) => {
     }
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     event.preventDefault();
-    queued(gridKey)(pane, event.key);
+    queued(gridKey)(pane, event.key, event.shiftKey);
   });
   grid.addEventListener("mouseover", async (event) => {
     const cell = event.target.closest("span[data-index]");

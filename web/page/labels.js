@@ -62,6 +62,7 @@ function labelRow({ cells, differing, typed }, number) {
 
 async function writeLabel(row, pane, typed) {
   const result = await runLabels("write", row, pane, typed);
+  if (result.labels) await selectShownCell(pane); // a value written: the selected cell, as a click on it
   const refused = result.labels ? result.labels.refused : result.refused;
   labelsStatus(refused || "");
 }

@@ -2,8 +2,8 @@
 // what it answers. It decides no rule of its own; it only keeps the order of
 // the user's input and the state of the controls between answers. Its
 // map-element table (elements.js), labels panel (labels.js), its grids and
-// scroll bar (grids.js) and its patch commands (patches.js) follow it in the
-// one module the bundler makes.
+// scroll bar (grids.js), its patch commands (patches.js) and its selection and
+// copies (copy.js) follow it in the one module the bundler makes.
 const $ = (id) => document.getElementById(id);
 const kRows = 16;
 const kColumns = 16;
@@ -197,7 +197,8 @@ function paintCells() {
       setText(cell, typed ? editor.shown : shown.panes[pane].cells[index]);
       const framed = frame && frame.pane === pane && index >= frame.first && index < frame.first + frame.length;
       const labelled = shown.labelled[index] === "1" && shown.panes[pane].cells[index] !== "" ? "lab " : "";
-      const looks = `${shown.yellow[index] === "1" ? "y " : ""}${labelled}${index === selected ? "sel " : ""}${typed ? "edit " : ""}${framed ? "match" : ""}`.trim();
+      const barred = selectionLooks(pane, index); // copy.js
+      const looks = `${shown.yellow[index] === "1" ? "y " : ""}${labelled}${index === selected ? "sel " : ""}${barred}${typed ? "edit " : ""}${framed ? "match" : ""}`.trim();
       if (cell.className !== looks) cell.className = looks;
     }
   });
@@ -432,6 +433,7 @@ async function goTo() {
   const typed = await inputDialog($("GoToDlg"), $("OffsetEdit"), $("GoToError"), async (text) => (await send("IsValidOffset", [text])).result);
   if (typed === null) return;
   await run("GoTo", typed);
+  await selectShownCell(grids.indexOf(lastGrid)); // the offset's byte, as a click on it
   lastGrid.focus();
 }
 
