@@ -26,6 +26,7 @@
 #include "web/js_values.h"
 #include "web/label_answers.h"
 #include "web/patch_answers.h"
+#include "web/value_answers.h"
 #include "workspace/about_text.h"
 #include "workspace/element_view.h"
 #include "workspace/labels_view.h"
@@ -216,6 +217,12 @@ class PageWorkspace {
     std::optional<ViewChange> change;
     val answer = LabelsAnswer(labels_, command, arguments, change);
     return Drawn(std::move(answer), change, "labels");
+  }
+  // Find Value and the Data Inspector (web/value_answers.cpp); a value found is framed even where one was.
+  val Values(const std::string& command, const val& arguments) {
+    if (command == "find") framed_.reset();
+    std::optional<ViewChange> change;
+    return Drawn(ValuesAnswer(workspace_, command, arguments, change), change, "values");
   }
 
   // A file watched as it is rewritten: StartWatching forgets the versions
@@ -464,6 +471,7 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("ShowElementRow", &PageWorkspace::ShowElementRow)
       .function("WriteElementField", &PageWorkspace::WriteElementField)
       .function("Labels", &PageWorkspace::Labels)
+      .function("Values", &PageWorkspace::Values)
       .function("Snapshot", &PageWorkspace::Snapshot)
       .function("IsHighlighted", &PageWorkspace::IsHighlighted)
       .function("CellTooltip", &PageWorkspace::CellTooltip)

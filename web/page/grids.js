@@ -17,6 +17,7 @@ async function selectCell(pane, index) {
   await send("SelectCell", [shown.selected.column, shown.selected.row]);
   paintCells();
   await followSelectedCell();
+  await paintInspector();
 }
 
 // A typed key: Enter commits the cell's text; any other key goes through the
@@ -33,6 +34,7 @@ async function typeKey(pane, code) {
     if (kept) shown.panes[pane].cells[index] = kept.text; // the cell keeps its typed text until the page moves
     paint(shown);
     await followSelectedCell();
+    await paintInspector();
     return typedIntoCell();
   }
   const opening = !editor || editor.pane !== pane ? [["BeginCellEdit", [shown.panes[pane].cells[index]]]] : [];
