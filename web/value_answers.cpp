@@ -67,7 +67,8 @@ val Reading(const std::optional<std::string>& text) { return text ? val(*text) :
 val Inspect(const Workspace& workspace) {
   const std::int64_t address = SelectedAddress(workspace);
   val rows = val::array();
-  for (const InspectorRow& row : InspectorRows(workspace.Stream(Pane::kLeft), workspace.Stream(Pane::kRight), address)) {
+  for (const InspectorRow& row :
+       InspectorRows(workspace.Stream(Pane::kLeft), workspace.Stream(Pane::kRight), address)) {
     val texts = val::array();
     for (const auto& text : row.texts) texts.call<void>("push", Reading(text));
     val shown = val::object();
@@ -96,7 +97,8 @@ val ValuesAnswer(Workspace& workspace, const std::string& command, const val& ar
                  std::optional<ViewChange>& change) {
   if (command == "widths") return WidthRows();
   if (command == "choices") return Choices(FormOf(arguments[0]));
-  if (command == "check") return Texts("fault", ReadValueFind(arguments[0].as<std::string>(), FormOf(arguments[1])).fault);
+  if (command == "check")
+    return Texts("fault", ReadValueFind(arguments[0].as<std::string>(), FormOf(arguments[1])).fault);
   if (command == "find") return Find(workspace, arguments[0].as<std::string>(), FormOf(arguments[1]), change);
   if (command == "inspect") return Inspect(workspace);
   if (command == "write")

@@ -25,7 +25,8 @@ TEST(ValueFindForm, AFloatTakesFourOrEightBytesAndNoSign) {
     EXPECT_EQ(ValueFindChoicesOf(c.form), c.choices) << c.form.width << c.form.is_float;
     EXPECT_EQ(ValueFindTypeOf(c.form), c.type) << c.form.width << c.form.is_float;
   }
-  EXPECT_EQ(ValueFindWidthTexts(), (std::vector<std::string>{"1 (8 bits)", "2 (16 bits)", "4 (32 bits)", "8 (64 bits)"}));
+  EXPECT_EQ(ValueFindWidthTexts(),
+            (std::vector<std::string>{"1 (8 bits)", "2 (16 bits)", "4 (32 bits)", "8 (64 bits)"}));
 }
 
 TEST(ValueFindForm, OKTakesTheTypedValueOrSaysWhyNot) {
