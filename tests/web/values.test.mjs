@@ -131,13 +131,15 @@ for (const [name, driver] of Object.entries(browsers)) {
       return now;
     }
 
-    // Find Value with `typed`, the boxes in `checked` ticked and the others not; OK, or Enter in the value.
+    // Find Value with `typed`, the boxes in `checked` ticked and the others not; Enter in the value,
+    // or in the last box ticked (Enter is OK from any control, as in the window).
     async function findValue(page, typed, checked = []) {
       await tool(page, "FindValueItem");
       await until(page, () => document.querySelector("#FindValueDlg").open);
+      await typeInto(page, "#ValueEdit", typed);
       for (const box of ["SignedBox", "BigEndianBox", "FloatBox", "AlignedBox"])
         if ((await page.$eval(`#${box}`, (input) => input.checked)) !== checked.includes(box)) await page.click(`#${box}`);
-      await typeInto(page, "#ValueEdit", typed);
+      if (checked.length) await page.$eval(`#${checked[checked.length - 1]}`, (box) => box.focus());
       await press(page, "Enter");
     }
 

@@ -46,6 +46,12 @@ function findValueDialog() {
   });
 }
 $("ValueEdit").addEventListener("input", () => ($("FindValueReasonLabel").hidden = true));
+// Enter is OK from any of the controls, as the window's default button is.
+valueDialog.addEventListener("keydown", (event) => {
+  if (event.key !== "Enter" || !event.target.matches("select, input[type=checkbox]")) return;
+  event.preventDefault();
+  valueDialog.querySelector("form").requestSubmit($("FindValueOKBtn"));
+});
 $("FloatBox").addEventListener("change", showValueChoices);
 $("WidthBox").addEventListener("change", showValueChoices);
 
@@ -95,6 +101,7 @@ function inspectorRow(_, number) {
   for (const pane of [0, 1]) {
     const input = document.createElement("input");
     input.onchange = queued(() => writeReading(number, pane, input.value));
+    input.onfocus = () => input.select(); // typing replaces the reading, as in the window's table
     input.onkeydown = (event) => {
       if (event.key === "Escape") input.value = input.defaultValue; // the reading as it is, as the window's editor
     };
