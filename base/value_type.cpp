@@ -3,9 +3,8 @@
 #include <cassert>
 #include <charconv>
 #include <cstring>
-#include <limits>
-#include <locale>
-#include <sstream>
+
+#include "base/real_text.h"
 
 namespace pkb {
 
@@ -32,11 +31,7 @@ std::string RealText(Real value) {
   const auto end = std::to_chars(text, text + sizeof text, value).ptr;
   return std::string(text, end);
 #else
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  out.precision(std::numeric_limits<Real>::max_digits10);
-  out << value;
-  return out.str();
+  return ShortestRealText(value);
 #endif
 }
 

@@ -10,15 +10,10 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "search/value_find_form.h"
 #include "widgets/modal_interaction.h"
 
 namespace pkb::ui {
-
-namespace {
-
-constexpr int kWidths[] = {1, 2, 4, 8};
-
-}  // namespace
 
 TFindValueDlg::TFindValueDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FindValueDlg"));
@@ -43,8 +38,8 @@ void TFindValueDlg::CreateControls() {
   ReasonLabel->setStyleSheet(QStringLiteral("color: #C00000"));
   ReasonLabel->hide();
   WidthBox = named(new QComboBox(this), "WidthBox");
-  for (const int width : kWidths) WidthBox->addItem(QStringLiteral("%1 (%2 bits)").arg(width).arg(8 * width));
-  WidthBox->setCurrentIndex(1);
+  for (const std::string& width : ValueFindWidthTexts()) WidthBox->addItem(QString::fromStdString(width));
+  WidthBox->setCurrentIndex(kFirstValueFindWidth);
   SignedBox = named(new QCheckBox(QStringLiteral("&Signed"), this), "SignedBox");
   BigEndianBox = named(new QCheckBox(QStringLiteral("&Big-endian"), this), "BigEndianBox");
   FloatBox = named(new QCheckBox(QStringLiteral("&Float"), this), "FloatBox");
@@ -67,34 +62,36 @@ void TFindValueDlg::CreateControls() {
   setTabOrder(ValueEdit, WidthBox);
 }
 
-void TFindValueDlg::ShowTypeChoices() {
-  const bool is_float = FloatBox->isChecked();
-  auto* widths = static_cast<QStandardItemModel*>(WidthBox->model());
-  for (int i = 0; i < 2; ++i) widths->item(i)->setEnabled(!is_float);
-  if (is_float && WidthBox->currentIndex() < 2) WidthBox->setCurrentIndex(2);
-  SignedBox->setEnabled(!is_float);
+ValueFindForm TFindValueDlg::Form() const {
+  return {WidthBox->currentIndex(), SignedBox->isChecked(), BigEndianBox->isChecked(), FloatBox->isChecked(),
+          AlignedBox->isChecked()};
 }
 
-ValueType TFindValueDlg::ChosenType() const {
-  const bool is_float = FloatBox->isChecked();
-  return {kWidths[std::max(0, WidthBox->currentIndex())], SignedBox->isChecked() && !is_float,
-          BigEndianBox->isChecked() ? ByteOrder::kBig : ByteOrder::kLittle, is_float};
+void TFindValueDlg::ShowTypeChoices() {
+  const ValueFindChoices choices = ValueFindChoicesOf(Form());
+  auto* widths = static_cast<QStandardItemModel*>(WidthBox->model());
+  for (std::size_t row = 0; row < choices.widths.size(); ++row)
+    widths->item(static_cast<int>(row))->setEnabled(choices.widths[row]);
+  if (WidthBox->currentIndex() != choices.width) WidthBox->setCurrentIndex(choices.width);
+  SignedBox->setEnabled(choices.can_be_signed);
 }
+
+ValueType TFindValueDlg::ChosenType() const { return ValueFindTypeOf(Form()); }
 
 void TFindValueDlg::OKBtnClick() { Accept(false); }
 
 void TFindValueDlg::StartChangesBtnClick() { Accept(true); }
 
 void TFindValueDlg::Accept(bool start_changes) {
-  const ValueRangeResult read = ReadValueRange(ValueEdit->text().trimmed().toStdString(), ChosenType());
-  if (!read.range) {
+  const ValueFindRead read = ReadValueFind(ValueEdit->text().toStdString(), Form());
+  if (!read.query) {
     ReasonLabel->setText(QString::fromStdString(read.fault));
     ReasonLabel->show();
     setResult(kModalResultNone);
     return;
   }
   ReasonLabel->hide();
-  query_ = ValueQuery{*read.range, AlignedBox->isChecked()};
+  query_ = read.query;
   start_changes_ = start_changes;
   done(kModalResultOk);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "search/value_find.h"
+#include "search/value_find_form.h"
 
 class QCheckBox;
 class QComboBox;
@@ -47,6 +48,7 @@ class TFindValueDlg : public QDialog {
 
  private:
   void CreateControls();
+  [[nodiscard]] ValueFindForm Form() const;
   // A float is 4 or 8 bytes and never signed: the controls that do not fit are off.
   void ShowTypeChoices();
 

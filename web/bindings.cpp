@@ -27,6 +27,7 @@
 #include "web/js_values.h"
 #include "web/label_answers.h"
 #include "web/patch_answers.h"
+#include "web/value_answers.h"
 #include "workspace/about_text.h"
 #include "workspace/element_view.h"
 #include "workspace/labels_view.h"
@@ -222,6 +223,12 @@ class PageWorkspace {
   }
   val Copy(const std::string& command, const val& arguments) const {  // Copy As, the lists' Copy, Export...
     return CopyAnswer(workspace_, {elements_, comparison_, runs_}, command, arguments);
+  }
+  // Find Value and the Data Inspector (web/value_answers.cpp); a value found is framed even where one was.
+  val Values(const std::string& command, const val& arguments) {
+    if (command == "find") framed_.reset();
+    std::optional<ViewChange> change;
+    return Drawn(ValuesAnswer(workspace_, command, arguments, change), change, "values");
   }
 
   // A file watched as it is rewritten: StartWatching forgets the versions kept;
@@ -473,6 +480,7 @@ EMSCRIPTEN_BINDINGS(pkbrle) {
       .function("WriteElementField", &PageWorkspace::WriteElementField)
       .function("Labels", &PageWorkspace::Labels)
       .function("Copy", &PageWorkspace::Copy)
+      .function("Values", &PageWorkspace::Values)
       .function("Snapshot", &PageWorkspace::Snapshot)
       .function("IsHighlighted", &PageWorkspace::IsHighlighted)
       .function("CellTooltip", &PageWorkspace::CellTooltip)

@@ -16,6 +16,7 @@
 #endif
 
 #include "codec/simd_path.h"
+#include "hexview/data_inspector.h"
 #include "labels/leaf_values.h"
 #include "mapcheck/map_walk.h"
 #include "search/substring.h"
@@ -149,6 +150,18 @@ void LabelValues(const std::string& file) {
   }
 }
 
+// The Data Inspector's readings at offsets through `file`: the browser build
+// words floats by other means than the native one.
+void InspectorReadings(const std::string& file) {
+  ByteBuffer bytes;
+  bytes.LoadFromFile(file);
+  const std::int64_t step = std::max<std::int64_t>(1, bytes.size() / 64);
+  for (std::int64_t at = 0; at < bytes.size(); at += step)
+    for (const InspectorRow& row : InspectorRows(bytes, ByteBuffer(), at))
+      if (row.texts[0])
+        std::printf("inspector: %llx %s %s\n", static_cast<long long>(at), row.name.c_str(), row.texts[0]->c_str());
+}
+
 // The processor time this process has used: on a busy machine the wall
 // clock says more about the other processes than about the codec.
 double ProcessSeconds() {
@@ -209,5 +222,6 @@ int main(int argc, char** argv) {
   for (const std::string& file : files) pkb::Finds(file, file);
   for (const std::string& file : files) pkb::MapReport(file);
   for (const std::string& file : files) pkb::LabelValues(file);
+  for (const std::string& file : files) pkb::InspectorReadings(file);
   return 0;
 }

@@ -9,7 +9,11 @@ const kClientHeight = 492; // with the etched line above it and the status line 
 const kElementsWidth = 900;
 const compareWindow = $("MapCompareDlg");
 function fitToWindow() {
-  const tool = Math.max(elementWindow.open ? kElementsWidth : 0, compareWindow.open ? compareWindow.offsetWidth : 0);
+  const tool = Math.max(
+    elementWindow.open ? kElementsWidth : 0,
+    compareWindow.open ? compareWindow.offsetWidth : 0,
+    inspectorWindow.open ? inspectorWindow.offsetWidth : 0,
+  );
   const beside = tool > 0 && innerWidth - tool >= kClientWidth;
   document.body.classList.toggle("beside", beside);
   const width = innerWidth - (beside ? tool : 0);

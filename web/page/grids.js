@@ -18,6 +18,7 @@ async function selectCell(pane, index, extend = false) {
   shown.selection = (await send("SelectCell", [shown.selected.column, shown.selected.row, pane, extend])).result;
   paintCells();
   await followSelectedCell();
+  await paintInspector();
 }
 
 // A typed key: Enter commits the cell's text; any other key goes through the
@@ -34,6 +35,7 @@ async function typeKey(pane, code) {
     if (kept) shown.panes[pane].cells[index] = kept.text; // the cell keeps its typed text until the page moves
     paint(shown);
     await followSelectedCell();
+    await paintInspector();
     return typedIntoCell();
   }
   const opening = !editor || editor.pane !== pane ? [["BeginCellEdit", [shown.panes[pane].cells[index]]]] : [];

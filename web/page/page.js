@@ -81,6 +81,7 @@ async function runAfter(before, command, ...args) {
     paint(answer.snapshot, result);
     await followSelectedCell();
     await paintLabelRows();
+    await paintInspector();
     return result;
   } finally {
     if (--busy === 0) document.body.classList.remove("busy");
