@@ -138,6 +138,7 @@ class PageWorkspace {
   val Redo() { return Undone(false); }
   // Find with what the search dialog's OK took: the typed text read as hex or ASCII.
   val Find(const std::string& typed, bool hex) {
+    framed_.reset();  // the match framed again even where the last one was
     return Run(
         [&] {
           const auto pattern = SearchPatternOf(typed, hex ? PatternMode::kHex : PatternMode::kText);

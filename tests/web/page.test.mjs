@@ -196,6 +196,18 @@ test("Find shows the search dialog's texts and moves to the match", async () => 
   await page.click("#MessageButtons button");
   await until(page, () => document.querySelectorAll("span.match").length > 0);
   assert.equal(await page.locator("#RowAddressStringGrid span").first().textContent(), "001230");
+  // A row down and back ends the frame; the same Find again frames the same match again.
+  await page.click('#HexViewScrollBar .arrow[data-code="1"]');
+  await until(page, () => document.querySelectorAll("span.match").length === 0);
+  await page.click('#HexViewScrollBar .arrow[data-code="0"]');
+  await until(page, () => document.querySelector("#RowAddressStringGrid span").textContent === "001230");
+  await page.click("#SpeedButton1");
+  await page.fill("#SearchStringEdit", pattern);
+  await page.click("#SearchOKBtn");
+  await messageShown(page).waitFor();
+  await page.click("#MessageButtons button");
+  await until(page, () => document.querySelectorAll("span.match").length > 0);
+  assert.equal(await page.locator("#RowAddressStringGrid span").first().textContent(), "001230");
   assert.deepEqual(problems, []);
   await page.close();
 });
