@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "app/labels_window.h"
 #include "app/list_export.h"
 #include "app/main_form.h"
 #include "app/map_elements_window.h"
@@ -65,6 +66,9 @@ void TMainForm::AddListExports() {
   AddListExport(
       *watch_tools_->SnapshotList, modal_, guarded,
       [this](RecordFormat format) { return VersionsText(watch_tools_->History(), format); }, "versions.csv");
+  AddListExport(
+      *LabelsWindow->LabelTable, modal_, guarded,
+      [this](RecordFormat format) { return LabelsWindow->View().RecordsText(format); }, "labels.csv");
 }
 
 void TMainForm::ChooseCell(Pane pane, GridCell cell, bool extend) {

@@ -12,6 +12,8 @@
 namespace pkb::ui {
 
 void TMainForm::FindValueItemClick() {
+  // Beside the window, so the matches it finds stay in view.
+  PlaceBeside(*FindValueDlg, *this);
   if (modal_.ShowModal(*FindValueDlg) != kModalResultOk || !FindValueDlg->Query()) return;
   if (FindValueDlg->StartsValueChanges()) {
     // The narrowing of the watched file's versions starts from the value.

@@ -12,9 +12,11 @@
 #include "cli/cli_common.h"
 #include "cli/json_output.h"
 #include "cli/labels_common.h"
+#include "cli/record_output.h"
 #include "codec/codec.h"
 #include "codec/repack.h"
 #include "labels/ksy_export.h"
+#include "labels/leaf_records.h"
 #include "labels/leaf_values.h"
 #include "labels/recipe.h"
 
@@ -31,7 +33,8 @@ std::string NameOfFile(const std::string& path) { return path == "-" ? "standard
 // Prints each leaf it is shown, and counts those past the end.
 class LeafPrinter : public LeafVisitor {
  public:
-  LeafPrinter(ImageBytes image, bool json, std::string_view only) : image_(image), json_(json), only_(only) {}
+  LeafPrinter(ImageBytes image, RecordFormat format, std::string_view only)
+      : image_(image), only_(only), format_(format), records_(CoreFormatOf(format)) {}
 
   void Visit(const Leaf& leaf, std::string_view name) override {
     if (!only_.empty() && !Within(name)) return;
@@ -39,15 +42,16 @@ class LeafPrinter : public LeafVisitor {
     const LeafValue value = ReadLeaf(leaf, image_);
     if (!value.present) ++past_the_end_;
     std::string& out = output_.text();
-    if (json_) {
-      AppendLeafJson(out, leaf, name, value);
-    } else {
-      AppendHexOffset(out, leaf.offset);
-      out += ' ';
-      out += name;
-      out += " = ";
-      AppendLeafText(out, leaf, value);
+    if (format_ != RecordFormat::kText) {
+      records_.Append(out, leaf, name, value);
+      output_.FlushWhenFull();
+      return;
     }
+    AppendHexOffset(out, leaf.offset);
+    out += ' ';
+    out += name;
+    out += " = ";
+    AppendLeafText(out, leaf, value);
     output_.EndLine();
   }
 
@@ -62,8 +66,9 @@ class LeafPrinter : public LeafVisitor {
   }
 
   ImageBytes image_;
-  bool json_;
   std::string_view only_;
+  RecordFormat format_;
+  LeafRecordWriter records_;
   OutputText output_;
   std::int64_t shown_ = 0;
   std::int64_t past_the_end_ = 0;
@@ -72,7 +77,7 @@ class LeafPrinter : public LeafVisitor {
 int ExportKsyOf(const ParsedArguments& parsed) {
   if (parsed.positional.size() != 1)
     throw UsageError(parsed.positional.empty() ? "missing labels file" : "--ksy takes the labels file only");
-  if (parsed.Has("--decode") || parsed.Has(kJsonFlag) || parsed.Value("--only"))
+  if (parsed.Has("--decode") || parsed.Has(kJsonFlag) || parsed.Value(kFormatOptionName) || parsed.Value("--only"))
     throw UsageError("--ksy goes with no other option");
   const std::unique_ptr<LeafLayout> layout = ReadLabelsFile(parsed.positional[0]);
   const KsyExport exported = ExportKsy(layout->labels());
@@ -95,6 +100,7 @@ int Labels(const ParsedArguments& parsed) {
   if (parsed.positional.size() < 2)
     throw UsageError(parsed.positional.empty() ? "missing labels file" : "missing file");
   if (parsed.positional.size() > 2) throw UsageError("too many files");
+  const RecordFormat format = RecordFormatOf(parsed);
   const std::unique_ptr<LeafLayout> layout = ReadLabelsFile(parsed.positional[0]);
   const std::string& file = parsed.positional[1];
   ByteBuffer image = ReadInput(file);
@@ -107,7 +113,7 @@ int Labels(const ParsedArguments& parsed) {
   const auto [first, last] = LabelsPicked(*layout, only);
   std::int64_t past_the_end = 0;
   {
-    LeafPrinter printer(BytesOf(image), parsed.Has(kJsonFlag), only);
+    LeafPrinter printer(BytesOf(image), format, only);
     layout->Walk(printer, first, last);
     if (!only.empty() && printer.shown() == 0) throw PlatformError("no label is called " + only);
     past_the_end = printer.past_the_end();
@@ -121,11 +127,12 @@ int Labels(const ParsedArguments& parsed) {
 
 const Registration kLabels(
     {"labels",
-     "labels [--decode] [--json] [--only NAME] LABELS FILE\n  pkbrle-cli labels --ksy LABELS",
+     "labels [--decode] [--json | --format csv|markdown] [--only NAME] LABELS FILE\n  pkbrle-cli labels --ksy LABELS",
      "Print each value the labels file LABELS names in FILE as OFFSET NAME = VALUE; or LABELS as a Kaitai "
      "Struct .ksy file.",
      {{"--decode", "", "decode the packed FILE first"},
       JsonOption("print each value as a JSON object on a line of its own"),
+      FormatOption(),
       {"--only", "NAME", "only the value NAME, or the values of the label or element NAME"},
       {"--ksy", "", "print the labels as a Kaitai Struct description (YAML) instead"}},
      Labels});

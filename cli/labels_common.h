@@ -25,6 +25,9 @@ class OutputText {
   // Writes what is collected once it fills a block.
   void EndLine() {
     text_ += '\n';
+    FlushWhenFull();
+  }
+  void FlushWhenFull() {
     if (text_.size() >= kBlock) Flush();
   }
   void Flush();

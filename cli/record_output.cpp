@@ -54,12 +54,16 @@ RecordFormat RecordFormatOf(const ParsedArguments& parsed) {
   throw UsageError("invalid format '" + *format + "' (csv or markdown)");
 }
 
+pkb::RecordFormat CoreFormatOf(RecordFormat format) {
+  if (format == RecordFormat::kCsv) return pkb::RecordFormat::kCsv;
+  return format == RecordFormat::kMarkdown ? pkb::RecordFormat::kMarkdown : pkb::RecordFormat::kJson;
+}
+
 bool UseRecordFormat(RecordFormat format) {
   RecordTable& table = Table();
   table.format = format == RecordFormat::kText ? RecordFormat::kJson : format;
   table.writer.reset();
-  if (table.format != RecordFormat::kJson)
-    table.writer.emplace(table.format == RecordFormat::kCsv ? pkb::RecordFormat::kCsv : pkb::RecordFormat::kMarkdown);
+  if (table.format != RecordFormat::kJson) table.writer.emplace(CoreFormatOf(table.format));
   return format != RecordFormat::kText;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/arguments.h"
 #include "cli/json_output.h"
 #include "labels/json_reader.h"
+#include "records/record_table.h"
 
 namespace pkb::cli {
 
@@ -23,6 +24,9 @@ constexpr std::string_view kFormatOptionName = "--format";
 // The format --json and --format ask for (kText when neither is given); a
 // UsageError for an unknown format or for both options at once.
 [[nodiscard]] RecordFormat RecordFormatOf(const ParsedArguments& parsed);
+
+// The core's format for records: JSON lines for kText and kJson.
+[[nodiscard]] pkb::RecordFormat CoreFormatOf(RecordFormat format);
 
 // Sends what PrintJson prints, for the rest of the command, as `format` says;
 // true when records are to be printed at all (any format but kText).

@@ -6,8 +6,10 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace pkb::ui {
 
@@ -59,6 +61,9 @@ std::optional<QRect> SlotInColumn(const Column& column, QSize wanted, QSize smal
   const int last_full_top = std::max(column.area.top(), column.area.bottom() - wanted.height() + 1);
   std::vector<int> tops{std::clamp(column.anchor, column.area.top(), last_full_top)};
   for (const QRect& other : open) tops.push_back(other.bottom() + 1 + kGap);
+  // Then a gap above a window, or at the column's start.
+  for (const QRect& other : open) tops.push_back(std::max(column.area.top(), other.top() - kGap - wanted.height()));
+  tops.push_back(column.area.top());
   std::optional<QRect> best;
   for (const int top : tops) {
     if (top < column.area.top() || top > column.area.bottom()) continue;
@@ -91,43 +96,70 @@ std::optional<QRect> SlotInRoom(const Room& room, const QRect& form, QSize wante
 
 int Area(const QRect& rect) { return rect.width() * rect.height(); }
 
-// Windows that cannot be kept apart are cascaded: each one that opens leaves
-// the title bars of those already open in view.
-constexpr int kCascade = 24;
-
-// The slot moved below and to the right of the title bar of each open window
-// it would cover, as far as the room lets it keep `smallest`.
-QRect Cascaded(QRect slot, const QRect& room, QSize smallest, const std::vector<QRect>& open) {
-  for (std::size_t step = 0; step < open.size(); ++step) {
-    const auto covered = std::find_if(open.begin(), open.end(), [&](const QRect& other) {
-      return slot.intersects(QRect(other.left(), other.top(), other.width(), kCascade));
-    });
-    if (covered == open.end()) break;
-    const QRect next = QRect(QPoint(covered->left() + kCascade, covered->top() + kCascade), slot.size()) & room;
-    if (next.width() < smallest.width() || next.height() < smallest.height()) break;
-    slot = next;
+// The first room in which the window has its full size, else the largest
+// slot of any room, clear of the open windows.
+std::optional<QRect> SlotAround(const QRect& available, const QRect& form, QSize wanted, QSize smallest,
+                                const std::vector<QRect>& open) {
+  std::optional<QRect> best;
+  for (const Room& room : RoomsAround(available, form)) {
+    const std::optional<QRect> slot = SlotInRoom(room, form, wanted, smallest, open);
+    if (slot && (!best || (best->size() != wanted && (slot->size() == wanted || Area(*slot) > Area(*best)))))
+      best = slot;
   }
-  return slot;
+  return best;
 }
 
-// The first room in which the window has its full size, else the largest
-// slot of any room, clear of the open windows; or, when `cascade` allows it,
-// over them, cascaded.
-std::optional<QRect> SlotAround(const QRect& available, const QRect& form, QSize wanted, QSize smallest,
-                                const std::vector<QRect>& open, bool cascade) {
+// How much of the open windows `rect` would cover.
+std::int64_t Covered(const QRect& rect, const std::vector<QRect>& open) {
+  std::int64_t covered = 0;
+  for (const QRect& other : open) covered += Area(rect & other);
+  return covered;
+}
+
+// Where a window `length` long may start in [first, last]: at either end,
+// at `anchor`, and against either side of each open window.
+std::vector<int> Starts(int first, int last, int length, int anchor, const std::vector<std::pair<int, int>>& sides) {
+  const int latest = last - length + 1;
+  std::vector<int> starts{first, latest, anchor};
+  for (const auto& [low, high] : sides) {
+    starts.push_back(high + 1 + kGap);
+    starts.push_back(low - kGap - length);
+  }
+  for (int& start : starts) start = std::clamp(start, first, latest);
+  return starts;
+}
+
+// With no room clear of the open windows: the place beside the form, of the
+// window's size, `half` or `smallest`, that covers least of them (the larger
+// of two that cover as much).
+std::optional<QRect> LeastCovering(const QRect& available, const QRect& form, QSize wanted, QSize half,
+                                   QSize smallest, const std::vector<QRect>& open) {
+  std::vector<std::pair<int, int>> across, down;
+  for (const QRect& other : open) {
+    across.emplace_back(other.left(), other.right());
+    down.emplace_back(other.top(), other.bottom());
+  }
   std::optional<QRect> best;
-  const Room* best_room = nullptr;
-  const std::vector<Room> rooms = RoomsAround(available, form);
-  for (const Room& room : rooms) {
-    const std::optional<QRect> slot = SlotInRoom(room, form, wanted, smallest, cascade ? std::vector<QRect>{} : open);
-    if (!slot) continue;
-    if (!best || (best->size() != wanted && (slot->size() == wanted || Area(*slot) > Area(*best)))) {
-      best = slot;
-      best_room = &room;
+  std::int64_t least_covered = 0;
+  for (const Room& room : RoomsAround(available, form)) {
+    const QRect& area = room.area;
+    for (const QSize size : {wanted.boundedTo(area.size()), half, smallest}) {
+      if (size.width() < smallest.width() || size.height() < smallest.height() || area.width() < size.width() ||
+          area.height() < size.height())
+        continue;
+      for (const int x : Starts(area.left(), area.right(), size.width(), form.left(), across)) {
+        for (const int y : Starts(area.top(), area.bottom(), size.height(), form.top(), down)) {
+          const QRect slot(QPoint(x, y), size);
+          const std::int64_t covered = Covered(slot, open);
+          if (!best || covered < least_covered || (covered == least_covered && Area(slot) > Area(*best))) {
+            best = slot;
+            least_covered = covered;
+          }
+        }
+      }
     }
   }
-  if (!best || !cascade) return best;
-  return Cascaded(*best, best_room->area, smallest, open);
+  return best;
 }
 
 // The form moved left, or up, just far enough that `smallest` fits on its
@@ -168,21 +200,21 @@ ToolPlacement PlaceBeside(const QRect& available, const QRect& form, QSize wante
                           const std::vector<QRect>& open) {
   wanted = wanted.boundedTo(available.size());
   least = least.boundedTo(wanted);
-  // Beside the form as it is; else with the form moved; else cascaded over
-  // other tool windows; shrunk to no less than half its size, or on a small
-  // screen a quarter.
-  for (const QSize keep : {(wanted / 2).expandedTo(least), (wanted / 4).expandedTo(least)}) {
-    for (const bool cascade : {false, true}) {
-      if (const std::optional<QRect> slot = SlotAround(available, form, wanted, keep, open, cascade))
-        return {form, *slot};
-      std::optional<ToolPlacement> best;
-      for (const QRect& moved : FormsMadeRoom(available, form, keep, open)) {
-        const std::optional<QRect> slot = SlotAround(available, moved, wanted, keep, open, cascade);
-        if (slot && (!best || Area(*slot) > Area(best->window))) best = ToolPlacement{moved, *slot};
-      }
-      if (best) return *best;
+  // Clear of the open tool windows beside the form as it is, else with the
+  // form moved; shrunk to no less than half its size, or on a small screen a
+  // quarter.
+  const QSize sizes[] = {(wanted / 2).expandedTo(least), (wanted / 4).expandedTo(least)};
+  for (const QSize keep : sizes) {
+    if (const std::optional<QRect> slot = SlotAround(available, form, wanted, keep, open)) return {form, *slot};
+    std::optional<ToolPlacement> best;
+    for (const QRect& moved : FormsMadeRoom(available, form, keep, open)) {
+      const std::optional<QRect> slot = SlotAround(available, moved, wanted, keep, open);
+      if (slot && (!best || Area(*slot) > Area(best->window))) best = ToolPlacement{moved, *slot};
     }
+    if (best) return *best;
   }
+  // No room for both: over as little of the open tool windows as it can.
+  if (const std::optional<QRect> slot = LeastCovering(available, form, wanted, sizes[0], sizes[1], open)) return {form, *slot};
   // A screen too small for both: the tool window at its right edge, over the form.
   QRect window(QPoint(0, 0), wanted);
   window.moveTopRight(
@@ -190,17 +222,24 @@ ToolPlacement PlaceBeside(const QRect& available, const QRect& form, QSize wante
   return {form, window};
 }
 
-void ShowBeside(QWidget& window, QWidget& form) {
+void PlaceBeside(QWidget& window, QWidget& form) {
   if (!window.isVisible() && form.screen() != nullptr) {
     const QMargins frame = ExpectedFrameMargins(window);
-    const QSize wanted = window.size().grownBy(frame);
-    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(frame);
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+    // A dialog that was never resized takes its layout's size when it is shown.
+    const QSize size = window.testAttribute(Qt::WA_Resized) ? window.size() : window.sizeHint();
+    const QSize wanted = size.expandedTo(smallest).grownBy(frame);
+    const QSize least = smallest.grownBy(frame);
     const ToolPlacement placement = PlaceBeside(form.screen()->availableGeometry(), form.frameGeometry(), wanted, least,
                                                 OpenToolWindows(form, window));
     if (placement.form != form.frameGeometry()) form.move(placement.form.topLeft());
     window.resize(placement.window.size().shrunkBy(frame));
     window.move(placement.window.topLeft());
   }
+}
+
+void ShowBeside(QWidget& window, QWidget& form) {
+  PlaceBeside(window, form);
   window.show();
   window.raise();
 }

@@ -24,17 +24,21 @@ struct ToolPlacement {
 // The one rule for tool windows: a window of `wanted` size (never smaller than
 // `least`) opens in the screen's `available` area beside the main window
 // `form` (right, else left), else below or above it, so it never covers the
-// grids; where other tool windows are `open` it goes below or beside them.
-// A window that only fits smaller is shrunk to the room it has, to half its
-// size; when no side has that room, the main window moves towards the top
-// left as far as it must to make it on its right or below it; on a screen
-// too small for that, a quarter of its size will do.
+// grids; where other tool windows are `open` it goes below or beside them,
+// clear of them. A window that only fits smaller is shrunk to the room it
+// has, to half its size; when no side has that room, the main window moves
+// towards the top left as far as it must to make it on its right or below
+// it; on a screen too small for that, a quarter of its size will do. Only
+// when no side has room for it clear of the open windows does it cover some
+// of them: where it covers least.
 [[nodiscard]] ToolPlacement PlaceBeside(const QRect& available, const QRect& form, QSize wanted, QSize least,
                                         const std::vector<QRect>& open);
 
-// Shows and raises a tool window of `form`; one that is not open yet is
-// placed by PlaceBeside on the main window's screen, beside the other tool
-// windows of `form` that are open.
+// Places a tool window of `form` that is not open yet by PlaceBeside on the
+// main window's screen, beside the other tool windows of `form` that are
+// open; a modal one is placed so before it is shown.
+void PlaceBeside(QWidget& window, QWidget& form);
+// Places a tool window so, then shows and raises it.
 void ShowBeside(QWidget& window, QWidget& form);
 
 }  // namespace pkb::ui

@@ -5,6 +5,7 @@
 #include "base/hex_text.h"
 #include "hexview/page_model.h"
 #include "labels/json_text.h"
+#include "labels/leaf_records.h"
 #include "labels/leaf_values.h"
 #include "mapcheck/map_element.h"
 #include "mapcheck/map_walk.h"
@@ -95,10 +96,11 @@ LabelsView::LabelsView(Workspace& workspace) : workspace_(workspace) {}
 
 LabelsView::~LabelsView() = default;
 
-PackedKind LabelsView::ShownKind() const {
-  const std::string& left = workspace_.Document(Pane::kLeft).file_name;
-  return KindOfName(left.empty() ? workspace_.Document(Pane::kRight).file_name : left);
+Pane LabelsView::ShownPane() const {
+  return workspace_.Document(Pane::kLeft).file_name.empty() ? Pane::kRight : Pane::kLeft;
 }
+
+PackedKind LabelsView::ShownKind() const { return KindOfName(workspace_.Document(ShownPane()).file_name); }
 
 const LabelsView::Loaded* LabelsView::Shown() const { return loaded_[static_cast<std::size_t>(ShownKind())].get(); }
 
@@ -164,6 +166,11 @@ LabelRow LabelsView::Row(std::int64_t row) const {
   cells.differing = !(left == right);
   cells.typed = {TypedText(leaf, left), TypedText(leaf, right)};
   return cells;
+}
+
+std::string LabelsView::RecordsText(RecordFormat format) const {
+  if (!Shown()) return {};
+  return LeafRecordsText(Shown()->layout, BytesOf(workspace_.Stream(ShownPane())), format);
 }
 
 std::optional<std::int64_t> LabelsView::RowHolding(std::int64_t offset) const {

@@ -17,6 +17,7 @@
 #include "base/pane.h"
 #include "labels/leaf_layout.h"
 #include "mapcheck/map_compare.h"
+#include "records/record_table.h"
 #include "watch/value_search.h"
 #include "workspace/workspace.h"
 
@@ -66,6 +67,8 @@ class LabelsView {
   // The kind of the file open in the left pane, else in the right pane (a
   // saved game when neither has a name that says otherwise).
   [[nodiscard]] PackedKind ShownKind() const;
+  // The pane whose file's name says the kind: the left one, else the right.
+  [[nodiscard]] Pane ShownPane() const;
   [[nodiscard]] bool HasLabels() const { return Shown() != nullptr; }
   // The file the shown labels were read from; empty for none or new ones.
   [[nodiscard]] std::string ShownPath() const;
@@ -86,6 +89,9 @@ class LabelsView {
   // The row of the leaf holding the byte at `offset`: of those that hold it,
   // the one that starts last. Nothing for a byte no leaf holds.
   [[nodiscard]] std::optional<std::int64_t> RowHolding(std::int64_t offset) const;
+  // Every row's leaf with its value in the shown pane, as `labels` prints
+  // that file's values with --json or --format; empty when no labels are loaded.
+  [[nodiscard]] std::string RecordsText(RecordFormat format) const;
   // "cash (u32)" for the cell tooltip, empty for a byte no leaf holds.
   [[nodiscard]] std::string LeafTooltip(std::int64_t offset) const;
 

@@ -119,6 +119,23 @@ TEST_F(CliLabels, ListsJsonAndOnlyTheNamedValues) {
   }
 }
 
+TEST_F(CliLabels, ListsTheJsonRecordsAsTables) {
+  const std::string park = folder_.Write("park", Park());
+  EXPECT_EQ(Out(Cli({"labels", "--format", "csv", "--only", "rides[1]", labels_, park})),
+            "offset,name,type,value,enum\n56,rides[1].kind,u8,1,coaster\n\n"
+            "offset,name,type,value\n58,rides[1].price,f32,2.5\n");
+  EXPECT_EQ(Out(Cli({"labels", "--format", "markdown", "--only", "park_name", labels_, park})),
+            "| offset | name | type | value |\n| --- | --- | --- | --- |\n| 8 | park_name | text | Park |\n");
+  for (const std::vector<std::string>& refused :
+       {std::vector<std::string>{"labels", "--json", "--format", "csv", labels_, park},
+        {"labels", "--format", "yaml", labels_, park},
+        {"labels", "--ksy", "--format", "csv", labels_}}) {
+    const CliResult result = Cli(refused);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_TRUE(result.out.empty());
+  }
+}
+
 TEST_F(CliLabels, TellsOfValuesPastTheEndWithStatus1) {
   const Bytes park = Park();
   const std::string short_park = folder_.Write("short", Bytes(park.begin(), park.begin() + 0x3C));

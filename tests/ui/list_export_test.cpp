@@ -10,12 +10,14 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/labels_window.h"
 #include "app/list_export.h"
 #include "app/map_elements_window.h"
 #include "app/watch_tools.h"
@@ -171,6 +173,58 @@ TEST_F(ListExport, ValueChangesExportEveryCandidateAsChangesPrintsTheVersions) {
   EXPECT_EQ(lines[2]["counts"]["elements"]["changed"], 1);
   const std::string csv_versions = Exported(*tools.SnapshotList, "versions.csv");
   EXPECT_EQ(csv_versions.substr(0, csv_versions.find('\n')), "version,time,size,packed");
+}
+
+// A labels file with an enum, bits, a text that needs quoting, an array and a
+// value past the end of the file.
+constexpr const char* kParkLabels = R"({"pkbrle-labels": 1, "kind": "sv4",
+ "labels": [
+  {"name": "cash", "at": 16, "type": "u32", "comment": "money"},
+  {"name": "weather", "at": 20, "type": "u8", "enum": {"0": "sunny", "1": "cloudy"}},
+  {"name": "mode", "at": 21, "type": "u8", "bits": [1, 3]},
+  {"name": "park_name", "at": 24, "type": "text", "size": 8},
+  {"name": "counters", "at": 32, "type": "u16", "count": 2},
+  {"name": "tail", "at": 62, "type": "u32"}]})";
+
+TEST_F(ListExport, LabelsExportTheShownPaneAsTheLabelsCommandPrintsIt) {
+  Bytes left(0x40, 0);
+  left[0x10] = 0x50;
+  left[0x11] = 0xC3;
+  left[20] = 1;
+  left[21] = 0x0E;
+  const std::string name = "Big|a,\"b";
+  std::copy(name.begin(), name.end(), left.begin() + 24);
+  left[32] = 7;
+  Bytes right = left;
+  right[20] = 0;
+  right[33] = 1;
+  const std::string left_path = OpenBytes(Pane::kLeft, "PARK.SV4DECODED", left);
+  const std::string right_path = OpenBytes(Pane::kRight, "NEW.SV4DECODED", right);
+  const std::string labels = folder.Write("park.json", Bytes(kParkLabels, kParkLabels + std::strlen(kParkLabels)));
+  Click("LabelsItem");
+  auto* window = form.findChild<TLabelsWindow*>(QStringLiteral("LabelsWindow"));
+  ASSERT_TRUE(window->OpenLabelsFile(labels));
+  QTableView& table = *window->LabelTable;
+
+  // The value past the end makes the command line's status 1.
+  const auto labels_of = [&](const std::string& file, std::vector<std::string> format) {
+    format.insert(format.begin(), {"labels", labels, file});
+    return CliOutput(format, 1);
+  };
+  const std::string csv = labels_of(left_path, {"--format", "csv"});
+  EXPECT_NE(csv.find("offset,name,type,value,enum\n20,weather,u8,1,cloudy\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(R"(24,park_name,text,"Big|a,""b")"), std::string::npos) << csv;
+  EXPECT_EQ(Exported(table, "labels.csv"), csv);
+  EXPECT_EQ(Exported(table, "labels.json"), labels_of(left_path, {"--json"}));
+  EXPECT_EQ(Exported(table, "labels.md"), labels_of(left_path, {"--format", "markdown"}));
+  EXPECT_EQ(modal.proposed_save_names.back(), "labels.csv");
+  table.findChild<QAction*>(QStringLiteral("CopyListItem"))->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), csv);
+
+  // Without a left file the right pane's values are the rows.
+  Click("ClearLeftItem");
+  ASSERT_EQ(table.model()->rowCount(), 7);
+  EXPECT_EQ(Exported(table, "right.json"), labels_of(right_path, {"--json"}));
 }
 
 TEST(ListExportFormat, TheFileNameChoosesTheFormat) {

@@ -20,16 +20,19 @@ QRect CentredForm(const QRect& available) {
 
 struct ScreenCase {
   const char* name;
-  QRect available;  // a panel along one edge takes some of the screen
+  QRect available;    // a panel along one edge takes some of the screen
+  bool room_for_all;  // each tool window has a place of at least half its size clear of the others
 };
 
 const ScreenCase kScreens[] = {
-    {"laptop_1280x800", {0, 0, 1280, 800}},
-    {"full_hd_1920x1080_top_panel", {0, 27, 1920, 1053}},
-    {"1366x768", {0, 0, 1366, 768}},
-    {"1024x768", {0, 0, 1024, 768}},
-    {"second_screen_right_of_first", {1920, 0, 1440, 900}},
+    {"laptop_1280x800", {0, 0, 1280, 800}, false},
+    {"full_hd_1920x1080_top_panel", {0, 27, 1920, 1053}, true},
+    {"1366x768", {0, 0, 1366, 768}, false},
+    {"1024x768", {0, 0, 1024, 768}, false},
+    {"second_screen_right_of_first", {1920, 0, 1440, 900}, true},
 };
+
+int Area(const QRect& rect) { return rect.width() * rect.height(); }
 
 // The tool windows' frames as they ask for them: Map Elements, Compare Map
 // Elements, Snapshots, Value Changes.
@@ -54,10 +57,17 @@ TEST_P(EveryToolOnEveryScreen, OpensOnTheScreenBesideTheFormAndNeverOverIt) {
     form = placed.form;
     open.push_back(placed.window);
   }
-  // Where they have to share a place they are cascaded: every title bar shows.
-  for (std::size_t first = 0; first < open.size(); ++first)
-    for (std::size_t second = first + 1; second < open.size(); ++second)
-      EXPECT_NE(open[first].topLeft(), open[second].topLeft());
+  // With room for all of them beside the form none covers another; on a
+  // smaller screen a window covers little of one opened before it.
+  for (std::size_t first = 0; first < open.size(); ++first) {
+    for (std::size_t second = first + 1; second < open.size(); ++second) {
+      SCOPED_TRACE(testing::Message() << "tool " << second << " over tool " << first);
+      if (GetParam().room_for_all)
+        EXPECT_FALSE(open[first].intersects(open[second]));
+      else
+        EXPECT_LE(Area(open[first] & open[second]), Area(open[first]) / 4);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryToolOnEveryScreen, ::testing::ValuesIn(kScreens),
@@ -105,12 +115,17 @@ TEST(PlaceBeside, WhenNoSideHasRoomTheFormMovesLeftJustFarEnough) {
   EXPECT_EQ(placed.window.width(), 451);
 }
 
-TEST(PlaceBeside, WindowsThatCannotBeKeptApartAreCascadedWithinTheRoom) {
+TEST(PlaceBeside, WithNoRoomClearOfTheOthersAWindowCoversAsLittleOfThemAsItCan) {
+  // The form centred at the top of 1280x800 with Compare Map Elements below
+  // it, level with its left edge: a Map Elements at least 583 wide fits
+  // beside Compare only over its last 71 columns, at the screen's right edge.
   const QRect available(0, 0, 1280, 800);
-  const QRect form(0, 0, 787, 700);  // no room below it
-  const QRect map_elements(791, 0, 489, 586);
-  const ToolPlacement placed = PlaceBeside(available, form, {522, 412}, {261, 250}, {map_elements});
-  EXPECT_EQ(placed.window, QRect(815, 24, 465, 412));
+  const QRect form(248, 61, 783, 495);
+  const QRect compare(248, 560, 520, 240);
+  const ToolPlacement placed = PlaceBeside(available, form, {900, 560}, {583, 216}, {compare});
+  EXPECT_EQ(placed.form, form);
+  EXPECT_EQ(placed.window, QRect(697, 560, 583, 216));
+  EXPECT_EQ((placed.window & compare).width(), 71);
 }
 
 TEST(PlaceBeside, AWindowThatCannotShrinkIsNotPutInARoomTooSmallForIt) {

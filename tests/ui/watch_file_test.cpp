@@ -76,22 +76,40 @@ TEST_F(WatchFile, TheItemsSitInTheFileAndToolsMenus) {
 TEST_F(WatchFile, EveryToolWindowOpensOnTheLaptopScreenAndNoneOverTheGrids) {
   form.show();
   StartWatching(first);
-  Click("ValueChangesItem");
-  Click("MapElementsItem");
-  Click("CompareMapElementsItem");
+  for (const char* item : {"ValueChangesItem", "MapElementsItem", "CompareMapElementsItem", "LabelsItem",
+                           "DataInspectorItem"})
+    Click(item);
+  // Find Value is modal: where it stands when it is shown.
+  QRect find_value;
+  modal.modal_answers.emplace_back([&find_value](QDialog& dialog) {
+    find_value = dialog.frameGeometry();
+    return kModalResultCancel;
+  });
+  Click("FindValueItem");
   const QRect screen = form.screen()->availableGeometry();
   ASSERT_EQ(screen.size(), QSize(1280, 800));
   const QRect window = form.frameGeometry();
   EXPECT_TRUE(screen.contains(window));
   std::vector<QRect> tool_frames;
-  for (const char* name : {"SnapshotsDlg", "ValueChangesDlg", "MapElementsWindow", "MapCompareDlg"}) {
+  for (const char* name : {"SnapshotsDlg", "ValueChangesDlg", "MapElementsWindow", "MapCompareDlg", "LabelsWindow",
+                           "DataInspectorWindow"}) {
     const QWidget* tool = Find<QWidget>(name);
     ASSERT_TRUE(tool->isVisible()) << name;
-    EXPECT_TRUE(screen.contains(tool->frameGeometry())) << name;
-    EXPECT_FALSE(tool->frameGeometry().intersects(window)) << name;
     tool_frames.push_back(tool->frameGeometry());
   }
+  tool_frames.push_back(find_value);
+  for (std::size_t tool = 0; tool < tool_frames.size(); ++tool) {
+    SCOPED_TRACE(::testing::Message() << "tool window " << tool);
+    EXPECT_TRUE(screen.contains(tool_frames[tool]));
+    EXPECT_FALSE(tool_frames[tool].intersects(window));
+  }
   EXPECT_FALSE(tool_frames[0].intersects(tool_frames[1])) << "Value Changes below Snapshots";
+  // Seven do not fit side by side on this screen; of the first four, where
+  // one covers another it covers little of it.
+  const auto area = [](const QRect& rect) { return rect.width() * rect.height(); };
+  for (std::size_t one = 0; one < 4; ++one)
+    for (std::size_t other = one + 1; other < 4; ++other)
+      EXPECT_LE(area(tool_frames[one] & tool_frames[other]), area(tool_frames[one]) / 4) << other << " over " << one;
 }
 
 TEST_F(WatchFile, EachRewriteShowsTheVersionBeforeLeftAndTheNewOneRightAtTheFirstDifference) {
