@@ -68,7 +68,7 @@ void TMainForm::AddListExports() {
       [this](RecordFormat format) { return VersionsText(watch_tools_->History(), format); }, "versions.csv");
   AddListExport(
       *LabelsWindow->LabelTable, modal_, guarded,
-      [this](RecordFormat format) { return LabelsWindow->View().RecordsText(format); }, "labels.csv");
+      [this](RecordFormat format) { return LabelsWindow->View().RecordsText(format); }, kLabelsExportName);
 }
 
 void TMainForm::ChooseCell(Pane pane, GridCell cell, bool extend) {

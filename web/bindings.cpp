@@ -223,7 +223,7 @@ class PageWorkspace {
     return Drawn(std::move(answer), change, "labels");
   }
   val Copy(const std::string& command, const val& arguments) const {  // Copy As, the lists' Copy, Export...
-    return CopyAnswer(workspace_, {elements_, comparison_, runs_}, command, arguments);
+    return CopyAnswer(workspace_, {elements_, comparison_, runs_, labels_}, command, arguments);
   }
   // Find Value and the Data Inspector (web/value_answers.cpp); a value found is framed even where one was.
   val Values(const std::string& command, const val& arguments) {

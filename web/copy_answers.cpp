@@ -23,10 +23,12 @@ std::span<const std::uint8_t> Selected(const Workspace& workspace) {
 std::string ListText(const ExportedLists& lists, const std::string& list, RecordFormat format) {
   if (list == "elements") return lists.elements.RecordsText(format);
   if (list == "differences") return RecordsText(ElementComparisonRecords(lists.comparison, lists.runs), format);
+  if (list == "labels") return lists.labels.RecordsText(format);
   throw std::invalid_argument("no list " + list);
 }
 
 std::string ProposedName(const std::string& list) {
+  if (list == "labels") return kLabelsExportName;
   return list == "elements" ? kElementsExportName : kElementDifferencesExportName;
 }
 

@@ -11,6 +11,7 @@
 #include "hexview/page_model.h"
 #include "mapcheck/map_compare.h"
 #include "workspace/element_view.h"
+#include "workspace/labels_view.h"
 #include "workspace/workspace.h"
 
 namespace pkb::web {
@@ -21,6 +22,7 @@ struct ExportedLists {
   const ElementView& elements;
   const MapElementComparison& comparison;
   const std::vector<ByteRun>& runs;
+  const LabelsView& labels;
 };
 
 // The selection as the grids bar it: {pane, first, count}, the cells of the

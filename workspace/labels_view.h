@@ -57,6 +57,9 @@ struct LabelsLoad {
   std::optional<PackedKind> kind;      // whose labels were loaded or merged
 };
 
+// The name Export... proposes for the labels' values.
+inline constexpr char kLabelsExportName[] = "labels.csv";
+
 class LabelsView {
  public:
   explicit LabelsView(Workspace& workspace);

@@ -357,6 +357,39 @@ test("chromium: Copy and Export... of Compare Map Elements and Map Elements writ
   await page.close();
 });
 
+test("chromium: Copy and Export... of the labels panel write what pkbrle-cli labels prints", async () => {
+  const { page, problems } = await openPage(chromium, pageUrl);
+  await openSaves(page);
+  const labels = join(work, "park.json");
+  writeFileSync(labels, JSON.stringify({ "pkbrle-labels": 1, labels: [
+    { name: "cash", at: 18, type: "u16", comment: "a | b, \"quoted\"" },
+    { name: "flags", at: 40, type: "u8" },
+  ] }));
+  await page.click("text=Tools");
+  await page.click("#LabelsItem");
+  const chooser = page.waitForEvent("filechooser");
+  await page.click("#LabelsOpenButton");
+  await (await chooser).setFiles(labels);
+  await until(page, () => document.querySelectorAll("#LabelRows tr").length === 2 && !document.body.classList.contains("busy"));
+  const labelsMenu = async () => {
+    await page.click("#LabelRows tr >> nth=0", { button: "right" });
+    await until(page, () => document.querySelector("#LabelTableMenu").classList.contains("open"));
+  };
+  const left = "LEFT.SV4DECODED";
+  assert.equal(await exported(page, labelsMenu, "#ExportLabelsItem", "labels.md", "labels.csv"),
+    cliOutput("labels", "--format", "markdown", labels, left));
+  assert.equal(await exported(page, labelsMenu, "#ExportLabelsItem", "labels.json", "labels.csv"), cliOutput("labels", "--json", labels, left));
+  const csv = cliOutput("labels", "--format", "csv", labels, left);
+  assert.match(csv, /cash/);
+  assert.equal(await copied(page, async () => {
+    await labelsMenu();
+    await page.click("#CopyLabelsItem");
+  }), csv);
+  assert.equal(await copied(page, () => page.locator("#LabelTable").press("Control+c")), csv, "Ctrl+C in the table");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test("firefox: Export... of Compare Map Elements downloads what pkbrle-cli prints as Markdown", async () => {
   const { page, problems } = await openPage(firefox, pageUrl);
   await dropFiles(page, [["LEFT.SV4DECODED", kSave], ["RIGHT.SV4DECODED", kChangedSave]]);

@@ -109,28 +109,33 @@ $("ExportDifferencesItem").onclick = () => {
 };
 copyOnCtrlC($("ElementList"), "differences");
 
-// Map Elements: Copy and Export... in its table's menu.
-const elementTableMenu = $("ElementTableMenu");
-$("ElementTable").addEventListener("contextmenu", (event) => {
-  event.preventDefault();
-  showListMenu(elementTableMenu, event.clientX, event.clientY);
-});
-$("CopyElementsItem").onclick = () => {
-  elementTableMenu.classList.remove("open");
-  copyList("elements");
-};
-$("ExportElementsItem").onclick = () => {
-  elementTableMenu.classList.remove("open");
-  exportList("elements");
-};
-copyOnCtrlC($("ElementTable"), "elements");
-document.addEventListener("pointerdown", (event) => {
-  if (!event.target.closest("#ElementTableMenu")) elementTableMenu.classList.remove("open");
-});
-document.addEventListener("keydown", (event) => {
-  if (event.key === "Escape") elementTableMenu.classList.remove("open");
-});
-elementWindow.addEventListener("close", () => elementTableMenu.classList.remove("open"));
+// A panel's table with Copy and Export... in its context menu: Map Elements', the labels panel's.
+function tableMenu(table, menu, window, list) {
+  const close = () => menu.classList.remove("open");
+  table.addEventListener("contextmenu", (event) => {
+    event.preventDefault();
+    showListMenu(menu, event.clientX, event.clientY);
+  });
+  const [copyItem, exportItem] = menu.querySelectorAll("button");
+  copyItem.onclick = () => {
+    close();
+    copyList(list);
+  };
+  exportItem.onclick = () => {
+    close();
+    exportList(list);
+  };
+  copyOnCtrlC(table, list);
+  document.addEventListener("pointerdown", (event) => {
+    if (!menu.contains(event.target)) close();
+  });
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") close();
+  });
+  window.addEventListener("close", close);
+}
+tableMenu($("ElementTable"), $("ElementTableMenu"), elementWindow, "elements");
+tableMenu($("LabelTable"), $("LabelTableMenu"), labelsWindow, "labels");
 
 // Asked before the page's first commands, so the menu is there when the page is ready.
 buildCopyAsMenu();
