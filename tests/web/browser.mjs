@@ -55,3 +55,15 @@ export function launchFirefox(profile, downloads) {
     },
   });
 }
+
+// Polls `condition(argument)` in the page until it holds (the page's policy
+// refuses waitForFunction's eval); fails after `timeout` ms.
+export async function until(page, condition, argument, timeout = 30_000) {
+  const end = Date.now() + timeout;
+  while (!(await page.evaluate(condition, argument))) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${condition} (${argument})`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+// Whether the page has answered its last command (for until).
+export const idle = () => !document.body.classList.contains("busy");

@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
-import { launch, launchFirefox, openPage } from "./browser.mjs";
+import { idle, launch, launchFirefox, openPage, until } from "./browser.mjs";
 
 const cli = process.env.PKBRLE_CLI;
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
@@ -66,14 +66,6 @@ function cliOutput(...args) {
 
 // ---- what both drivers speak: evaluate, the mouse, the keyboard, click and hover by selector ----
 
-async function until(page, condition, argument, timeout = 30_000) {
-  const end = Date.now() + timeout;
-  while (!(await page.evaluate(condition, argument))) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-const idle = () => !document.body.classList.contains("busy");
 
 // Two files dropped on the left grid: the first opens left, the second right.
 async function dropFiles(page, files) {

@@ -4,17 +4,14 @@
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
-import { openPage } from "./browser.mjs";
+import { idle, launchFirefox, openPage, until } from "./browser.mjs";
 import { addressRowOffsets, filledShare, kWindowSizes } from "./layout.mjs";
 
-// puppeteer-core as the page's package lock pins it, in web/.
-const puppeteer = createRequire(new URL("../../web/package.json", import.meta.url))("puppeteer-core");
 const cli = process.env.PKBRLE_CLI;
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
 const work = mkdtempSync(join(tmpdir(), "pkbrle-firefox-"));
@@ -31,35 +28,14 @@ before(async () => {
   writeFileSync(join(work, "right.img"), edited);
   for (const name of ["left", "right"])
     execFileSync(cli, ["encode", "--kind", "sv4", join(work, `${name}.img`), "-o", join(work, `${name}.sv4`)]);
-  browser = await puppeteer.launch({
-    browser: "firefox",
-    executablePath: process.env.PKBRLE_FIREFOX || "/usr/bin/firefox-esr",
-    headless: true,
-    userDataDir: join(work, "profile"),
-    extraPrefsFirefox: {
-      // Downloads go straight into the test's folder, without a question.
-      "browser.download.folderList": 2,
-      "browser.download.dir": downloads,
-      "browser.download.useDownloadDir": true,
-      "browser.download.always_ask_before_handling_new_types": false,
-      "browser.helperApps.neverAsk.saveToDisk": "application/octet-stream",
-    },
-  });
+  browser = await launchFirefox(join(work, "profile"), downloads);
 });
 after(async () => {
   await browser?.close();
   rmSync(work, { recursive: true, force: true });
 });
 
-async function until(page, condition, timeout = 30_000) {
-  const end = Date.now() + timeout;
-  while (!(await page.evaluate(condition))) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
-const idle = () => !document.body.classList.contains("busy");
 const cellTexts = (page, grid) => page.$$eval(`#${grid} span`, (cells) => cells.map((cell) => cell.textContent));
 
 // The Open button, then the chosen file given to the page's file input.

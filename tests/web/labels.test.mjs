@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
-import { openPage, launch } from "./browser.mjs";
+import { idle, launch, openPage, until } from "./browser.mjs";
 
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
 const work = mkdtempSync(join(tmpdir(), "pkbrle-labels-"));
@@ -32,15 +32,7 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-async function until(page, condition, argument, timeout = 30_000) {
-  const end = Date.now() + timeout;
-  while (!(await page.evaluate(condition, argument))) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
-const idle = () => !document.body.classList.contains("busy");
 
 async function openInto(page, button, file) {
   const chooser = page.waitForEvent("filechooser");

@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
-import { openPage, launch } from "./browser.mjs";
+import { launch, openPage, until } from "./browser.mjs";
 import { addressRowOffsets, filledShare, kWindowSizes } from "./layout.mjs";
 
 const cli = process.env.PKBRLE_CLI;
@@ -55,13 +55,6 @@ async function decodedPair(page) {
 
 // Waits until `condition` holds in the page. (Playwright's own waiting
 // evaluates strings, which the page's Content-Security-Policy forbids.)
-async function until(page, condition, timeout = 30_000) {
-  const end = Date.now() + timeout;
-  while (!(await page.evaluate(condition))) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
 const cellTexts = (page, grid) => page.$$eval(`#${grid} span`, (cells) => cells.map((cell) => cell.textContent));
 const yellowCells = (page) => page.$$eval("#LeftStringGrid span.y", (cells) => cells.map((cell) => Number(cell.dataset.index)));
@@ -303,7 +296,7 @@ test("a 200 MiB file: the page keeps answering while the worker decodes it", asy
   const big = join(work, "big.sv4");
   writeFileSync(big, new Uint8Array(200 * 1024 * 1024).fill(0x7f));
   await openInto(page, "#OpenLeftBtn", big);
-  await until(page, () => !document.querySelector("#DecodeLeftBtn").disabled, 120_000);
+  await until(page, () => !document.querySelector("#DecodeLeftBtn").disabled, undefined, 120_000);
   await page.click("#DecodeLeftBtn");
   // While the decode runs, the page's own thread paints frames and moves the bar.
   const seen = await page.evaluate(async () => {

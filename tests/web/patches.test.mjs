@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
-import { openPage, launch } from "./browser.mjs";
+import { launch, openPage, until } from "./browser.mjs";
 
 const cli = process.env.PKBRLE_CLI;
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
@@ -41,13 +41,6 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-async function until(page, condition, timeout = 30_000) {
-  const end = Date.now() + timeout;
-  while (!(await page.evaluate(condition))) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 const idle = (page) => until(page, () => !document.body.classList.contains("busy"));
 
 async function choose(page, selector, path, menu = null) {

@@ -15,7 +15,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
 import { isDeepStrictEqual } from "node:util";
-import { launch, openPage } from "./browser.mjs";
+import { launch, openPage, until } from "./browser.mjs";
 
 const puppeteer = createRequire(new URL("../../web/package.json", import.meta.url))("puppeteer-core");
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
@@ -61,13 +61,6 @@ const browsers = {
   },
 };
 
-async function until(page, condition, argument, timeout = 30_000) {
-  const end = Date.now() + timeout;
-  while (!(await page.evaluate(condition, argument))) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${condition} (${argument})`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
 // No command running and no dialog open, a task after the last dialog closed (its close event runs the command).
 async function idle(page) {

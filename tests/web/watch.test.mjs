@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
-import { openPage, launch } from "./browser.mjs";
+import { idle, launch, openPage, until } from "./browser.mjs";
 
 const cli = process.env.PKBRLE_CLI;
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
@@ -41,14 +41,6 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-async function until(page, condition, argument, timeout = 30_000) {
-  const end = Date.now() + timeout;
-  while (!(await page.evaluate(condition, argument))) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-const idle = () => !document.body.classList.contains("busy");
 const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 const messageShown = (page) => page.locator("#MessageDlg[open] #MessageText");
 const hex = (byte) => byte.toString(16).toUpperCase().padStart(2, "0");
