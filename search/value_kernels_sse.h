@@ -4,11 +4,11 @@
 // and swaps bytes with its own shuffle. Each path's file instantiates them.
 //
 // One and two bytes wide, every offset is tested, 16 a vector. Four and eight
-// bytes wide, a word of 64 offsets is first sifted by the byte that holds the
-// top of each value's order key (the key is the value for unsigned numbers,
-// its sign bit flipped for signed ones, and for floats the bits ordered as the
-// numbers are): a value in the range has that byte in the range of the ends'
-// top bytes. A word whose values all fail costs four byte compares; a few
+// bytes wide, a word of 64 offsets is first sifted by the top 16 bits of each
+// value's order key (the key is the value for unsigned numbers, its sign bit
+// flipped for signed ones, and for floats the bits ordered as the numbers
+// are): a value in the range has them in the range of the ends' top bits. A
+// word whose values all fail costs what a two-byte search does; a few
 // candidates are tested one by one, more the whole word at once.
 #pragma once
 
@@ -35,7 +35,8 @@ using value_hit::kWordBits;
 constexpr int kFewCandidates = 8;
 
 struct Vectors {
-  // The sieve: the top byte's lowest (less 0x80 for whole numbers) and its span, as signed bytes.
+  // The sieve: the top 16 bits' lowest and span, of the keys, less 0x8000
+  // so a signed compare orders them as unsigned.
   __m128i top_low, top_span;
   // Whole numbers: the lowest value and the span, of up to four bytes with
   // their sign bits flipped, so a signed compare orders them as unsigned.
@@ -72,25 +73,25 @@ __m128i Broadcast(std::uint64_t value) {
   if constexpr (W == 8) return _mm_set1_epi64x(static_cast<long long>(value));
 }
 
-// The sieve's bytes: the top byte of the ends' keys, and how many top bytes on
-// from the lowest the range reaches (all 256 when it goes round them).
+// The sieve's lanes: the top 16 bits of the lowest key, and how many values
+// of those bits on from it the range reaches (all of them when it goes round).
 template <int W, bool Float>
 void SieveOf(const RangeBounds& bounds, Vectors& vectors) {
-  constexpr int kShift = 8 * (W - 1);
+  constexpr int kShift = 8 * (W - 2);
   std::uint64_t top = 0, steps = 0, low = 0;
   if constexpr (Float) {
     const auto [low_key, high_key] = FloatKeys<W>(bounds);
     top = low_key >> kShift;
     steps = (high_key >> kShift) - top;
-    low = top;  // the sieve reads the key's top byte less 0x80 (Candidates)
+    low = top;  // the sieve reads the key's top bits less 0x8000 (Candidates)
   } else {
     constexpr std::uint64_t kBelowTop = (std::uint64_t{1} << kShift) - 1;
-    top = (bounds.low >> kShift) & 0xFF;
+    top = (bounds.low >> kShift) & 0xFFFF;
     steps = (bounds.span >> kShift) + (((bounds.span & kBelowTop) + (bounds.low & kBelowTop)) >> kShift);
-    low = top ^ ((bounds.bias >> kShift) & 0xFF) ^ 0x80;
+    low = top ^ ((bounds.bias >> kShift) & 0xFFFF) ^ 0x8000;
   }
-  vectors.top_low = _mm_set1_epi8(static_cast<char>(low));
-  vectors.top_span = _mm_set1_epi8(static_cast<char>(std::min<std::uint64_t>(steps, 0xFF) ^ 0x80));
+  vectors.top_low = _mm_set1_epi16(static_cast<short>(low));
+  vectors.top_span = _mm_set1_epi16(static_cast<short>(std::min<std::uint64_t>(steps, 0xFFFF) ^ 0x8000));
 }
 
 template <int W, bool Float>
@@ -226,17 +227,27 @@ std::uint32_t Exact16(const std::uint8_t* bytes, const Vectors& vectors) {
   }
 }
 
-// The offsets of the word at `bytes` whose top byte lets their value be in the range.
-template <int W, bool Big, bool Float>
+// All-ones lanes whose top 16 bits of the key cannot be a value's in the range.
+template <SimdPath kPath, bool Big, bool Float>
+__m128i TopOutside(const std::uint8_t* bytes, const Vectors& vectors) {
+  __m128i top = LanesAt<kPath, 2, Big>(bytes);
+  // A float's key's top bits less 0x8000: a negative number's low 15 bits turned over.
+  if constexpr (Float) top = _mm_xor_si128(top, _mm_and_si128(_mm_srai_epi16(top, 15), _mm_set1_epi16(0x7FFF)));
+  return _mm_cmpgt_epi16(_mm_sub_epi16(top, vectors.top_low), vectors.top_span);
+}
+
+// The offsets of the word at `bytes` whose top 16 bits let their value be in
+// the range: the even offsets from one load, the odd ones from the next.
+template <SimdPath kPath, int W, bool Big, bool Float>
 std::uint64_t Candidates(const std::uint8_t* bytes, const Vectors& vectors) {
-  constexpr int kTopAt = Big ? 0 : W - 1;
+  constexpr int kTopAt = Big ? 0 : W - 2;
+  const __m128i low_bytes = _mm_set1_epi16(0x00FF);
   std::uint64_t candidates = 0;
   for (int quarter = 0; quarter < 4; ++quarter) {
-    __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * quarter + kTopAt));
-    // A float's key's top byte less 0x80: a negative number's low seven bits turned over.
-    if constexpr (Float)
-      top = _mm_xor_si128(top, _mm_and_si128(_mm_cmpgt_epi8(_mm_setzero_si128(), top), _mm_set1_epi8(0x7F)));
-    const __m128i outside = _mm_cmpgt_epi8(_mm_sub_epi8(top, vectors.top_low), vectors.top_span);
+    const std::uint8_t* at = bytes + 16 * quarter + kTopAt;
+    const __m128i even = TopOutside<kPath, Big, Float>(at, vectors);
+    const __m128i odd = TopOutside<kPath, Big, Float>(at + 1, vectors);
+    const __m128i outside = _mm_or_si128(_mm_and_si128(even, low_bytes), _mm_andnot_si128(low_bytes, odd));
     candidates |= std::uint64_t{~static_cast<std::uint32_t>(_mm_movemask_epi8(outside)) & 0xFFFF} << (16 * quarter);
   }
   return candidates;
@@ -245,7 +256,7 @@ std::uint64_t Candidates(const std::uint8_t* bytes, const Vectors& vectors) {
 template <SimdPath kPath, int W, bool Big, bool Float, bool SpanTop>
 std::uint64_t Word(const std::uint8_t* bytes, const Vectors& vectors, const RangeBounds& bounds) {
   if constexpr (W >= 4) {
-    const std::uint64_t candidates = Candidates<W, Big, Float>(bytes, vectors);
+    const std::uint64_t candidates = Candidates<kPath, W, Big, Float>(bytes, vectors);
     if (candidates == 0) return 0;
     if (std::popcount(candidates) <= kFewCandidates) {
       std::uint64_t mask = 0;

@@ -164,8 +164,8 @@ TEST(ValueFind, AgreesWithThePlainLoop) {
 // Near misses of the range's ends: each with one byte changed, so that the
 // byte the vector kernels sift by often still lets them through.
 void PlantNearMisses(std::mt19937& random, Bytes& bytes, const ValueRange& range) {
-  const int width = range.type.width;
-  for (int i = 0; i + width <= std::ssize(bytes) && i < 40; ++i) {
+  const auto width = static_cast<std::size_t>(range.type.width);
+  for (std::size_t i = 0; i + width <= bytes.size() && i < 40; ++i) {
     std::uint8_t* at = bytes.data() + random() % (bytes.size() - width + 1);
     WriteValueBits(at, range.type, i % 2 ? range.low : range.high);
     at[random() % width] ^= static_cast<std::uint8_t>(1 + random() % 255);
@@ -219,10 +219,11 @@ TEST(ValueFind, KernelsGiveThePlainLoopsMasks) {
       for (const std::int64_t start : {0, 1, 5}) {
         SCOPED_TRACE(c.name + " from " + std::to_string(start));
         const std::int64_t count = std::ssize(*bytes) - start - width + 1;
-        std::vector<std::uint64_t> fast((count + 63) / 64), portable(fast.size()), plain(fast.size());
+        std::vector<std::uint64_t> fast(static_cast<std::size_t>((count + 63) / 64)), portable(fast.size()),
+            plain(fast.size());
         for (std::int64_t i = 0; i < count; ++i)
-          plain[i / 64] |= std::uint64_t{InValueRange(ReadValueBits(bytes->data() + start + i, c.type), query.range)}
-                           << (i % 64);
+          plain[static_cast<std::size_t>(i / 64)] |=
+              std::uint64_t{InValueRange(ReadValueBits(bytes->data() + start + i, c.type), query.range)} << (i % 64);
         RangeMaskKernelFor(c.type)(bytes->data() + start, count, bounds, fast.data());
         PortableRangeMaskKernelFor(c.type)(bytes->data() + start, count, bounds, portable.data());
         EXPECT_EQ(fast, plain);
