@@ -38,12 +38,13 @@ struct Vectors {
   // The sieve: the top 16 bits' lowest and span, of the keys, less 0x8000
   // so a signed compare orders them as unsigned.
   __m128i top_low, top_span;
-  // Whole numbers: the lowest value and the span, of up to four bytes with
-  // their sign bits flipped, so a signed compare orders them as unsigned.
+  // Whole numbers: the lowest value and the span, in lanes of the width; up
+  // to four bytes wide with their sign bits flipped, so that a signed compare
+  // orders them as unsigned.
   __m128i low, span;
   __m128 low_float, high_float;
   __m128d low_real, high_real;
-  bool none = false;      // a float range that holds no number (an end is NaN)
+  bool none = false;      // a float range that holds no number (an end NaN, or the first above the last)
   bool span_top = false;  // eight bytes wide: the span's top bit
 };
 
@@ -119,9 +120,12 @@ template <SimdPath kPath, int W>
 __m128i SwapLanes(__m128i values) {
 #if PKBRLE_HAVE_SIMD128_PATH
   if constexpr (kPath == SimdPath::kSimd128) {
-    if constexpr (W == 2) return wasm_i8x16_shuffle(values, values, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-    if constexpr (W == 4) return wasm_i8x16_shuffle(values, values, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
-    if constexpr (W == 8) return wasm_i8x16_shuffle(values, values, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    if constexpr (W == 2)
+      return wasm_i8x16_shuffle(values, values, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    if constexpr (W == 4)
+      return wasm_i8x16_shuffle(values, values, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    if constexpr (W == 8)
+      return wasm_i8x16_shuffle(values, values, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
   }
 #endif
   __m128i words = values;
@@ -180,12 +184,11 @@ std::uint32_t Exact16Of8(const std::uint8_t* bytes, const Vectors& vectors) {
   for (int k = 0; k < 8; k += 2) {
     const __m128i first = Marks8<Float, SpanTop>(LanesAt<kPath, 8, Big>(bytes + k), vectors);
     const __m128i second = Marks8<Float, SpanTop>(LanesAt<kPath, 8, Big>(bytes + k + 1), vectors);
-    pairs[k / 2] = _mm_castps_si128(
-        _mm_shuffle_ps(_mm_castsi128_ps(first), _mm_castsi128_ps(second), _MM_SHUFFLE(3, 1, 3, 1)));
+    pairs[k / 2] =
+        _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(first), _mm_castsi128_ps(second), _MM_SHUFFLE(3, 1, 3, 1)));
   }
   // Bytes for the offsets 0 8 1 9 2 10 3 11, then 4 12 5 13 6 14 7 15.
-  const __m128i packed =
-      _mm_packs_epi16(_mm_packs_epi32(pairs[0], pairs[1]), _mm_packs_epi32(pairs[2], pairs[3]));
+  const __m128i packed = _mm_packs_epi16(_mm_packs_epi32(pairs[0], pairs[1]), _mm_packs_epi32(pairs[2], pairs[3]));
   const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(packed));
   static constexpr std::array<std::uint16_t, 256> kEvenOdd = EvenOddTable();
   const std::uint32_t mask = kEvenOdd[bits & 0xFF] | std::uint32_t{kEvenOdd[bits >> 8]} << 4;
@@ -196,7 +199,8 @@ std::uint32_t Exact16Of8(const std::uint8_t* bytes, const Vectors& vectors) {
 template <SimdPath kPath, int W, bool Big, bool Float, bool SpanTop>
 std::uint32_t Exact16(const std::uint8_t* bytes, const Vectors& vectors) {
   if constexpr (W == 1) {
-    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(Outside<1>(LanesAt<kPath, 1, false>(bytes), vectors))) & 0xFFFF;
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(Outside<1>(LanesAt<kPath, 1, false>(bytes), vectors))) &
+           0xFFFF;
   } else if constexpr (W == 2) {
     // Even offsets from one load, odd ones from the next; each lane's bit in the byte of its offset.
     const __m128i even = Outside<2>(LanesAt<kPath, 2, Big>(bytes), vectors);
@@ -213,8 +217,8 @@ std::uint32_t Exact16(const std::uint8_t* bytes, const Vectors& vectors) {
       __m128i lane_marks;
       if constexpr (Float) {
         const __m128 real = _mm_castsi128_ps(values);
-        lane_marks = _mm_castps_si128(
-            _mm_and_ps(_mm_cmpge_ps(real, vectors.low_float), _mm_cmple_ps(real, vectors.high_float)));
+        lane_marks =
+            _mm_castps_si128(_mm_and_ps(_mm_cmpge_ps(real, vectors.low_float), _mm_cmple_ps(real, vectors.high_float)));
       } else {
         lane_marks = Outside<4>(values, vectors);
       }
