@@ -31,6 +31,10 @@ namespace pkb::value_sse {
 using value_hit::Bits;
 using value_hit::kWordBits;
 
+// The loops' steps, inlined whole: the compiler would otherwise call the
+// sieve once a word.
+#define PKBRLE_VALUE_STEP __attribute__((always_inline)) inline
+
 // Up to this many candidates of a word are tested one by one.
 constexpr int kFewCandidates = 8;
 
@@ -117,7 +121,7 @@ Vectors VectorsOf(const RangeBounds& bounds) {
 
 // Each lane's bytes turned around.
 template <SimdPath kPath, int W>
-__m128i SwapLanes(__m128i values) {
+PKBRLE_VALUE_STEP __m128i SwapLanes(__m128i values) {
 #if PKBRLE_HAVE_SIMD128_PATH
   if constexpr (kPath == SimdPath::kSimd128) {
     if constexpr (W == 2)
@@ -136,7 +140,7 @@ __m128i SwapLanes(__m128i values) {
 
 // The lanes of W bytes from `bytes`, in the byte order asked.
 template <SimdPath kPath, int W, bool Big>
-__m128i LanesAt(const std::uint8_t* bytes) {
+PKBRLE_VALUE_STEP __m128i LanesAt(const std::uint8_t* bytes) {
   const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   if constexpr (Big && W > 1) return SwapLanes<kPath, W>(values);
   return values;
@@ -144,7 +148,7 @@ __m128i LanesAt(const std::uint8_t* bytes) {
 
 // All-ones lanes, of up to four bytes, whose whole number lies outside the range.
 template <int W>
-__m128i Outside(__m128i values, const Vectors& vectors) {
+PKBRLE_VALUE_STEP __m128i Outside(__m128i values, const Vectors& vectors) {
   if constexpr (W == 1) return _mm_cmpgt_epi8(_mm_sub_epi8(values, vectors.low), vectors.span);
   if constexpr (W == 2) return _mm_cmpgt_epi16(_mm_sub_epi16(values, vectors.low), vectors.span);
   if constexpr (W == 4) return _mm_cmpgt_epi32(_mm_sub_epi32(values, vectors.low), vectors.span);
@@ -163,7 +167,7 @@ constexpr std::array<std::uint16_t, 256> EvenOddTable() {
 // Eight bytes wide: the sign bit of each lane marks it (for whole numbers,
 // outside the range; for floats, inside).
 template <bool Float, bool SpanTop>
-__m128i Marks8(__m128i values, const Vectors& vectors) {
+PKBRLE_VALUE_STEP __m128i Marks8(__m128i values, const Vectors& vectors) {
   if constexpr (Float) {
     const __m128d real = _mm_castsi128_pd(values);
     return _mm_castpd_si128(_mm_and_pd(_mm_cmpge_pd(real, vectors.low_real), _mm_cmple_pd(real, vectors.high_real)));
@@ -177,7 +181,7 @@ __m128i Marks8(__m128i values, const Vectors& vectors) {
 }
 
 template <SimdPath kPath, bool Big, bool Float, bool SpanTop>
-std::uint32_t Exact16Of8(const std::uint8_t* bytes, const Vectors& vectors) {
+PKBRLE_VALUE_STEP std::uint32_t Exact16Of8(const std::uint8_t* bytes, const Vectors& vectors) {
   // Eight loads each one byte on, two lanes each (offsets k and k + 8); the
   // lanes' top halves of two loads in one register, packed down to bytes.
   __m128i pairs[4];
@@ -197,7 +201,7 @@ std::uint32_t Exact16Of8(const std::uint8_t* bytes, const Vectors& vectors) {
 
 // A bit for each of the 16 offsets from `bytes`: the value there lies in the range.
 template <SimdPath kPath, int W, bool Big, bool Float, bool SpanTop>
-std::uint32_t Exact16(const std::uint8_t* bytes, const Vectors& vectors) {
+PKBRLE_VALUE_STEP std::uint32_t Exact16(const std::uint8_t* bytes, const Vectors& vectors) {
   if constexpr (W == 1) {
     return ~static_cast<std::uint32_t>(_mm_movemask_epi8(Outside<1>(LanesAt<kPath, 1, false>(bytes), vectors))) &
            0xFFFF;
@@ -233,7 +237,7 @@ std::uint32_t Exact16(const std::uint8_t* bytes, const Vectors& vectors) {
 
 // All-ones lanes whose top 16 bits of the key cannot be a value's in the range.
 template <SimdPath kPath, bool Big, bool Float>
-__m128i TopOutside(const std::uint8_t* bytes, const Vectors& vectors) {
+PKBRLE_VALUE_STEP __m128i TopOutside(const std::uint8_t* bytes, const Vectors& vectors) {
   __m128i top = LanesAt<kPath, 2, Big>(bytes);
   // A float's key's top bits less 0x8000: a negative number's low 15 bits turned over.
   if constexpr (Float) top = _mm_xor_si128(top, _mm_and_si128(_mm_srai_epi16(top, 15), _mm_set1_epi16(0x7FFF)));
@@ -243,7 +247,7 @@ __m128i TopOutside(const std::uint8_t* bytes, const Vectors& vectors) {
 // The offsets of the word at `bytes` whose top 16 bits let their value be in
 // the range: the even offsets from one load, the odd ones from the next.
 template <SimdPath kPath, int W, bool Big, bool Float>
-std::uint64_t Candidates(const std::uint8_t* bytes, const Vectors& vectors) {
+PKBRLE_VALUE_STEP std::uint64_t Candidates(const std::uint8_t* bytes, const Vectors& vectors) {
   constexpr int kTopAt = Big ? 0 : W - 2;
   const __m128i low_bytes = _mm_set1_epi16(0x00FF);
   std::uint64_t candidates = 0;
@@ -258,7 +262,7 @@ std::uint64_t Candidates(const std::uint8_t* bytes, const Vectors& vectors) {
 }
 
 template <SimdPath kPath, int W, bool Big, bool Float, bool SpanTop>
-std::uint64_t Word(const std::uint8_t* bytes, const Vectors& vectors, const RangeBounds& bounds) {
+PKBRLE_VALUE_STEP std::uint64_t Word(const std::uint8_t* bytes, const Vectors& vectors, const RangeBounds& bounds) {
   if constexpr (W >= 4) {
     const std::uint64_t candidates = Candidates<kPath, W, Big, Float>(bytes, vectors);
     if (candidates == 0) return 0;
@@ -320,5 +324,7 @@ RangeMaskKernel KernelFor(ValueType type) {
 }
 
 }  // namespace pkb::value_sse
+
+#undef PKBRLE_VALUE_STEP
 
 #endif
