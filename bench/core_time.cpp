@@ -1,7 +1,8 @@
-// The core's four bulk works over the benchmark images, in process: the
+// The core's bulk works over the benchmark images, in process: the
 // whole-buffer decode and encode, the scan for the next difference (against a
-// copy that differs in its last byte) and Find of an absent pattern, and the
-// checksum chain alone. The same file is built natively (bench/) and for the
+// copy that differs in its last byte), Find of an absent pattern, the
+// checksum chain alone, and value searches for rare ranges through every
+// offset (as `find --value ... --all`). The same file is built natively (bench/) and for the
 // browser (web/, the portable core and the SIMD128 one) and run under Node,
 // so bench/wasm_vs_native.sh can set the three side by side.
 //   core_time [MIB [ROUNDS]]   one line per image and work: median ms, MB/s
@@ -19,6 +20,7 @@
 #include "codec/simd_path.h"
 #include "hexview/scans.h"
 #include "search/substring.h"
+#include "search/value_find.h"
 
 using pkb::MedianMilliseconds;
 
@@ -27,6 +29,32 @@ namespace {
 // What each timed work gives, so none of it can be left out, and so a run
 // that went wrong shows.
 volatile std::int64_t sink = 0;
+
+struct ValueWork {
+  const char* name;
+  pkb::ValueType type;
+  const char* range;
+};
+
+constexpr pkb::ByteOrder kBe = pkb::ByteOrder::kBig;
+
+// Rare in random bytes, so the time is the search's and not the matches'.
+const ValueWork kValueWorks[] = {
+    {"value-u16", {2}, "0xDEAD..0xDEAE"},
+    {"value-u32", {4}, "0xDEADBE00..0xDEADBEFF"},
+    {"value-u32be", {4, false, kBe}, "0xDEADBE00..0xDEADBEFF"},
+    {"value-u64", {8}, "0xDEADBEEF00000000..0xDEADBEEFFFFFFFFF"},
+    {"value-u64be", {8, false, kBe}, "0xDEADBEEF00000000..0xDEADBEEFFFFFFFFF"},
+    {"value-f32", {4, false, pkb::ByteOrder::kLittle, true}, "1e30"},
+    {"value-f64", {8, false, pkb::ByteOrder::kLittle, true}, "1e300"},
+};
+
+std::int64_t CountValues(const pkb::ByteBuffer& image, const pkb::ValueRange& range) {
+  pkb::ValueMatches matches({image.data(), static_cast<std::size_t>(image.size())}, {range, false}, 0);
+  std::int64_t count = 0;
+  while (matches.Next()) ++count;
+  return count;
+}
 
 }  // namespace
 
@@ -68,6 +96,10 @@ int main(int argc, char** argv) {
              sink = pkb::FirstOccurrence(image.data(), image.size(), absent, sizeof absent);
            }));
     report("checksum", MedianMilliseconds(rounds, [&] { sink = pkb::ComputeChecksum(image.data(), image.size()); }));
+    for (const ValueWork& work : kValueWorks) {
+      const pkb::ValueRange range = *pkb::ReadValueRange(work.range, work.type).range;
+      report(work.name, MedianMilliseconds(rounds, [&] { sink = CountValues(image, range); }));
+    }
   }
   return 0;
 }

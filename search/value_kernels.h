@@ -1,7 +1,9 @@
 // The inner loop of the value search: which of a run of offsets hold a value
 // in the range, as bit masks, 64 offsets a word. One kernel for each width,
-// byte order and kind of number, on the portable path and on AVX2; every
-// kernel gives the same bits.
+// byte order and kind of number, on the portable path, on SSE2
+// (search/value_kernels_sse.h, for the SSE2 and SSE4.1 paths and, through
+// the same intrinsics, WebAssembly's SIMD128) and on AVX2; every kernel gives
+// the same bits.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +33,9 @@ using RangeMaskKernel = void (*)(const std::uint8_t* bytes, std::int64_t count, 
 [[nodiscard]] RangeMaskKernel RangeMaskKernelFor(ValueType type);
 // The portable kernel, the same on every machine.
 [[nodiscard]] RangeMaskKernel PortableRangeMaskKernelFor(ValueType type);
+// The vector paths' kernels, each in a file of its own: on x86, and in the
+// browser's SIMD128 core.
+[[nodiscard]] RangeMaskKernel Sse2RangeMaskKernelFor(ValueType type);
+[[nodiscard]] RangeMaskKernel Simd128RangeMaskKernelFor(ValueType type);
 
 }  // namespace pkb

@@ -161,23 +161,74 @@ TEST(ValueFind, AgreesWithThePlainLoop) {
   }
 }
 
-// The portable kernel, which this machine's value search may not take.
-TEST(ValueFind, PortableKernelGivesTheSameMasks) {
-  std::mt19937 random(3);
-  for (const ValueType type :
-       {Whole(1, true), Whole(2, false, kBe), Whole(4, true), Whole(8, false), Float(4), Float(8, kBe)}) {
-    const ValueQuery query = QueryOf(type.is_float ? "-1..1" : "1..0x7F", type);
-    Bytes bytes = RandomBytes(random, 1000);
-    PlantEnds(random, bytes, query.range);
-    const std::int64_t count = std::ssize(bytes) - type.width + 1;
-    std::vector<std::uint64_t> fast((count + 63) / 64), portable(fast.size()), plain(fast.size());
-    for (std::int64_t i = 0; i < count; ++i)
-      plain[i / 64] |= std::uint64_t{InValueRange(ReadValueBits(bytes.data() + i, type), query.range)} << (i % 64);
+// Near misses of the range's ends: each with one byte changed, so that the
+// byte the vector kernels sift by often still lets them through.
+void PlantNearMisses(std::mt19937& random, Bytes& bytes, const ValueRange& range) {
+  const auto width = static_cast<std::size_t>(range.type.width);
+  for (std::size_t i = 0; i + width <= bytes.size() && i < 40; ++i) {
+    std::uint8_t* at = bytes.data() + random() % (bytes.size() - width + 1);
+    WriteValueBits(at, range.type, i % 2 ? range.low : range.high);
+    at[random() % width] ^= static_cast<std::uint8_t>(1 + random() % 255);
+  }
+}
+
+// The kernel of the path this process takes, and the portable one, give the
+// plain loop's masks: for every type, ranges whose ends' top bytes differ by
+// none, one and nearly all, over bytes where few offsets of a word pass the
+// top byte (random ones) and where most do (zeros and a few byte values), from
+// starts that are not aligned and with a tail past the last whole word.
+TEST(ValueFind, KernelsGiveThePlainLoopsMasks) {
+  const SearchCase cases[] = {
+      {"u8", Whole(1, false), "0x10..0xF0"},
+      {"s8", Whole(1, true), "-1..0"},
+      {"u16", Whole(2, false), "0xFF..0x100"},
+      {"s16be", Whole(2, true, kBe), "-0x8000..-0x7F00"},
+      {"u32-value", Whole(4, false), "0xDEADBEEF"},
+      {"u32-small", Whole(4, false), "1..1000"},
+      {"u32-wide", Whole(4, false), "0x50..0xFFFFFF00"},
+      {"s32-zero", Whole(4, true), "-0x100..0x100"},
+      {"u32be-top", Whole(4, false, kBe), "0x00FFFFF0..0x01000010"},
+      {"s32be-all", Whole(4, true, kBe), "-0x80000000..0x7FFFFFFF"},
+      {"u64-value", Whole(8, false), "0xDEADBEEF00000001"},
+      {"u64-small", Whole(8, false), "1..0xFFFFFFFF"},
+      {"u64-high", Whole(8, false), "0x7F00000000000000..0xFFFFFFFFFFFFFFFE"},
+      {"s64-zero", Whole(8, true), "-1000..1000"},
+      {"s64be-wide", Whole(8, true, kBe), "-0x7000000000000000..0x7000000000000000"},
+      {"u64be-top", Whole(8, false, kBe), "0x80FFFFFFFFFFFFF0..0x8100000000000010"},
+      {"f32-zero", Float(4), "0..0"},
+      {"f32-negative", Float(4), "-1e30..-1e-30"},
+      {"f32-across", Float(4), "-2.5..1000"},
+      {"f32be-all", Float(4, kBe), "-3.4028234e38..3.4028234e38"},
+      {"f64-value", Float(8), "1.5"},
+      {"f64-negative-zero", Float(8), "-0..1e-300"},
+      {"f64be-across", Float(8, kBe), "-1e300..2"},
+  };
+  std::mt19937 random(4);
+  for (const SearchCase& c : cases) {
+    const ValueQuery query = QueryOf(c.range, c.type);
+    const int width = c.type.width;
+    Bytes uniform(5000), zeros(5000);
+    for (std::uint8_t& byte : uniform) byte = static_cast<std::uint8_t>(random());
+    Bytes alphabet = RandomBytes(random, 5000);
+    for (Bytes* bytes : {&uniform, &zeros, &alphabet}) {
+      PlantEnds(random, *bytes, query.range);
+      PlantNearMisses(random, *bytes, query.range);
+    }
     const RangeBounds bounds = BoundsOf(query.range);
-    RangeMaskKernelFor(type)(bytes.data(), count, bounds, fast.data());
-    PortableRangeMaskKernelFor(type)(bytes.data(), count, bounds, portable.data());
-    EXPECT_EQ(fast, plain) << ValueTypeName(type);
-    EXPECT_EQ(portable, plain) << ValueTypeName(type);
+    for (const Bytes* bytes : {&uniform, &zeros, &alphabet})
+      for (const std::int64_t start : {0, 1, 5}) {
+        SCOPED_TRACE(c.name + " from " + std::to_string(start));
+        const std::int64_t count = std::ssize(*bytes) - start - width + 1;
+        std::vector<std::uint64_t> fast(static_cast<std::size_t>((count + 63) / 64)), portable(fast.size()),
+            plain(fast.size());
+        for (std::int64_t i = 0; i < count; ++i)
+          plain[static_cast<std::size_t>(i / 64)] |=
+              std::uint64_t{InValueRange(ReadValueBits(bytes->data() + start + i, c.type), query.range)} << (i % 64);
+        RangeMaskKernelFor(c.type)(bytes->data() + start, count, bounds, fast.data());
+        PortableRangeMaskKernelFor(c.type)(bytes->data() + start, count, bounds, portable.data());
+        EXPECT_EQ(fast, plain);
+        EXPECT_EQ(portable, plain);
+      }
   }
 }
 

@@ -44,9 +44,16 @@ for core in "" _simd128; do
     { cat "$work/codec_tests.txt"; echo "equality: the codec's tests failed on the core$core"; exit 1; }
   echo "equality: codec_tests$core $(grep -E '^\[  PASSED  \]' "$work/codec_tests.txt")"
 done
+# The value search's unit tests on both cores.
+for core in "" _simd128; do
+  node "$2/web/value_tests$core.js" --gtest_brief=1 >"$work/value_tests.txt" ||
+    { cat "$work/value_tests.txt"; echo "equality: the value search's tests failed on the core$core"; exit 1; }
+  echo "equality: value_tests$core $(grep -E '^\[  PASSED  \]' "$work/value_tests.txt")"
+done
 # The codec's fuzz targets replay their corpus on both cores, each checked
-# against the byte-by-byte reference inside the target.
-for name in decode_fuzz roundtrip_fuzz; do
+# against the byte-by-byte reference inside the target; the value search's
+# against the plain loop.
+for name in decode_fuzz roundtrip_fuzz value_search_fuzz; do
   for core in "" _simd128; do
     node "$2/web/${name}_replay$core.js" "$here/../../fuzz/corpus/$name" >"$work/replay.txt" ||
       { cat "$work/replay.txt"; echo "equality: $name failed on the core$core"; exit 1; }
