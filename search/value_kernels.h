@@ -1,9 +1,9 @@
 // The inner loop of the value search: which of a run of offsets hold a value
 // in the range, as bit masks, 64 offsets a word. One kernel for each width,
-// byte order and kind of number, on the portable path, on SSE2
-// (search/value_kernels_sse.h, for the SSE2 and SSE4.1 paths and, through
-// the same intrinsics, WebAssembly's SIMD128) and on AVX2; every kernel gives
-// the same bits.
+// byte order and kind of number, on the portable path and on SSE2
+// (search/value_kernels_sse.h, for the SSE2, SSE4.1 and AVX2 paths and,
+// through the same intrinsics, WebAssembly's SIMD128); every kernel gives the
+// same bits.
 #pragma once
 
 #include <cstdint>
