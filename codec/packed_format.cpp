@@ -110,7 +110,9 @@ constexpr int kLaggedBytes = 9;
   std::uint32_t beside = ((ninth_last >> 5) & 7) + byte;
   // Summed before it meets the chain: the compiler would otherwise add the
   // byte to 8 * last first and put two adds a byte on the chain again.
+#if defined(__x86_64__)
   if (!std::is_constant_evaluated()) asm("" : "+r"(beside));
+#endif
   return 8 * last + beside;
 }
 

@@ -1,6 +1,6 @@
 // The codec over streams: input read and output written in blocks, in
 // constant memory whatever the sizes (under 2 MiB; a large file's decode in
-// windows on several processors under 40 MiB), so a small packed file that
+// windows on several processors under 24 MiB), so a small packed file that
 // expands enormously just streams. The bytes written are exactly what
 // DecodeImage and EncodeImage make of the whole input.
 #pragma once
@@ -21,7 +21,7 @@ using StreamReader = std::function<std::int64_t(std::uint8_t* into, std::int64_t
 using StreamWriter = std::function<void(const std::uint8_t* bytes, std::int64_t count)>;
 
 constexpr std::int64_t kStreamBlockBytes = std::int64_t{256} << 10;
-constexpr std::int64_t kStreamWindowBytes = std::int64_t{4} << 20;
+constexpr std::int64_t kStreamWindowBytes = std::int64_t{2} << 20;
 
 // How the decoder takes up a large file on several processors: a window of
 // its input at a time, its packets counted and decoded in parts side by side
