@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -28,22 +29,19 @@ namespace pkb::stream_blocks {
 // blocks while this one is worked on, by turns into three buffers: with two,
 // the packet loop waited for the read in over half of the blocks of a mixed
 // image (random bytes decode faster than the kernel copies them in), and a
-// third buffer measured faster. `held` blocks before the current one, if
-// asked for, are not read into again yet (each takes a buffer more): the
-// checksum may still be summing them. `offset` counts the bytes that went
-// before data()[0].
+// third buffer measured faster. Given a checksum to `sum`, which must outlive
+// the window, each block is handed to it as soon as it is read (by the
+// reading thread), and a buffer is read into again only once it has been
+// summed; it then takes a buffer more, so the sum can go on while the packet
+// loop is a block behind or ahead. `offset` counts the bytes that went before
+// data()[0].
 class InputWindow {
  public:
-  static constexpr std::size_t kMostHeld = 1;
-
-  InputWindow(const StreamReader& read, std::int64_t block, std::int64_t carry, bool read_ahead, std::size_t held = 0)
-      : read_(read),
-        block_(block),
-        carry_(carry),
-        held_(std::min(held, kMostHeld)),
-        turns_((read_ahead ? 3 : 2) + held_) {
+  InputWindow(const StreamReader& read, std::int64_t block, std::int64_t carry, bool read_ahead,
+              ChecksumWorker* sum = nullptr)
+      : read_(read), block_(block), carry_(carry), sum_(sum), turns_((read_ahead ? 3 : 2) + (sum ? 1 : 0)) {
     for (std::size_t index = 0; index < turns_; ++index)
-      buffers_[index].bytes.resize(static_cast<std::size_t>(carry + block));
+      buffers_[index].bytes.reset(new std::uint8_t[static_cast<std::size_t>(carry + block)]);
     if (!read_ahead) return;
     try {
       reader_ = std::thread([this] { ReadAhead(); });
@@ -62,6 +60,8 @@ class InputWindow {
     }
     changed_.notify_all();
     reader_.join();
+    // The checksum may still be reading the buffers.
+    if (sum_ != nullptr) sum_->WaitForPending(0);
   }
 
   // Drops the bytes before `consumed` and goes on with the next block, the
@@ -69,12 +69,10 @@ class InputWindow {
   void Refill(std::int64_t consumed) {
     const std::int64_t keep = filled_ - consumed;
     Buffer& next = Take(next_);
-    std::uint8_t* front = next.bytes.data() + carry_ - keep;
+    std::uint8_t* front = next.bytes.get() + carry_ - keep;
     if (keep > 0) std::memmove(front, data_ + consumed, static_cast<std::size_t>(keep));
-    // The block `held` before the one that was current, if any, may be read
-    // into again.
-    if (refills_ > held_) Release((next_ + turns_ - 1 - held_) % turns_);
-    ++refills_;
+    // The block before, if any, may be read into again.
+    if (data_ != nullptr) Release((next_ + turns_ - 1) % turns_);
     next_ = After(next_);
     data_ = front;
     filled_ = keep + next.got;
@@ -89,25 +87,29 @@ class InputWindow {
   [[nodiscard]] std::int64_t offset() const { return offset_; }
   [[nodiscard]] bool ended() const { return ended_; }
   // The bytes the last Refill read, at the end of data(); they stay there
-  // until `held` + 1 Refills after the next one.
+  // until the Refill after the next one.
   [[nodiscard]] const std::uint8_t* fresh() const { return data_ + filled_ - fresh_; }
   [[nodiscard]] std::int64_t fresh_count() const { return fresh_; }
 
  private:
   struct Buffer {
-    std::vector<std::uint8_t> bytes;
+    // Not cleared: every byte is read into before it is looked at, and
+    // clearing megabytes of windows held up the start.
+    std::unique_ptr<std::uint8_t[]> bytes;
     std::int64_t got = 0;
     bool ended = false;
     std::exception_ptr error;
     bool full = false;  // read, and not yet given back
   };
 
-  // Reads until the block is full or the input ends.
+  // Reads until the block is full or the input ends, and hands the bytes
+  // read to the checksum once it is done with the block before them here.
   void Fill(Buffer& buffer) {
     buffer.got = 0;
+    if (sum_ != nullptr) sum_->WaitForPending(turns_ - 1);
     try {
       while (buffer.got < block_) {
-        const std::int64_t got = read_(buffer.bytes.data() + carry_ + buffer.got, block_ - buffer.got);
+        const std::int64_t got = read_(buffer.bytes.get() + carry_ + buffer.got, block_ - buffer.got);
         if (got == 0) {
           buffer.ended = true;
           break;
@@ -117,6 +119,7 @@ class InputWindow {
     } catch (...) {
       buffer.error = std::current_exception();
     }
+    if (sum_ != nullptr) sum_->Add(buffer.bytes.get() + carry_, buffer.got);
   }
 
   Buffer& Take(std::size_t index) {
@@ -163,11 +166,10 @@ class InputWindow {
   const StreamReader& read_;
   const std::int64_t block_;
   const std::int64_t carry_;
-  std::array<Buffer, 3 + kMostHeld> buffers_;
-  const std::size_t held_;
+  ChecksumWorker* const sum_;
+  std::array<Buffer, 4> buffers_;
   const std::size_t turns_;  // the buffers taken by turns
   std::size_t next_ = 0;
-  std::size_t refills_ = 0;
   const std::uint8_t* data_ = nullptr;
   std::int64_t filled_ = 0;
   std::int64_t offset_ = 0;

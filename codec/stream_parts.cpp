@@ -1,7 +1,6 @@
-// The input window holds one window more than the one being decoded, so the
-// checksum's thread can sum a window while the next is decoded and always
-// finds the next one waiting; the image of a window goes in one buffer, kept
-// from window to window, which the parts fill side by side.
+// The checksum is handed each window as it is read, so its thread sums on
+// without waiting for the packet loop; the image of a window goes in one
+// buffer, kept from window to window, which the parts fill side by side.
 #include "codec/stream_parts.h"
 
 #include <algorithm>
@@ -100,21 +99,19 @@ std::int64_t DecodeInWindows(const StreamReader& read, const StreamWriter& write
                              std::size_t parts, PackedEnd* end) {
   const std::int64_t block = std::max<std::int64_t>(options.block_bytes, 1);
   const std::int64_t window = std::max<std::int64_t>(options.parts.window_bytes, 1);
+  // Before the input, which hands it the bytes as they are read.
+  std::optional<ChecksumWorker> checksum;
+  if (end != nullptr) checksum.emplace();
   // Held back as by one walk a block: a whole packet and the trailer behind it.
-  stream_blocks::InputWindow input(read, window, decode_core::kMaxPacketRead + kTrailerSize, options.read_ahead, 1);
+  stream_blocks::InputWindow input(read, window, decode_core::kMaxPacketRead + kTrailerSize, options.read_ahead,
+                                   checksum ? &*checksum : nullptr);
   stream_blocks::DecodeOutput walked(write, block, decode_core::kMaxPacketWrite + decode_core::kShortPacket);
   WindowImage image;
   PartThreads threads(parts);
   Windows windows{write, block, window, std::max<std::int64_t>(options.parts.least_stretch, 1), threads, image, walked};
-  // Last, so that it stops summing before the input goes.
-  std::optional<ChecksumWorker> checksum;
-  if (end != nullptr) checksum.emplace();
   Cursor cursor;
   do {
-    // The window before the last may be read into again once it is summed.
-    if (checksum) checksum->WaitForPending(1);
     input.Refill(cursor.read);
-    if (checksum) checksum->Add(input.fresh(), input.fresh_count());
     cursor = windows.Decode(input.data(), input.filled(), input.ended());
   } while (!input.ended());
   if (end != nullptr) *end = stream_blocks::EndOf(input, cursor, *checksum);
