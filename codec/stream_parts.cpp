@@ -34,7 +34,9 @@ class WindowImage {
   void Resize(std::int64_t image_size) {
     const std::int64_t room = image_size + decode_core::kOverwrite;
     if (room > room_) {
+      // The old memory goes first, so the two are never held at once.
       bytes_.reset();
+      room_ = 0;
       bytes_.reset(new std::uint8_t[static_cast<std::size_t>(room)]);
       room_ = room;
     }

@@ -339,9 +339,9 @@ TEST(CliCodec, DecodesALargeFileInBoundedMemory) {
   ByteBuffer image;
   DecodeInto(packed.data(), std::ssize(packed), image);
   EXPECT_TRUE(TempFolder::Read(folder.File("LARGE.SV4DECODED")) == Bytes(image.data(), image.data() + image.size()));
-#ifdef PKBRLE_ADDRESS_SANITIZER
-  EXPECT_LT(result.peak_kilobytes, 128 << 10);  // the sanitizer's shadow and held-back blocks on top
-#else
+#ifndef PKBRLE_ADDRESS_SANITIZER
+  // Not under the sanitizer, which holds the freed bytes back in this
+  // process, and the program starts as its copy.
   EXPECT_LT(result.peak_kilobytes, 32 << 10);
 #endif
 }
