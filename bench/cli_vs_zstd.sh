@@ -2,7 +2,10 @@
 # Whole-process decode and encode of pkbrle-cli beside zstd and lz4 on the same
 # image: the mixed one (a third long runs, a third random bytes, a third short
 # runs) or one class of it (KIND: long, random, short), output to /dev/null,
-# warm cache, medians of RUNS rounds, in one run side by side.
+# warm cache, medians of RUNS rounds, in one run side by side. "paired" is the
+# median of each round's ratio to the row compared with, run just before it.
+# Pin the whole script (taskset -c 10-13 bash bench/cli_vs_zstd.sh ...) to
+# give every row the same processors.
 #
 #   bash bench/cli_vs_zstd.sh [BUILD_DIR] [MiB] [RUNS] [KIND]   (defaults: build 256 3 mixed)
 #
@@ -54,15 +57,25 @@ median() {  # microseconds of a row
   printf '%s\n' ${times[$1]} | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
+paired() {  # the median of a row's ratios to another's, round by round
+  paste -d ' ' <(printf '%s\n' ${times[$1]}) <(printf '%s\n' ${times[$2]}) |
+    awk '{ printf "%.4f\n", $1 / $2 }' | sort -n | sed -n "$(((runs + 1) / 2))p" |
+    awk '{ printf "%.2fx", $1 }'
+}
+
 echo "$mebibytes MiB $kind image, medians of $runs rounds, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ)"
 echo
-printf '| %-44s | %9s | %8s | %9s |\n' "whole process" "time" "vs zstd" "peak"
-printf '| %-44s | %9s | %8s | %9s |\n' "---" "---" "---" "---"
+printf '| %-44s | %9s | %8s | %8s | %9s |\n' "whole process" "time" "vs zstd" "paired" "peak"
+printf '| %-44s | %9s | %8s | %8s | %9s |\n' "---" "---" "---" "---" "---"
 for row in "${!commands[@]}"; do
   own=$(median "$row")
   reference=${references[row]}
   ratio=""
-  ((row != reference)) && ratio=$(awk -v a="$own" -v b="$(median "$reference")" 'BEGIN { printf "%.2fx", a / b }')
-  printf '| %-44s | %7.3f s | %8s | %6s MB |\n' "${names[row]}" "$(awk -v us="$own" 'BEGIN { print us / 1e6 }')" \
-    "$ratio" "$((peaks[$row] / 1000))"
+  pair=""
+  if ((row != reference)); then
+    ratio=$(awk -v a="$own" -v b="$(median "$reference")" 'BEGIN { printf "%.2fx", a / b }')
+    pair=$(paired "$row" "$reference")
+  fi
+  printf '| %-44s | %7.3f s | %8s | %8s | %6s MB |\n' "${names[row]}" "$(awk -v us="$own" 'BEGIN { print us / 1e6 }')" \
+    "$ratio" "$pair" "$((peaks[$row] / 1000))"
 done

@@ -53,14 +53,25 @@ inline void DecodeFast(const std::uint8_t* in, std::int64_t read_stop, std::uint
 // The packets of `in[0, size)` by DecodePackets' rules: every packet that
 // starts below size - 4 counts whole, a literal cut short by the end included.
 // Only the control bytes are read. The stretches' guessed walks run in
-// `parts` parts side by side. `least_stretch` is for tests, which split small
-// inputs.
+// `parts` parts side by side, on `threads` when given. `least_stretch` is
+// for tests, which split small inputs.
 PacketSplit SplitPackets(const std::uint8_t* in, std::int64_t size, std::int64_t least_stretch = kLeastStretch,
-                         std::size_t parts = 1);
+                         std::size_t parts = 1, PartThreads* threads = nullptr);
 
 // The image size the packets of `in[0, size)` make.
 inline std::int64_t DecodedSize(const std::uint8_t* in, std::int64_t size) {
   return SplitPackets(in, size).image_size;
+}
+
+// Where DecodePackets' fast loop stops reading, and where its packets end: an
+// input of `size` bytes that ends there decodes every packet below size - 4;
+// one that goes on only those that lie wholly before the trailer's place
+// whatever follows.
+[[nodiscard]] constexpr std::int64_t FastStop(std::int64_t size) {
+  return std::min(size - kTrailerSize, size - kMaxPacketRead);
+}
+[[nodiscard]] constexpr std::int64_t PacketsEnd(std::int64_t size, bool input_ends) {
+  return input_ends ? size - kTrailerSize : FastStop(size) - kTrailerSize;
 }
 
 // Decodes the packets of `in[0, size)` from `cursor`. When `input_ends`, the
@@ -73,8 +84,8 @@ inline std::int64_t DecodedSize(const std::uint8_t* in, std::int64_t size) {
 template <typename Output>
 void DecodePackets(const std::uint8_t* in, std::int64_t size, bool input_ends, Cursor& cursor, Output& output,
                    const PacketProgress* progress) {
-  const std::int64_t fast_stop = std::min(size - kTrailerSize, size - kMaxPacketRead);
-  const std::int64_t packets_end = input_ends ? size - kTrailerSize : fast_stop - kTrailerSize;
+  const std::int64_t fast_stop = FastStop(size);
+  const std::int64_t packets_end = PacketsEnd(size, input_ends);
   while (cursor.read < packets_end) {
     DecodeFast(in, std::min(fast_stop, packets_end), output.data(), output.write_stop(), cursor, progress);
     if (cursor.read >= packets_end) break;
@@ -88,15 +99,18 @@ void DecodePackets(const std::uint8_t* in, std::int64_t size, bool input_ends, C
   }
 }
 
-// Decodes the whole input `in[0, size)`, taken up in the stretches of
-// `split`, into `output`, sized for the image; `cursor` ends as
-// DecodePackets' would. The stretches are decoded in the split's parts side
-// by side. Reports no steps.
+// Decodes the packets of `in[0, size)` as DecodePackets does from the
+// start, taken up in the stretches of `split`, into `output`, sized for their
+// image; `cursor` ends as DecodePackets' would. The split is that of the whole
+// input when it ends at `size`, else that of the packets below
+// PacketsEnd(size, false) (SplitPackets of that and the trailer's size). The
+// stretches are decoded in the split's parts side by side, on `threads` when
+// given. Reports no steps.
 template <typename Output>
-void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& split, Cursor& cursor,
-                 Output& output) {
+void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& split, Cursor& cursor, Output& output,
+                 bool input_ends = true, PartThreads* threads = nullptr) {
   if (split.stretches == 1) {
-    DecodePackets(in, size, true, cursor, output, nullptr);
+    DecodePackets(in, size, input_ends, cursor, output, nullptr);
     return;
   }
   // Each stretch stops writing short of the next one's first bytes, which
@@ -104,7 +118,7 @@ void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& s
   const std::size_t last = split.stretches - 1;
   std::array<Cursor, kMaxStretches> stops{};
   for (std::size_t j = 0; j < last; ++j) stops[j] = {split.starts[j + 1].read, split.starts[j + 1].written - kOverwrite};
-  stops[last] = {std::min(size - kTrailerSize, size - kMaxPacketRead), output.write_stop()};
+  stops[last] = {std::min(FastStop(size), PacketsEnd(size, input_ends)), output.write_stop()};
   std::array<Cursor, kMaxStretches> ends{};
   std::uint8_t* out = output.data();
   const PathKernels& kernels = ActiveKernels();
@@ -116,9 +130,9 @@ void DecodeSplit(const std::uint8_t* in, std::int64_t size, const PacketSplit& s
       if (j == last) continue;
       while (ends[j].read < split.starts[j + 1].read) DecodeOnePacket(in, size, out, ends[j]);
     }
-  });
+  }, threads);
   cursor = ends[last];
-  DecodePackets(in, size, true, cursor, output, nullptr);
+  DecodePackets(in, size, input_ends, cursor, output, nullptr);
 }
 
 // The whole-buffer decode of `in[0, size)` into `image` without progress, in

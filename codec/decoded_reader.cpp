@@ -21,6 +21,10 @@ struct Stopped {};
 
 DecodedReader::DecodedReader(StreamReader packed, const StreamOptions& options)
     : packed_(std::move(packed)), options_(options) {
+  // One walk a block: the scans that read the image take it more slowly than
+  // one walk makes it, and a window decoded in parts, a few queued blocks
+  // ahead of them, measured slower.
+  options_.parts.count = 1;
   try {
     decoder_ = std::thread([this] { Decode(); });
   } catch (const std::system_error&) {

@@ -3,10 +3,13 @@
 // part side by side.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace pkb {
 
@@ -37,5 +40,41 @@ std::thread StartThread(const PartFn& part, std::size_t index);
 // ended. Parts whose threads cannot be had run on the caller's thread after
 // the first. A part must not throw.
 void RunInParts(std::size_t parts, const PartFn& part, ThreadStarter start = StartThread);
+
+// Threads that take up parts round after round, for work handed out many
+// times over (the stream decoder's windows): a round costs a wake-up, not a
+// thread start.
+class PartThreads {
+ public:
+  // `count` - 1 threads beside the caller's, or fewer when the system has no
+  // more to give.
+  explicit PartThreads(std::size_t count);
+  PartThreads(const PartThreads&) = delete;
+  PartThreads& operator=(const PartThreads&) = delete;
+  ~PartThreads();
+
+  // The parts that run side by side: the threads and the caller's.
+  [[nodiscard]] std::size_t count() const { return threads_.size() + 1; }
+
+  // As RunInParts: part(0) on the caller's thread, part(i) on thread i, and
+  // the parts past count() on the caller's thread after the first.
+  void Run(std::size_t parts, const PartFn& part);
+
+ private:
+  void Work(std::size_t index);
+
+  std::mutex mutex_;
+  std::condition_variable started_;
+  std::condition_variable finished_;
+  const PartFn* part_ = nullptr;
+  std::size_t parts_ = 0;
+  std::size_t round_ = 0;
+  std::size_t running_ = 0;  // threads still in the round
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Runs the parts on `threads` when there are any, else as RunInParts.
+void RunInParts(std::size_t parts, const PartFn& part, PartThreads* threads);
 
 }  // namespace pkb

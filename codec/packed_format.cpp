@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 #include <string_view>
+#include <type_traits>
 
 #include "base/file_names.h"
 #include "codec/codec.h"
@@ -91,6 +92,76 @@ constexpr bool FramedAgreesWithSteps() {
 }
 static_assert(FramedAgreesWithSteps());
 
+// The chain with one add a byte on its path, where the add into the low byte
+// and the rotation are two (x86). Each byte is added into the sum's low byte,
+// its field; call f[t] byte t's field after the add. Before it, the field's
+// bits 3 to 7 are f[t - 1]'s bits 0 to 4, rotated up by 3, and its bits 0 to
+// 2 are f[t - 9]'s bits 5 to 7, which no byte in between wrote, so
+//   f[t] = 8 * f[t - 1] + (f[t - 9] >> 5) + byte[t]   (mod 256),
+// an add and a shifted add (one lea) on the chain, the rest beside it.
+// The sum itself is f[t] at bits 3 to 10 and the top three bits of
+// f[t - 1] to f[t - 8] at the places above, three bits apart, wrapping round
+// to bits 0 to 2. The fields are kept with whatever lies above their low 8
+// bits, which no low bit depends on.
+constexpr int kLaggedBytes = 9;
+
+[[gnu::always_inline]] constexpr std::uint32_t NextField(std::uint32_t last, std::uint32_t ninth_last,
+                                                         std::uint8_t byte) {
+  std::uint32_t beside = ((ninth_last >> 5) & 7) + byte;
+  // Summed before it meets the chain: the compiler would otherwise add the
+  // byte to 8 * last first and put two adds a byte on the chain again.
+#if defined(__x86_64__)
+  if (!std::is_constant_evaluated()) asm("" : "+r"(beside));
+#endif
+  return 8 * last + beside;
+}
+
+// Where the top three bits of the field written k bytes before the last go.
+constexpr int TopBitsPlace(int k) { return (kChecksumRotation * k + 8) % 32; }
+
+constexpr std::uint32_t ContinueChecksumLagged(std::uint32_t checksum, const std::uint8_t* bytes,
+                                               std::int64_t count) {
+  std::int64_t i = 0;
+  if (count >= kLaggedBytes) {
+    // f0 to f8: the fields of the nine bytes before the next, the oldest
+    // first; of all but the last only the top three bits count.
+    const auto top_bits = [checksum](int k) { return ((checksum >> TopBitsPlace(k)) & 7) << 5; };
+    std::uint32_t f0 = top_bits(8), f1 = top_bits(7), f2 = top_bits(6), f3 = top_bits(5), f4 = top_bits(4);
+    std::uint32_t f5 = top_bits(3), f6 = top_bits(2), f7 = top_bits(1), f8 = checksum >> 3;
+    for (; i + kLaggedBytes <= count; i += kLaggedBytes) {
+      f0 = NextField(f8, f0, bytes[i]);
+      f1 = NextField(f0, f1, bytes[i + 1]);
+      f2 = NextField(f1, f2, bytes[i + 2]);
+      f3 = NextField(f2, f3, bytes[i + 3]);
+      f4 = NextField(f3, f4, bytes[i + 4]);
+      f5 = NextField(f4, f5, bytes[i + 5]);
+      f6 = NextField(f5, f6, bytes[i + 6]);
+      f7 = NextField(f6, f7, bytes[i + 7]);
+      f8 = NextField(f7, f8, bytes[i + 8]);
+    }
+    const std::uint32_t older[] = {f7, f6, f5, f4, f3, f2, f1, f0};
+    checksum = (f8 & kLowByte) << 3;
+    for (int k = 1; k <= 8; ++k) checksum |= ((older[k - 1] >> 5) & 7) << TopBitsPlace(k);
+  }
+  for (; i < count; ++i) checksum = ChecksumStep(checksum, bytes[i]);
+  return checksum;
+}
+
+// The lagged chain gives the step's sums, for every count up to four rounds
+// of nine and from sums with every bit set and cleared.
+constexpr bool LaggedAgreesWithSteps() {
+  std::uint8_t bytes[4 * kLaggedBytes + 1] = {};
+  for (std::size_t i = 0; i < std::size(bytes); ++i) bytes[i] = static_cast<std::uint8_t>(0xF7 - 37 * i);
+  for (const std::uint32_t start : {0U, 0xFFFFFFFFU, 0x89ABCDEFU, 0x76543210U})
+    for (std::int64_t count = 0; count <= static_cast<std::int64_t>(std::size(bytes)); ++count) {
+      std::uint32_t stepped = start;
+      for (std::int64_t i = 0; i < count; ++i) stepped = ChecksumStep(stepped, bytes[i]);
+      if (ContinueChecksumLagged(start, bytes, count) != stepped) return false;
+    }
+  return true;
+}
+static_assert(LaggedAgreesWithSteps());
+
 }  // namespace
 
 std::uint32_t ComputeChecksum(const std::uint8_t* bytes, std::int64_t count) {
@@ -99,13 +170,7 @@ std::uint32_t ComputeChecksum(const std::uint8_t* bytes, std::int64_t count) {
 
 std::uint32_t ContinueChecksum(std::uint32_t checksum, const std::uint8_t* bytes, std::int64_t count) {
 #if defined(__x86_64__)
-  for (std::int64_t i = 0; i < count; ++i) {
-    // An add into the low byte register is the add without the carry: two
-    // instructions per byte in the chain, half what compilers make of
-    // ChecksumStep.
-    asm("addb %b1, %b0\n\troll %2, %0" : "+r"(checksum) : "r"(bytes[i]), "I"(kChecksumRotation) : "cc");
-  }
-  return checksum;
+  return ContinueChecksumLagged(checksum, bytes, count);
 #else
   return ContinueChecksumFramed(checksum, bytes, count);
 #endif

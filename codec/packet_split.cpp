@@ -24,7 +24,8 @@ constexpr std::int64_t kMeetWithin = std::int64_t{1} << 14;
 
 }  // namespace
 
-PacketSplit SplitPackets(const std::uint8_t* in, std::int64_t size, std::int64_t least_stretch, std::size_t parts) {
+PacketSplit SplitPackets(const std::uint8_t* in, std::int64_t size, std::int64_t least_stretch, std::size_t parts,
+                         PartThreads* threads) {
   const PathKernels& kernels = ActiveKernels();
   const std::int64_t packets_end = size - kTrailerSize;
   const std::int64_t step_end = packets_end - kernels.count_step_reads;
@@ -41,9 +42,12 @@ PacketSplit SplitPackets(const std::uint8_t* in, std::int64_t size, std::int64_t
   places[split.stretches] = step_end;
   std::array<Cursor, kMaxStretches> ends{};
   split.parts = std::clamp<std::size_t>(parts, 1, split.stretches);
-  RunInParts(split.parts, [&](std::size_t part) {
-    kernels.count_stretches(in, places.data(), PartOf(part, split.parts, split.stretches), ends.data());
-  });
+  RunInParts(
+      split.parts,
+      [&](std::size_t part) {
+        kernels.count_stretches(in, places.data(), PartOf(part, split.parts, split.stretches), ends.data());
+      },
+      threads);
   Cursor at = ends[0];
   for (std::size_t j = 1; j < split.stretches; ++j) {
     split.starts[j] = at;

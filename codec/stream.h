@@ -1,7 +1,8 @@
 // The codec over streams: input read and output written in blocks, in
-// constant memory (under 2 MiB) whatever the sizes, so a small packed
-// file that expands enormously just streams. The bytes written are exactly
-// what DecodeImage and EncodeImage make of the whole input.
+// constant memory whatever the sizes (under 2 MiB; a large file's decode in
+// windows on several processors under 24 MiB), so a small packed file that
+// expands enormously just streams. The bytes written are exactly what
+// DecodeImage and EncodeImage make of the whole input.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,20 @@ using StreamReader = std::function<std::int64_t(std::uint8_t* into, std::int64_t
 using StreamWriter = std::function<void(const std::uint8_t* bytes, std::int64_t count)>;
 
 constexpr std::int64_t kStreamBlockBytes = std::int64_t{256} << 10;
+constexpr std::int64_t kStreamWindowBytes = std::int64_t{2} << 20;
+
+// How the decoder takes up a large file on several processors: a window of
+// its input at a time, its packets counted and decoded in parts side by side
+// on threads that last as long as the stream, the image handed on in order.
+struct StreamParts {
+  // 0: as many parts as the processors allow, for a file of two windows or
+  // more without progress to report; 1: one walk a block; more: that many.
+  std::size_t count = 0;
+  std::int64_t window_bytes = kStreamWindowBytes;
+  // The least input a stretch of a window takes up; small in tests, to split
+  // small inputs.
+  std::int64_t least_stretch = std::int64_t{1} << 16;
+};
 
 struct StreamOptions {
   // Progress as the window's commands report it, given the input's size when
@@ -34,6 +49,8 @@ struct StreamOptions {
   // inputs whose reads end (files): a stream that stops, on an error, waits
   // for the read in flight.
   bool read_ahead = false;
+  // The decoder's windows; with progress to report, one walk a block.
+  StreamParts parts = {};
 };
 
 // The size of the image; the trailer is the last 4 bytes of the input, which

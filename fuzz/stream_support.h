@@ -38,4 +38,13 @@ struct StreamRun {
 inline StreamOptions SmallBlocks(std::size_t size) { return {{}, 0, 1 + static_cast<std::int64_t>(size % 251)}; }
 inline std::int64_t SmallPiece(std::size_t size) { return 1 + static_cast<std::int64_t>(size * 7 % 256); }
 
+// The decoder in windows of 1 to 700 bytes, 2 to 4 parts and stretches of 1
+// to 17 bytes, all from the input's size.
+inline StreamOptions SmallWindows(std::size_t size) {
+  StreamOptions options = SmallBlocks(size);
+  options.parts = {2 + size % 3, 1 + static_cast<std::int64_t>(size * 13 % 700),
+                   1 + static_cast<std::int64_t>(size % 17)};
+  return options;
+}
+
 }  // namespace pkb::fuzz

@@ -81,5 +81,49 @@ TEST(RunInParts, OnePartRunsOnTheCallersThreadAlone) {
   EXPECT_EQ(runs.thread[0], std::this_thread::get_id());
 }
 
+// Round after round on the same threads, each part once a round: as many
+// parts as threads, fewer (the idle threads sit the round out) and more (the
+// rest run on the caller's thread).
+TEST(PartThreads, RunEveryPartOnceARoundOnLastingThreads) {
+  PartThreads threads(3);
+  ASSERT_EQ(threads.count(), 3u);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::array<std::thread::id, 3> first_threads{};
+  std::array<int, kParts> totals{};
+  for (int round = 1; round <= 60; ++round) {
+    const std::size_t parts = std::size_t(round) % (kParts + 1);  // 0 to kParts
+    Runs runs;
+    threads.Run(parts, [&, record = runs.Recorder()](std::size_t part) {
+      ++totals.at(part);  // each part its own place
+      record(part);
+    });
+    for (std::size_t part = 0; part < kParts; ++part) {
+      SCOPED_TRACE("round " + std::to_string(round) + " part " + std::to_string(part));
+      EXPECT_EQ(runs.count[part], part < parts ? 1 : 0);
+      if (part >= parts) continue;
+      EXPECT_EQ(runs.thread[part] == caller, part == 0 || part >= threads.count());
+      if (part == 0 || part >= threads.count()) continue;
+      // Part i runs on the same thread round after round.
+      if (first_threads[part] == std::thread::id{}) first_threads[part] = runs.thread[part];
+      EXPECT_EQ(runs.thread[part], first_threads[part]);
+    }
+  }
+  // Part p runs in the rounds of more than p parts: 5 - p of every 6.
+  for (std::size_t part = 0; part < kParts; ++part) EXPECT_EQ(totals[part], 10 * int(kParts - part)) << part;
+}
+
+TEST(PartThreads, OneOrNoneRunsEverythingOnTheCaller) {
+  for (const std::size_t count : {0, 1}) {
+    PartThreads threads(count);
+    EXPECT_EQ(threads.count(), 1u);
+    Runs runs;
+    threads.Run(kParts, runs.Recorder());
+    for (std::size_t part = 0; part < kParts; ++part) {
+      EXPECT_EQ(runs.count[part], 1);
+      EXPECT_EQ(runs.thread[part], std::this_thread::get_id());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pkb::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "codec/codec.h"
 #include "codec_test_support.h"
 
@@ -32,6 +34,20 @@ TEST(ComputeChecksum, RotatesThroughAllThirtyTwoBits) {
   Bytes bytes(32, 0);
   bytes[0] = 0x80;
   EXPECT_EQ(ComputeChecksum(bytes.data(), std::ssize(bytes)), 0x80u);
+}
+
+TEST(ContinueChecksum, GivesTheSumOfTheBytesOneAtATimeWhateverTheLengthAndStart) {
+  // Long runs of the loop that takes several bytes a step, every way its end
+  // can fall, from sums with every kind of bits.
+  std::mt19937 random(11);
+  Bytes bytes(300);
+  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  for (const std::uint32_t start : {0U, 0xFFFFFFFFU, 0x80000001U, 0x5A5A5A5AU, 0x01457020U})
+    for (std::int64_t count = 0; count <= std::ssize(bytes); ++count) {
+      std::uint32_t one_at_a_time = start;
+      for (std::int64_t i = 0; i < count; ++i) one_at_a_time = ContinueChecksum(one_at_a_time, &bytes[i], 1);
+      ASSERT_EQ(ContinueChecksum(start, bytes.data(), count), one_at_a_time) << start << ' ' << count;
+    }
 }
 
 TEST(KindOfName, TellsTrackDesignsFromTheThreeCharactersAfterTheDot) {

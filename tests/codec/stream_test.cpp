@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "codec/checksum_worker.h"
 #include "codec/codec.h"
@@ -106,6 +107,36 @@ TEST(DecodeStreamChecked, TellsTheEndOfThePackedFileAsThePaneDecodeDoes) {
   }
 }
 
+// Random packets with stretches of long repeats among them (80 00 is 129
+// bytes), so some windows outgrow their image's room and are walked once.
+Bytes RandomPackedWithLongRuns(std::mt19937& random, std::size_t size) {
+  Bytes packed = RandomPacked(random, size);
+  for (std::size_t at = 0; at + 2 <= packed.size(); at += 2)
+    if (at % 1024 < 400) packed[at] = 0x80;
+  return packed;
+}
+
+// Windows decoded in parts side by side, whatever the windows, stretches,
+// blocks and pieces: the image, the writes' sizes and the end of one walk a
+// block.
+TEST(DecodeStream, InWindowsWritesWhatOneWalkABlockWrites) {
+  std::mt19937 random(61);
+  for (int trial = 0; trial < 2000; ++trial) {
+    const std::size_t size = random() % 4000;
+    const Bytes packed = trial % 3 == 0 ? RandomPackedWithLongRuns(random, size) : RandomPacked(random, size);
+    StreamOptions options{{}, 0, 1 + std::int64_t(random() % 300), trial % 2 == 1};
+    options.parts = {2 + random() % 3, 1 + std::int64_t(random() % 900), 1 + std::int64_t(random() % 24)};
+    Written out;
+    const DecodedStream decoded =
+        DecodeStreamChecked(PieceReader(packed, random, 1 + random() % 400), out.Writer(), options);
+    const std::string trace = ::testing::PrintToString(packed) + " window " + std::to_string(options.parts.window_bytes);
+    ASSERT_EQ(out.bytes, WholeDecode(packed)) << trace;
+    ASSERT_EQ(decoded.end, ReferenceEnd(packed)) << trace;
+    ASSERT_EQ(decoded.image_size, std::ssize(out.bytes));
+    ASSERT_LE(out.largest_write, options.block_bytes + 256);
+  }
+}
+
 TEST(EncodeStream, WritesWhatTheWholeBufferEncoderMakesWhateverTheBlocks) {
   std::mt19937 random(47);
   for (int trial = 0; trial < 3000; ++trial) {
@@ -148,6 +179,14 @@ TEST(StreamCodec, CrossesTheDefaultBlocksOfLargeFiles) {
                                                           {{}, 0, kStreamBlockBytes, read_ahead});
     EXPECT_EQ(checked.bytes, image);
     EXPECT_EQ(checked_end.end, ReferenceEnd(packed)) << "read-ahead " << read_ahead;
+    // In windows on threads of their own, the checksum on its thread too.
+    StreamOptions in_windows{{}, 0, kStreamBlockBytes, read_ahead};
+    in_windows.parts = {3, (std::int64_t{256} << 10) + 7, std::int64_t{1} << 12};
+    Written windowed;
+    const DecodedStream windowed_end =
+        DecodeStreamChecked(PieceReader(packed, random, 100000), windowed.Writer(), in_windows);
+    EXPECT_EQ(windowed.bytes, image);
+    EXPECT_EQ(windowed_end.end, ReferenceEnd(packed)) << "read-ahead " << read_ahead;
     // The pane's decode, in stretches side by side, sums it on its own thread too.
     ByteBuffer pane = BufferOf(packed), work;
     std::string name = "PARK.SV4";
@@ -176,8 +215,11 @@ TEST(StreamCodec, PassesOnAFailedRead) {
         });
       };
       const StreamOptions options{{}, 0, 4096, read_ahead};
+      StreamOptions in_windows = options;
+      in_windows.parts = {2, 4096, 64};
       Written out;
       EXPECT_THROW(DecodeStream(failing(), out.Writer(), options), ReadFailed) << read_ahead << ' ' << fail_at;
+      EXPECT_THROW(DecodeStream(failing(), out.Writer(), in_windows), ReadFailed) << read_ahead << ' ' << fail_at;
       EXPECT_THROW(EncodeStream(failing(), out.Writer(), PackedKind::kSavedGame, options), ReadFailed);
       EXPECT_THROW((void)ReadStreamTrailer(failing(), options), ReadFailed);
     }
@@ -203,7 +245,7 @@ TEST(StreamCodec, ReportsTheProgressOfTheWholeBufferCommands) {
   for (int trial = 0; trial < 200; ++trial) {
     const Bytes image = Concat({RandomImage(random), RandomImage(random), RandomImage(random)});
     const Bytes packed = WholeEncode(image, PackedKind::kSavedGame);
-    std::vector<int> whole_decode, stream_decode, whole_encode, stream_encode;
+    std::vector<int> whole_decode, stream_decode, parts_asked, whole_encode, stream_encode;
     ByteBuffer buffer;
     DecodeInto(packed.data(), std::ssize(packed), buffer, [&](int p) { whole_decode.push_back(p); });
     EncodeInto(image.data(), std::ssize(image), PackedKind::kSavedGame, buffer,
@@ -212,9 +254,15 @@ TEST(StreamCodec, ReportsTheProgressOfTheWholeBufferCommands) {
     const std::int64_t block = 1 + random() % 200;
     DecodeStream(PieceReader(packed, random, 50), sink.Writer(),
                  {[&](int p) { stream_decode.push_back(p); }, std::ssize(packed), block});
+    // Progress follows the packets in order: asked for parts, the decoder
+    // still walks the blocks once.
+    StreamOptions in_parts{[&](int p) { parts_asked.push_back(p); }, std::ssize(packed), block};
+    in_parts.parts = {3, 64, 1};
+    DecodeStream(PieceReader(packed, random, 50), sink.Writer(), in_parts);
     EncodeStream(PieceReader(image, random, 50), sink.Writer(), PackedKind::kSavedGame,
                  {[&](int p) { stream_encode.push_back(p); }, std::ssize(image), block});
     ASSERT_EQ(stream_decode, whole_decode);
+    ASSERT_EQ(parts_asked, whole_decode);
     ASSERT_EQ(stream_encode, whole_encode);
   }
 }

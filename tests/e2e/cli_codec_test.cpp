@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "support/address_space.h"
 #include "support/bytes.h"
 #include "codec/codec.h"
 #include "support/cli_json.h"
@@ -313,6 +314,36 @@ TEST(CliCodec, StreamsADecompressionBombInBoundedMemory) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_LT(result.peak_kilobytes, 128 << 10);
+}
+
+// A file of several windows, decoded in parts on the processors there are:
+// the program holds a few windows, not the 32 MiB file and its 35 MiB image.
+TEST(CliCodec, DecodesALargeFileInBoundedMemory) {
+  const TempFolder folder;
+  std::mt19937 random(9);
+  Bytes packed;
+  while (packed.size() < (std::size_t{32} << 20)) {
+    packed.push_back(0x0F);  // 16 bytes as they are, then one of them 3 times
+    for (int i = 0; i < 16; ++i) packed.push_back(static_cast<std::uint8_t>(random()));
+    packed.insert(packed.end(), {0xFE, static_cast<std::uint8_t>(random())});
+  }
+  WithTrailer(packed);
+  folder.Write("LARGE.SV4", packed);
+  // The program starts as a copy of this process: the bytes go first, so its
+  // peak is its own.
+  Bytes().swap(packed);
+  const CliResult result = RunCli(folder.File(""), {"decode", "LARGE.SV4"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  packed = TempFolder::Read(folder.File("LARGE.SV4"));
+  ByteBuffer image;
+  DecodeInto(packed.data(), std::ssize(packed), image);
+  EXPECT_TRUE(TempFolder::Read(folder.File("LARGE.SV4DECODED")) == Bytes(image.data(), image.data() + image.size()));
+#ifndef PKBRLE_ADDRESS_SANITIZER
+  // Not under the sanitizer, which holds the freed bytes back in this
+  // process, and the program starts as its copy.
+  EXPECT_LT(result.peak_kilobytes, 32 << 10);
+#endif
 }
 
 TEST(CliCodec, BadUsageIsExplained) {

@@ -42,6 +42,7 @@ posix_only+=':CliEncode.RefusesToOverwriteItsInputUnlessMinusOSaysSo'
 # address-space limit and the peak memory of the process (wine's own).
 posix_only+=':CliCodec.NeverWritesItsInputInPlace:CliMemory.*'
 posix_only+=':CliChangesStreams.HoldAFewMegabytesWhateverTheSize'
+posix_only+=':CliCodec.DecodesALargeFileInBoundedMemory'
 posix_only+=':CliCodec.ShowsProgressOnlyOnATerminal:CliStandardOutput.*:CliJson.ABadByteInANameBecomesTheReplacementCharacter'
 # A file name with a quote or a pipe, which Windows names cannot hold.
 posix_only+=':CliFormat.NamesWithQuotesAndPipesAreEscaped'
