@@ -30,6 +30,8 @@ class FixedAnswers : public pkb::ui::ModalInteraction {
   std::string open_path;
   std::optional<std::string> ChooseFileToOpen() override { return open_path; }
   std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
+  std::optional<pkb::ui::ChosenFile> ChoosePatchToSave(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChoosePatchToOpen() override { return std::nullopt; }
   void ShowMessage(const std::string&) override {}
   void ShowError(const std::string& text) override { throw std::runtime_error(text); }
   pkb::ui::SaveChoice AskSaveChanges(const std::string&) override { return pkb::ui::SaveChoice::kDiscard; }
