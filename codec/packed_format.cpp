@@ -1,7 +1,6 @@
 #include <bit>
 #include <initializer_list>
 #include <iterator>
-#include <utility>
 #include <string_view>
 #include <type_traits>
 
@@ -41,59 +40,9 @@ constexpr std::uint32_t ChecksumStepBack(std::uint32_t checksum, std::uint8_t by
 static_assert(ChecksumStepBack(ChecksumStep(0x89ABCDEF, 0xFE), 0xFE) == 0x89ABCDEF);
 static_assert(ChecksumStepBack(ChecksumOf({0xFF, 0xFF}), 0xFF) == ChecksumOf({0xFF}));
 
-// The chain without a rotation per byte, where no single instruction adds
-// into the low byte (WebAssembly): the sum is held rotated left by 24, so the
-// first byte's field lies at bits 24 to 31 and each next byte's 3 bits lower,
-// down to bits 0 to 7 for the ninth; a byte is added into its field with the
-// carry out of the field dropped, and one rotation per nine bytes sets the
-// sum back to the first field's place. Three steps a byte on the chain
-// instead of four: 64 MiB summed in 45 ms instead of 75 under Node.
-constexpr int kFramedBytes = 9;
-constexpr int kFirstField = 24;
-static_assert(kFirstField == kChecksumRotation * (kFramedBytes - 1));
-
-template <int kAt>
-[[gnu::always_inline]] constexpr std::uint32_t AddIntoField(std::uint32_t sum, std::uint8_t byte) {
-  constexpr std::uint32_t kField = kLowByte << kAt;
-  return (sum & ~kField) | ((sum + (std::uint32_t{byte} << kAt)) & kField);
-}
-
-template <std::size_t... kByte>
-[[gnu::always_inline]] constexpr std::uint32_t AddFramed(std::uint32_t sum, const std::uint8_t* bytes,
-                                                         std::index_sequence<kByte...>) {
-  ((sum = AddIntoField<kFirstField - kChecksumRotation * static_cast<int>(kByte)>(sum, bytes[kByte])), ...);
-  return sum;
-}
-
-constexpr std::uint32_t ContinueChecksumFramed(std::uint32_t checksum, const std::uint8_t* bytes, std::int64_t count) {
-  std::int64_t i = 0;
-  if (count >= kFramedBytes) {
-    std::uint32_t sum = std::rotl(checksum, kFirstField);
-    for (; i + kFramedBytes <= count; i += kFramedBytes)
-      sum = std::rotl(AddFramed(sum, bytes + i, std::make_index_sequence<kFramedBytes>{}),
-                      kFirstField + kChecksumRotation);
-    checksum = std::rotr(sum, kFirstField);
-  }
-  for (; i < count; ++i) checksum = ChecksumStep(checksum, bytes[i]);
-  return checksum;
-}
-
-// The framed chain gives the step's sums, for every count up to four frames
-// and every carry, on every platform.
-constexpr bool FramedAgreesWithSteps() {
-  std::uint8_t bytes[4 * kFramedBytes + 1] = {};
-  for (std::size_t i = 0; i < std::size(bytes); ++i) bytes[i] = static_cast<std::uint8_t>(0xF7 - 37 * i);
-  for (std::int64_t count = 0; count <= static_cast<std::int64_t>(std::size(bytes)); ++count) {
-    std::uint32_t stepped = 0xFFFFFF80U;
-    for (std::int64_t i = 0; i < count; ++i) stepped = ChecksumStep(stepped, bytes[i]);
-    if (ContinueChecksumFramed(0xFFFFFF80U, bytes, count) != stepped) return false;
-  }
-  return true;
-}
-static_assert(FramedAgreesWithSteps());
-
 // The chain with one add a byte on its path, where the add into the low byte
-// and the rotation are two (x86). Each byte is added into the sum's low byte,
+// and the rotation are two on x86 and four in WebAssembly, which has no add
+// into a low byte (64 MiB summed in 19 ms there instead of 45). Each byte is added into the sum's low byte,
 // its field; call f[t] byte t's field after the add. Before it, the field's
 // bits 3 to 7 are f[t - 1]'s bits 0 to 4, rotated up by 3, and its bits 0 to
 // 2 are f[t - 9]'s bits 5 to 7, which no byte in between wrote, so
@@ -169,11 +118,7 @@ std::uint32_t ComputeChecksum(const std::uint8_t* bytes, std::int64_t count) {
 }
 
 std::uint32_t ContinueChecksum(std::uint32_t checksum, const std::uint8_t* bytes, std::int64_t count) {
-#if defined(__x86_64__)
   return ContinueChecksumLagged(checksum, bytes, count);
-#else
-  return ContinueChecksumFramed(checksum, bytes, count);
-#endif
 }
 
 std::uint32_t ChecksumWithout(std::uint32_t checksum, const std::uint8_t* last_bytes, std::int64_t count) {
