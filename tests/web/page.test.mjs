@@ -11,6 +11,7 @@ import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
 import { launch, openPage, until } from "./browser.mjs";
 import { addressRowOffsets, filledShare, kWindowSizes } from "./layout.mjs";
+import { checkPanelPlaces } from "./panels.mjs";
 
 const cli = process.env.PKBRLE_CLI;
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
@@ -473,6 +474,16 @@ test("a file that cannot be read after Open chose it shows the error box", async
   });
   await messageShown(page).waitFor();
   assert.equal(await messageShown(page).textContent(), "Cannot open file PARK.SV4.\nThe file could not be read.");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("the page's panels open inside the browser's window, beside or below the page, clear of the grids and of each other where there is room", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await checkPanelPlaces(page, async (tab, size) => {
+    await tab.setViewportSize(size);
+    await until(tab, ({ width, height }) => innerWidth === width && innerHeight === height, size);
+  });
   assert.deepEqual(problems, []);
   await page.close();
 });
