@@ -136,7 +136,7 @@ test("in firefox Watch File... says why it cannot watch, and no watch starts", a
   await page.close();
 });
 
-test("in firefox the page's panels open inside the browser's window, beside or below the page, clear of the grids and of each other where there is room", async () => {
+test("in firefox the page's panels open inside the browser's window, beside or below the page, clear of each other, and of the grids where there is room", async () => {
   const { page, problems } = await openPage(browser, pageUrl);
   await checkPanelPlaces(page, async (tab, size) => {
     await tab.setViewport(size);

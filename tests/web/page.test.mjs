@@ -478,7 +478,7 @@ test("a file that cannot be read after Open chose it shows the error box", async
   await page.close();
 });
 
-test("the page's panels open inside the browser's window, beside or below the page, clear of the grids and of each other where there is room", async () => {
+test("the page's panels open inside the browser's window, beside or below the page, clear of each other, and of the grids where there is room", async () => {
   const { page, problems } = await openPage(browser, pageUrl);
   await checkPanelPlaces(page, async (tab, size) => {
     await tab.setViewportSize(size);

@@ -8,28 +8,28 @@ const ids = kPanels.map((panel) => panel.id);
 const overlap = (a, b) => Math.max(0, Math.min(a.right, b.right) - Math.max(a.left, b.left)) *
   Math.max(0, Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top));
 
-// What is wrong with a layout: a panel outside the browser's window, and, where
-// `apart`, two panels over each other or a panel over a grid's cells.
-export function panelFaults({ view, cells, panels }, apart) {
+// What is wrong with a layout: a panel outside the browser's window, two
+// panels over each other, and, where `clearOfCells`, a panel over a grid's cells.
+export function panelFaults({ view, cells, panels }, clearOfCells) {
   const faults = [];
   const slack = 0.5;
   for (const panel of panels) {
     if (panel.left < -slack || panel.top < -slack || panel.right > view.width + slack || panel.bottom > view.height + slack)
       faults.push(`${panel.id} outside ${view.width}x${view.height}: ${JSON.stringify(panel)}`);
-    if (!apart) continue;
-    for (const grid of cells) if (overlap(panel, grid) > 0) faults.push(`${panel.id} over the cells of ${grid.id}`);
     for (const other of panels) if (other.id > panel.id && overlap(panel, other) > 0) faults.push(`${panel.id} over ${other.id}`);
+    if (!clearOfCells) continue;
+    for (const grid of cells) if (overlap(panel, grid) > 0) faults.push(`${panel.id} over the cells of ${grid.id}`);
   }
   return faults;
 }
 
 const sizeName = ({ width, height }) => `${width}x${height}`;
-// Where the panels have room clear of the grids and of each other: each one
-// alone in every window but the smallest, and all four in the laptop's and the
-// large screen's (in the two smaller windows, four panels cannot all fit beside a
-// window still readable, and the rule lets them cover the least it can).
-const apartAlone = (size) => size.width >= 1000;
-const apartAll = (size) => size.width >= 1280;
+// The panels keep clear of each other in every window. They have room clear of
+// the grids too, each one alone in every window but the smallest, and all four
+// in the laptop's and the large screen's: in the two smaller windows four panels
+// do not fit beside a page still readable, and they cover the least of the grids they can.
+const clearAlone = (size) => size.width >= 1000;
+const clearAll = (size) => size.width >= 1280;
 
 async function openPanel(page, panel) {
   await page.evaluate((item) => document.getElementById(item).click(), panel.item);
@@ -47,7 +47,7 @@ export async function checkPanelPlaces(page, resize) {
       await resize(page, size);
       const layout = await page.evaluate(panelLayout, ids);
       assert.deepEqual(layout.panels.map((open) => open.id), [panel.id]);
-      assert.deepEqual(panelFaults(layout, apartAlone(size)), [], `${panel.id} alone at ${sizeName(size)}`);
+      assert.deepEqual(panelFaults(layout, clearAlone(size)), [], `${panel.id} alone at ${sizeName(size)}`);
     }
     await closePanel(page, panel);
   }
@@ -57,7 +57,7 @@ export async function checkPanelPlaces(page, resize) {
     await resize(page, size);
     const layout = await page.evaluate(panelLayout, ids);
     assert.equal(layout.panels.length, 4);
-    assert.deepEqual(panelFaults(layout, apartAll(size)), [], `all four at ${sizeName(size)}`);
+    assert.deepEqual(panelFaults(layout, clearAll(size)), [], `all four at ${sizeName(size)}`);
     const off = (await page.evaluate(addressRowOffsets)).filter((row) => row.top > 0.5 || row.bottom > 0.5);
     assert.deepEqual(off, [], `addresses with all four panels at ${sizeName(size)}`);
   }

@@ -9,8 +9,8 @@
 // shrink alike as little as they must (at worst to their least sizes) and the
 // window then takes the largest scale left. Only when that needs the window
 // smaller than kLeastScale do the panels go over the window's lower part under
-// the grids, and when even that has no room, where they cover least of the
-// grids and of each other.
+// the grids, and when even that has no room, where they cover least of each
+// other, and then of the grids.
 // Rectangles are { left, top, width, height } in CSS pixels of the browser's window.
 
 const kPanelGap = 4;
@@ -108,10 +108,13 @@ function grown(rooms, panels, places) {
 }
 
 // Each panel at its least size (within the browser's window) where it covers
-// least of the grids and of the panels placed before it.
+// least of the panels placed before it and then least of the grids: panels
+// over each other hide more than a panel over rows the page can scroll.
+// `covered` weighs an overlap of panels above any cover of the grids.
 function leastCovering(view, grids, panels) {
   const placed = [];
   let covered = 0;
+  const kPanelWeight = view.width * view.height;
   for (const panel of panels) {
     const width = Math.min(panel.least.width, view.width);
     const height = Math.min(panel.least.height, view.height);
@@ -123,7 +126,7 @@ function leastCovering(view, grids, panels) {
     for (const left of lefts) {
       for (const top of tops) {
         const slot = { left: clamp(left, width, view.width), top: clamp(top, height, view.height), width, height };
-        const cover = overlapArea(slot, grids) + placed.reduce((sum, other) => sum + overlapArea(slot, other), 0);
+        const cover = overlapArea(slot, grids) + kPanelWeight * placed.reduce((sum, other) => sum + overlapArea(slot, other), 0);
         if (cover < least) [best, least] = [slot, cover];
       }
     }
