@@ -13,8 +13,8 @@ const compareWindow = $("MapCompareDlg");
 const panelSizes = new Map([
   [elementWindow, { wanted: { width: 900, height: 560 }, least: { width: 480, height: 260 } }],
   [labelsWindow, { wanted: { width: 700, height: 520 }, least: { width: 420, height: 260 } }],
-  [inspectorWindow, { wanted: { width: 420, height: 504 }, least: { width: 300, height: 200 } }],
-  [compareWindow, { wanted: { width: 532, height: 392 }, least: { width: 320, height: 220 } }],
+  [inspectorWindow, { wanted: { width: 420, height: 503 }, least: { width: 300, height: 200 } }],
+  [compareWindow, { wanted: { width: 536, height: 392 }, least: { width: 320, height: 220 } }],
 ]);
 // The panels' repaints when their lists' room changes: only the rows in view are drawn.
 const panelRepaints = new Map([[elementWindow, queued(() => elementWindow.open && paintElementRows())], [labelsWindow, queued(paintLabelRows)]]);

@@ -4,14 +4,14 @@
 // Compare Map Elements, Labels, the Data Inspector): the window, scaled as one,
 // keeps as much of the browser's window as it can; the panels go at its right,
 // in a column or columns, else below it, clear of each other, each then grown
-// into the room left around it. They keep their
-// own sizes while the window keeps kKeptShare of its full scale, else they
-// shrink alike as little as they must (at worst to their least sizes) and the
-// window then takes the largest scale left. Only when that needs the window
-// smaller than kLeastScale do the panels go over the window's lower part under
-// the grids, and when even that has no room, where they cover least of each
-// other, and then of the grids.
-// Rectangles are { left, top, width, height } in CSS pixels of the browser's window.
+// into the room left around it. They keep their own sizes while the window
+// keeps kKeptShare of its full scale, else they shrink alike as little as they
+// must (at worst to their least sizes) and the window takes the largest scale
+// left. Only when that needs the window smaller than kLeastScale do the panels
+// go over the window's lower part under the grids, and when even that has no
+// room, where they cover least of each other, and then of the grids.
+// Rectangles are { left, top, width, height } in CSS pixels of the browser's
+// window; the panels' are whole pixels, so their texts stay sharp.
 
 const kPanelGap = 4;
 const kLeastScale = 0.75; // smaller, the window's texts are hard to read
@@ -36,8 +36,8 @@ function clearOf(rect, placed) {
 
 // The rooms at the window's right (the browser's full height) and below it (its full width), in that order.
 function roomsAround(view, frame) {
-  const right = { left: rectRight(frame) + kPanelGap, top: 0 };
-  const below = { left: 0, top: rectBottom(frame) + kPanelGap };
+  const right = { left: Math.ceil(rectRight(frame)) + kPanelGap, top: 0 };
+  const below = { left: 0, top: Math.ceil(rectBottom(frame)) + kPanelGap };
   return [
     { ...right, width: view.width - right.left, height: view.height },
     { ...below, width: view.width, height: view.height - below.top },
@@ -119,8 +119,8 @@ function leastCovering(view, grids, panels) {
     const width = Math.min(panel.least.width, view.width);
     const height = Math.min(panel.least.height, view.height);
     const clamp = (start, length, end) => Math.min(Math.max(0, start), end - length);
-    const lefts = [0, view.width, rectRight(grids) + kPanelGap, ...placed.flatMap((o) => [rectRight(o) + kPanelGap, o.left - kPanelGap - width])];
-    const tops = [0, view.height, rectBottom(grids) + kPanelGap, ...placed.flatMap((o) => [rectBottom(o) + kPanelGap, o.top - kPanelGap - height])];
+    const lefts = [0, view.width, Math.ceil(rectRight(grids)) + kPanelGap, ...placed.flatMap((o) => [rectRight(o) + kPanelGap, o.left - kPanelGap - width])];
+    const tops = [0, view.height, Math.ceil(rectBottom(grids)) + kPanelGap, ...placed.flatMap((o) => [rectBottom(o) + kPanelGap, o.top - kPanelGap - height])];
     let best = null;
     let least = Infinity;
     for (const left of lefts) {
@@ -165,7 +165,7 @@ function placePanels(view, window, grids, panels) {
   }
   // Then also over its lower part, under the grids.
   for (const scale of scales) {
-    const under = { left: 0, top: rectBottom(scaledGrids(scale)) + kPanelGap };
+    const under = { left: 0, top: Math.ceil(rectBottom(scaledGrids(scale))) + kPanelGap };
     const lower = { ...under, width: view.width, height: view.height - under.top };
     const rooms = [...roomsAround(view, frame(scale)), lower];
     const places = packLargest(rooms, panels);
