@@ -18,9 +18,9 @@ const html = read("index.html")
   .replace("/*STYLE*/", () => read("page.css"))
   .replace("/*WORKER*/", () => inline(worker))
   // One module: the page's script and, after it, its table, its labels panel, its grids, its patch
-  // commands, its watch, its selection and copies, Find Value and the Data Inspector, and its fit to
-  // the browser's window (last: it reads the others' windows).
+  // commands, its watch, its selection and copies, Find Value and the Data Inspector, the rule that
+  // places its panels, and its fit to the browser's window (last: it reads the others' windows).
   .replace("/*PAGE*/", () =>
-    inline(["page.js", "elements.js", "labels.js", "grids.js", "patches.js", "watch.js", "copy.js", "values.js", "fit.js"]
+    inline(["page.js", "elements.js", "labels.js", "grids.js", "patches.js", "watch.js", "copy.js", "values.js", "place.js", "fit.js"]
       .map(read).join("\n")));
 writeFileSync(outputPath, html);

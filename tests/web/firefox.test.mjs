@@ -11,6 +11,7 @@ import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
 import { idle, launchFirefox, openPage, until } from "./browser.mjs";
 import { addressRowOffsets, filledShare, kWindowSizes } from "./layout.mjs";
+import { checkPanelPlaces } from "./panels.mjs";
 
 const cli = process.env.PKBRLE_CLI;
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
@@ -131,6 +132,16 @@ test("in firefox Watch File... says why it cannot watch, and no watch starts", a
   const text = await page.$eval("#MessageText", (box) => box.textContent);
   assert.match(text, /^This browser does not let a page read a file again after it was chosen, so watching a file needs a Chromium-based browser or the desktop program\.$/);
   assert.equal(await page.$eval("#StopWatchingItem", (item) => item.disabled), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("in firefox the page's panels open inside the browser's window, beside or below the page, clear of each other, and of the grids where there is room", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await checkPanelPlaces(page, async (tab, size) => {
+    await tab.setViewport(size);
+    await until(tab, ({ width, height }) => innerWidth === width && innerHeight === height, size);
+  });
   assert.deepEqual(problems, []);
   await page.close();
 });

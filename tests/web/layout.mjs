@@ -30,3 +30,28 @@ export function filledShare() {
   const box = document.querySelector("#window").getBoundingClientRect();
   return { width: box.width / innerWidth, height: box.height / innerHeight, left: box.left, top: box.top };
 }
+
+// The panels that stay open beside the page, the menu items that open them and
+// the buttons that close them.
+export const kPanels = [
+  { id: "LabelsWindow", item: "LabelsItem", close: "#LabelsClose" },
+  { id: "MapElementsWindow", item: "MapElementsItem", close: "#MapElementsClose" },
+  { id: "DataInspectorWindow", item: "DataInspectorItem", close: "#DataInspectorClose" },
+  { id: "MapCompareDlg", item: "CompareMapElementsItem", close: "#MapCompareDlg .buttons button" },
+];
+
+// The browser's window, the grids' cells and each open panel of `ids`, as
+// { left, top, right, bottom } in CSS pixels, once the page has drawn a frame
+// since the last resize.
+export async function panelLayout(ids) {
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  const edges = (rect) => ({ left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom });
+  const cells = ["LeftStringGrid", "RightStringGrid"].map((id) => {
+    const spans = document.getElementById(id).children;
+    const [first, last] = [spans[0], spans[spans.length - 1]].map((span) => span.getBoundingClientRect());
+    return { id, left: first.left, top: first.top, right: last.right, bottom: last.bottom };
+  });
+  const panels = ids.map((id) => document.getElementById(id)).filter((panel) => panel.open)
+    .map((panel) => ({ id: panel.id, ...edges(panel.getBoundingClientRect()) }));
+  return { view: { width: innerWidth, height: innerHeight }, cells, panels };
+}

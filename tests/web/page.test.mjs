@@ -11,6 +11,7 @@ import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
 import { launch, openPage, until } from "./browser.mjs";
 import { addressRowOffsets, filledShare, kWindowSizes } from "./layout.mjs";
+import { checkPanelPlaces } from "./panels.mjs";
 
 const cli = process.env.PKBRLE_CLI;
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
@@ -324,6 +325,19 @@ test("Map Elements: the core's rows, following the page both ways, a field writt
   await page.click("text=Tools");
   await page.click("#MapElementsItem");
   await until(page, () => document.querySelectorAll("#ElementRows tr").length > 0 && !document.body.classList.contains("busy"));
+  // Drawn small in a small browser's window, then grown with it, the table's rows fill the room it gets back.
+  const full = await page.evaluate(() => document.querySelector("#ElementTable").clientHeight);
+  const scrollTable = (top) => page.evaluate((rows) => { document.querySelector("#ElementTable").scrollTop = rows * 19; }, top);
+  const firstRow = (number) => until(page, (row) => document.querySelector("#ElementRows tr")?.dataset.row === String(row), number);
+  await page.setViewportSize({ width: 800, height: 520 });
+  await until(page, (height) => document.querySelector("#ElementTable").clientHeight < height, full);
+  await scrollTable(1);
+  await firstRow(1);
+  await page.setViewportSize({ width: 1720, height: 600 });
+  await until(page, (height) => document.querySelector("#ElementTable").clientHeight === height, full);
+  await until(page, () => document.querySelectorAll("#ElementRows tr").length >= Math.ceil(document.querySelector("#ElementTable").clientHeight / 19));
+  await scrollTable(0);
+  await firstRow(0);
   const headers = await page.$$eval("#ElementTable th", (cells) => cells.map((cell) => cell.textContent));
   assert.deepEqual(headers, ["#", "Offset", "Kind", "Field 1", "Field 2", "Field 3", "Field 4", "Field 5", "Field 6", "Verdict"]);
   // Row 0 is the listing's first line: the same fields (byte 1 aside), the same verdict.
@@ -473,6 +487,16 @@ test("a file that cannot be read after Open chose it shows the error box", async
   });
   await messageShown(page).waitFor();
   assert.equal(await messageShown(page).textContent(), "Cannot open file PARK.SV4.\nThe file could not be read.");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("the page's panels open inside the browser's window, beside or below the page, clear of each other, and of the grids where there is room", async () => {
+  const { page, problems } = await openPage(browser, pageUrl);
+  await checkPanelPlaces(page, async (tab, size) => {
+    await tab.setViewportSize(size);
+    await until(tab, ({ width, height }) => innerWidth === width && innerHeight === height, size);
+  });
   assert.deepEqual(problems, []);
   await page.close();
 });
