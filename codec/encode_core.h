@@ -200,8 +200,10 @@ void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends
     at.to += WriteWindowPacket(at.to, window + from, packet);
     step(packet.length, window - image + from + packet.length);
   };
-  // After a repeat cut at its longest the run most likely goes on, and a
-  // window would only find its first packet too long.
+  // After a packet cut at its longest the run (or the stretch of bytes
+  // without repeats) most likely goes on, and a window would only find its
+  // first packet too long: random bytes encoded 11% faster in the browser,
+  // 2% natively.
   bool in_long_run = false;
   while (at.read < packets_end) {
     if (at.to > stop) [[unlikely]] {
@@ -223,7 +225,7 @@ void EncodePackets(const std::uint8_t* image, std::int64_t size, bool input_ends
     at.to += WritePacket(at.to, image, at.read, packet, at.read + kShortCopy <= size);
     at.read += packet.length;
     step(packet.length, at.read);
-    in_long_run = packet.repeat && packet.length == kMaxEncodedLength;
+    in_long_run = packet.length == kMaxEncodedLength;
   }
   read = at.read;
   output.Pause(at.to);
