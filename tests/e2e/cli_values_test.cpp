@@ -8,6 +8,7 @@
 
 #include "support/cli_json.h"
 #include "support/cli_run.h"
+#include "support/element_saves.h"
 #include "support/temp_folder.h"
 
 namespace pkb {
@@ -198,27 +199,8 @@ TEST(CliFindValueStream, FindsAValueAcrossABlockEnd) {
   EXPECT_EQ(std::string(from_pipe.out.begin(), from_pipe.out.end()), "07FFFF -\n");
 }
 
-// A saved game's list with a track at #3 and a path at #5; the other one has
-// a header byte and the track's bytes 4 and 5 changed and a fence after the
-// path (its list ends 8 bytes later).
-Bytes SavedGame() {
-  Bytes bytes(0x20040, 0);
-  bytes[16 + 3 * 8] = 0x08;
-  bytes[16 + 5 * 8] = 0x04;
-  return bytes;
-}
-
-Bytes ChangedSavedGame() {
-  Bytes bytes = SavedGame();
-  bytes[5] = 1;
-  bytes[16 + 3 * 8 + 4] = 0x22;
-  bytes[16 + 3 * 8 + 5] = 0x33;
-  const Bytes fence{0x14, 0, 0, 0, 0, 0, 0, 0};
-  bytes.insert(bytes.begin() + 16 + 6 * 8, fence.begin(), fence.end());
-  bytes.resize(0x20040);
-  bytes[0x20030] = 1;
-  return bytes;
-}
+using testing::ChangedSavedGame;
+using testing::SavedGame;
 
 // The records --json prints, as tables: one for each run of records with
 // the same fields; nested fields as name=value pairs, lists between spaces.

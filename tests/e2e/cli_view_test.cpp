@@ -11,6 +11,7 @@
 #include "support/bytes.h"
 #include "support/cli_json.h"
 #include "support/cli_run.h"
+#include "support/element_saves.h"
 #include "support/temp_folder.h"
 
 namespace pkb {
@@ -248,28 +249,8 @@ TEST(CliDiff, BadUsageExitsWith2) {
 
 // --- diff --elements ---
 
-// 16 header bytes, 16384 surface elements with a track at index 3 and a path
-// at index 5, then zeros up to 0x20040 bytes.
-Bytes SavedGame() {
-  Bytes bytes(0x20040, 0);
-  bytes[16 + 3 * 8] = 0x08;
-  bytes[16 + 5 * 8] = 0x04;
-  return bytes;
-}
-
-// A header byte, bytes 4 and 5 of the track changed, a fence built after the
-// path (so the list ends 8 bytes later, at 0x20028), a byte after the list.
-Bytes ChangedSavedGame() {
-  Bytes bytes = SavedGame();
-  bytes[5] = 1;
-  bytes[16 + 3 * 8 + 4] = 0x22;
-  bytes[16 + 3 * 8 + 5] = 0x33;
-  const Bytes fence{0x14, 0, 0, 0, 0, 0, 0, 0};
-  bytes.insert(bytes.begin() + 16 + 6 * 8, fence.begin(), fence.end());
-  bytes.resize(0x20040);
-  bytes[0x20030] = 1;
-  return bytes;
-}
+using testing::ChangedSavedGame;
+using testing::SavedGame;
 
 // The bytes after each list are compared from its end: the changed byte is
 // the ninth after both lists, and the one added element is one line.
