@@ -12,10 +12,7 @@ namespace {
 using testing::BufferOf;
 using testing::Bytes;
 using testing::BytesOf;
-
-ByteBuffer Text(const std::string& text) {
-  return ByteBuffer(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int64_t>(text.size()));
-}
+using testing::Text;
 
 TEST(FormatOfPatch, TellsTheFormatByItsFirstBytes) {
   EXPECT_EQ(FormatOfPatch(Text("BPS1...")), PatchFormat::kBps);

@@ -15,10 +15,7 @@ namespace {
 using testing::BufferOf;
 using testing::Bytes;
 using testing::BytesOf;
-
-ByteBuffer Text(const std::string& text) {
-  return ByteBuffer(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int64_t>(text.size()));
-}
+using testing::Text;
 
 std::string TextOf(const ByteBuffer& bytes) { return {bytes.data(), bytes.data() + bytes.size()}; }
 

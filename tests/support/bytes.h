@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/byte_buffer.h"
@@ -15,6 +16,11 @@ using Bytes = std::vector<std::uint8_t>;
 inline ByteBuffer BufferOf(const Bytes& bytes) { return ByteBuffer(bytes.data(), std::ssize(bytes)); }
 
 inline Bytes BytesOf(const ByteBuffer& buffer) { return Bytes(buffer.data(), buffer.data() + buffer.size()); }
+
+// The characters of `text` as bytes.
+inline ByteBuffer Text(const std::string& text) {
+  return ByteBuffer(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int64_t>(text.size()));
+}
 
 // `size` bytes, each `value`.
 inline ByteBuffer Filled(std::int64_t size, std::uint8_t value) {
