@@ -18,8 +18,6 @@ constexpr int kWindowWidth = 560;
 constexpr int kWindowHeight = 480;
 const QColor kDiffering(255, 255, 0);  // the yellow of differing cells in the grids
 
-const QString kTextRow = QStringLiteral("text");
-
 // A reading there is can be typed over, but for the text.
 QTableWidgetItem* ReadingItem(const std::optional<std::string>& text, bool differ, bool typed_into) {
   auto* item = new QTableWidgetItem(text ? QString::fromStdString(*text) : QString());
@@ -90,7 +88,7 @@ void TDataInspectorWindow::FollowSelectedCell() {
     InspectorTable->setVerticalHeaderItem(row, new QTableWidgetItem(name));
     for (int pane = 0; pane < 2; ++pane)
       InspectorTable->setItem(
-          row, pane, ReadingItem(reading.texts[static_cast<std::size_t>(pane)], reading.differ, name != kTextRow));
+          row, pane, ReadingItem(reading.texts[static_cast<std::size_t>(pane)], reading.differ, reading.writable));
   }
   filling_ = false;
 }

@@ -315,24 +315,12 @@ void TLabelsWindow::FillForm(const LabelDraft& draft) {
 }
 
 std::optional<LabelDraft> TLabelsWindow::FormDraft() {
-  LabelDraft draft;
-  draft.name = NameEdit->text().trimmed().toStdString();
-  draft.type = TypeEdit->text().trimmed().toStdString();
-  draft.comment = CommentEdit->text().toStdString();
-  const std::optional<std::int64_t> at = ReadOffset(OffsetEdit->text().trimmed().toStdString());
-  if (!at) {
-    ShowStatus("The offset is no offset: " + OffsetEdit->text().toStdString());
-    return std::nullopt;
-  }
-  draft.at = *at;
-  if (const QString size = SizeEdit->text().trimmed(); !size.isEmpty()) {
-    const std::optional<std::int64_t> number = ReadNumber(size.toStdString());
-    if (!number || *number <= 0) {
-      ShowStatus("The size is no size: " + size.toStdString());
-      return std::nullopt;
-    }
-    draft.size = *number;
-  }
+  std::string fault;
+  std::optional<LabelDraft> draft =
+      DraftOfTexts(NameEdit->text().trimmed().toStdString(), OffsetEdit->text().toStdString(),
+                   TypeEdit->text().trimmed().toStdString(), SizeEdit->text().toStdString(),
+                   CommentEdit->text().toStdString(), fault);
+  if (!draft) ShowStatus(fault);
   return draft;
 }
 

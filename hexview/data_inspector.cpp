@@ -79,6 +79,7 @@ std::vector<InspectorRow> InspectorRows(const ByteBuffer& left, const ByteBuffer
     rows.push_back(RowOf(ValueTypeName(type), ValueAt(left, address, type), ValueAt(right, address, type)));
   rows.push_back(RowOf("bits", BitsAt(left, address), BitsAt(right, address)));
   rows.push_back(RowOf("text", TextAt(left, address), TextAt(right, address)));
+  rows.back().writable = false;
   return rows;
 }
 

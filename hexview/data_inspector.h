@@ -18,6 +18,7 @@ struct InspectorRow {
   std::string name;                                 // "u16", "s32be", "f64", "bits", "text"
   std::array<std::optional<std::string>, 2> texts;  // the left and right pane's; none where it does not fit
   bool differ = false;                              // both panes have a reading and they differ
+  bool writable = true;                             // a value typed over a reading is written (not the text)
 
   friend bool operator==(const InspectorRow&, const InspectorRow&) = default;
 };

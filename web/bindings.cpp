@@ -55,14 +55,6 @@ std::string Joined(const auto& texts) {
   return joined;
 }
 
-ByteBuffer BufferOf(const val& bytes) {
-  const auto size = bytes["length"].as<std::size_t>();
-  ByteBuffer buffer;
-  std::uint8_t* data = buffer.ResizeForOverwrite(static_cast<std::int64_t>(size));
-  val(emscripten::typed_memory_view(size, data)).call<void>("set", bytes);
-  return buffer;
-}
-
 }  // namespace
 
 class PageWorkspace {
@@ -94,7 +86,7 @@ class PageWorkspace {
           const std::string path = kSaveFolder + (name.empty() ? std::string("untitled") : name);
           workspace_.Save(PaneOf(pane), path);
           const ByteBuffer& saved = workspace_.Stream(PaneOf(pane));
-          bytes = val::global("Uint8Array").new_(val(emscripten::typed_memory_view(static_cast<std::size_t>(saved.size()), saved.data())));
+          bytes = ArrayOf(saved.data(), saved.size());
           std::remove(path.c_str());
           return ViewChange{};
         });

@@ -27,18 +27,10 @@ val Fault(const std::string& fault) {
   return answer;
 }
 
-// The form's texts as a label, the offset and size read as the window reads them; nothing, with why, when they are no
-// numbers.
+// The form's texts as a label, read by the window's rule; nothing, with why, when they are no numbers.
 std::optional<LabelDraft> DraftOf(const val& shown, std::string& fault) {
-  const std::string at = shown["at"].as<std::string>();
-  const std::string size = shown["size"].as<std::string>();
-  const std::optional<std::int64_t> offset = ReadOffset(at);
-  const std::optional<std::int64_t> bytes = size.empty() ? std::optional<std::int64_t>(0) : ReadNumber(size);
-  if (!offset) fault = "The offset is no offset: " + at;
-  if (offset && (!bytes || *bytes < 0)) fault = "The size is no size: " + size;
-  if (!fault.empty()) return std::nullopt;
-  return LabelDraft{shown["name"].as<std::string>(), *offset, shown["type"].as<std::string>(), *bytes,
-                    shown["comment"].as<std::string>()};
+  return DraftOfTexts(shown["name"].as<std::string>(), shown["at"].as<std::string>(), shown["type"].as<std::string>(),
+                      shown["size"].as<std::string>(), shown["comment"].as<std::string>(), fault);
 }
 
 // Adds the form's label, or changes a row's label to it.
@@ -106,7 +98,7 @@ val LabelsAnswer(LabelsView& view, const std::string& command, const val& argume
     return val::object();
   }
   if (command == "write") {
-    LabelWrite written = view.Write(Number(arguments, 0), arguments[1].as<int>() == 0 ? Pane::kLeft : Pane::kRight,
+    LabelWrite written = view.Write(Number(arguments, 0), PaneOf(arguments[1].as<int>()),
                                     arguments[2].as<std::string>());
     if (written.written) change = written.change;
     val answer = val::object();

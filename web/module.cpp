@@ -17,6 +17,7 @@
 #include "patch/patch_file.h"
 #include "scripting/records.h"
 #include "scripting/scripting.h"
+#include "web/js_values.h"
 
 namespace pkb::web {
 
@@ -49,23 +50,13 @@ struct ScriptTree {
 void Throw(const char* type, const std::string& message) { val::global(type).new_(message).throw_(); }
 
 // A Uint8Array's bytes, copied into the module's memory: `most` at most.
-ByteBuffer BufferOf(const val& bytes, std::int64_t most = INT64_MAX) {
+ByteBuffer BytesOf(const val& bytes, std::int64_t most = INT64_MAX) {
   if (!bytes.instanceof(val::global("Uint8Array"))) Throw("TypeError", "the bytes must be a Uint8Array");
-  const auto size = static_cast<std::int64_t>(std::min<double>(bytes["length"].as<double>(), static_cast<double>(most)));
-  ByteBuffer buffer;
-  std::uint8_t* data = buffer.ResizeForOverwrite(size);
-  val(emscripten::typed_memory_view(static_cast<std::size_t>(size), data))
-      .call<void>("set", bytes.call<val>("subarray", 0, static_cast<double>(size)));
-  return buffer;
-}
-
-// A new Uint8Array of the module's bytes: the module's memory may move.
-val ArrayOf(const std::uint8_t* data, std::int64_t size) {
-  return val::global("Uint8Array").new_(val(emscripten::typed_memory_view(static_cast<std::size_t>(size), data)));
+  return BufferOf(bytes, most);
 }
 
 val Decode(const val& packed_bytes) {
-  const ByteBuffer packed = BufferOf(packed_bytes);
+  const ByteBuffer packed = BytesOf(packed_bytes);
   ByteBuffer image;
   DecodeInto(packed.data(), packed.size(), image);
   return ArrayOf(image.data(), image.size());
@@ -74,14 +65,14 @@ val Decode(const val& packed_bytes) {
 val Encode(const val& image_bytes, const std::string& kind_word) {
   const std::optional<PackedKind> kind = scripting::KindOfWord(kind_word);
   if (!kind) Throw("RangeError", scripting::InvalidKindText(kind_word));
-  const ByteBuffer image = BufferOf(image_bytes);
+  const ByteBuffer image = BytesOf(image_bytes);
   ByteBuffer packed;
   EncodeInto(image.data(), image.size(), *kind, packed);
   return ArrayOf(packed.data(), packed.size());
 }
 
 val Verify(const val& packed_bytes) {
-  const ByteBuffer packed = BufferOf(packed_bytes);
+  const ByteBuffer packed = BytesOf(packed_bytes);
   ScriptTree tree;
   if (packed.size() < kTrailerSize) return scripting::VerdictOf(tree, std::nullopt, 0);
   return scripting::VerdictOf(tree, LoadTrailer(packed.data() + packed.size() - kTrailerSize),
@@ -90,11 +81,11 @@ val Verify(const val& packed_bytes) {
 
 val Elements(const val& image) {
   ScriptTree tree;
-  return scripting::ElementsOf(tree, BufferOf(image, kMapOffsetLimit));
+  return scripting::ElementsOf(tree, BytesOf(image, kMapOffsetLimit));
 }
 
 val Inspect(const val& image) {
-  ByteBuffer map = BufferOf(image, kMapOffsetLimit);
+  ByteBuffer map = BytesOf(image, kMapOffsetLimit);
   ScriptTree tree;
   return scripting::InspectionOf(tree, map);
 }
@@ -116,11 +107,11 @@ void SetField(const val& image, double index_number, const std::string& name, in
 }
 
 val Find(const val& pattern_bytes, const val& left_bytes, const val& right_bytes, double start, bool all) {
-  const ByteBuffer pattern = BufferOf(pattern_bytes);
+  const ByteBuffer pattern = BytesOf(pattern_bytes);
   if (pattern.empty()) Throw("RangeError", "the pattern is empty");
   if (start < 0) Throw("RangeError", "start is negative");
-  const ByteBuffer left = BufferOf(left_bytes);
-  const ByteBuffer right = right_bytes.isNull() || right_bytes.isUndefined() ? ByteBuffer() : BufferOf(right_bytes);
+  const ByteBuffer left = BytesOf(left_bytes);
+  const ByteBuffer right = right_bytes.isNull() || right_bytes.isUndefined() ? ByteBuffer() : BytesOf(right_bytes);
   const std::vector<scripting::FileMatch> matches =
       scripting::Matches(std::span(pattern.data(), static_cast<std::size_t>(pattern.size())), left, right,
                          static_cast<std::int64_t>(start), all);
@@ -133,7 +124,7 @@ val Find(const val& pattern_bytes, const val& left_bytes, const val& right_bytes
 
 val Diff(const val& a, const val& b) {
   ScriptTree tree;
-  return scripting::RunsOf(tree, scripting::DifferingRuns(BufferOf(a), BufferOf(b)));
+  return scripting::RunsOf(tree, scripting::DifferingRuns(BytesOf(a), BytesOf(b)));
 }
 
 PatchFormat FormatOf(const std::string& word) {
@@ -145,7 +136,7 @@ PatchFormat FormatOf(const std::string& word) {
 val PatchCreate(const val& source, const val& target, const std::string& format_word, bool plain) {
   const PatchFormat format = FormatOf(format_word);
   try {
-    const ByteBuffer patch = CreateFilePatch(format, BufferOf(source), BufferOf(target), plain, kTool);
+    const ByteBuffer patch = CreateFilePatch(format, BytesOf(source), BytesOf(target), plain, kTool);
     return ArrayOf(patch.data(), patch.size());
   } catch (const PatchError& error) {
     Throw("RangeError", error.what());
@@ -155,7 +146,7 @@ val PatchCreate(const val& source, const val& target, const std::string& format_
 
 val PatchApply(const val& patch, const val& data, bool plain) {
   try {
-    const PatchedFile patched = ApplyFilePatch(BufferOf(patch), BufferOf(data), plain);
+    const PatchedFile patched = ApplyFilePatch(BytesOf(patch), BytesOf(data), plain);
     return ArrayOf(patched.bytes.data(), patched.bytes.size());
   } catch (const PatchError& error) {
     Throw("RangeError", error.what());
@@ -171,7 +162,7 @@ scripting::ScriptLabels LabelsOf(const std::string& text) {
 
 val Labels(const std::string& labels_text, const val& image_bytes) {
   const scripting::ScriptLabels read = LabelsOf(labels_text);
-  const ByteBuffer image = BufferOf(image_bytes);
+  const ByteBuffer image = BytesOf(image_bytes);
   const std::string json =
       scripting::LeavesJson(*read.layout, std::span(image.data(), static_cast<std::size_t>(image.size())));
   return val::global("JSON").call<val>("parse", json);
@@ -196,7 +187,7 @@ val SetValues(const std::string& labels_text, const val& data, const val& values
   const std::vector<NamedValue> sets = ValuesOf(*read.layout, values);
   const std::vector<NamedValue> expects = ValuesOf(*read.layout, expect);
   try {
-    const RecipeResult changed = ApplyRecipe(*read.layout, sets, expects, BufferOf(data), "the file");
+    const RecipeResult changed = ApplyRecipe(*read.layout, sets, expects, BytesOf(data), "the file");
     if (!changed.not_held.empty()) {
       std::string text;
       for (const std::string& message : changed.not_held) text += (text.empty() ? "" : "; ") + message;

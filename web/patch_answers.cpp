@@ -1,5 +1,7 @@
 #include "web/patch_answers.h"
 
+#include "web/js_values.h"
+
 #include <stdexcept>
 
 #include "base/file_names.h"
@@ -24,9 +26,7 @@ val PatchDownloadOf(const Workspace& workspace, const std::string& word) {
   if (name.empty()) name = std::string("untitled") + FormatExtension(*format);
   val download = val::object();
   // A copy out of the wasm memory, which the worker hands over to the page.
-  download.set("bytes",
-               val::global("Uint8Array")
-                   .new_(val(emscripten::typed_memory_view(static_cast<std::size_t>(patch.size()), patch.data()))));
+  download.set("bytes", ArrayOf(patch.data(), patch.size()));
   download.set("name", name);
   return download;
 }

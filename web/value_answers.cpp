@@ -12,9 +12,6 @@ namespace {
 
 using emscripten::val;
 
-// The text row is read only, as in the window.
-constexpr char kTextRow[] = "text";
-
 ValueFindForm FormOf(const val& form) {
   return {form["width"].as<int>(), form["signed"].as<bool>(), form["bigEndian"].as<bool>(), form["float"].as<bool>(),
           form["aligned"].as<bool>()};
@@ -75,7 +72,7 @@ val Inspect(const Workspace& workspace) {
     shown.set("name", row.name);
     shown.set("texts", texts);
     shown.set("differ", row.differ);
-    shown.set("writable", row.name != kTextRow);
+    shown.set("writable", row.writable);
     rows.call<void>("push", shown);
   }
   val answer = Texts("address", "Offset " + HexOffset(address));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/hex_text.h"
+#include "base/numbers.h"
 #include "hexview/page_model.h"
 #include "labels/json_text.h"
 #include "labels/leaf_records.h"
@@ -11,6 +12,36 @@
 #include "mapcheck/map_walk.h"
 
 namespace pkb {
+
+namespace {
+
+std::string_view WithoutBlanks(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\n\r\f\v";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+}  // namespace
+
+std::optional<LabelDraft> DraftOfTexts(std::string name, std::string_view at, std::string type, std::string_view size,
+                                       std::string comment, std::string& fault) {
+  const std::optional<std::int64_t> offset = ReadOffset(std::string(WithoutBlanks(at)));
+  if (!offset) {
+    fault = "The offset is no offset: " + std::string(at);
+    return std::nullopt;
+  }
+  LabelDraft draft{std::move(name), *offset, std::move(type), 0, std::move(comment)};
+  if (const std::string_view bytes = WithoutBlanks(size); !bytes.empty()) {
+    const std::optional<std::int64_t> number = ReadNumber(std::string(bytes));
+    if (!number || *number <= 0) {
+      fault = "The size is no size: " + std::string(bytes);
+      return std::nullopt;
+    }
+    draft.size = *number;
+  }
+  return draft;
+}
 
 // The labels of one kind, with the file's labels in the order of their first
 // bytes, so the leaf under a byte is found without walking the leaves.

@@ -43,6 +43,12 @@ struct LabelDraft {
   friend bool operator==(const LabelDraft&, const LabelDraft&) = default;
 };
 
+// The label form's texts as a label: the offset read by ReadOffset and the
+// size a number above 0 or nothing, both with the blanks around them left
+// out; nothing, and in `fault` why, when either is not.
+[[nodiscard]] std::optional<LabelDraft> DraftOfTexts(std::string name, std::string_view at, std::string type,
+                                                     std::string_view size, std::string comment, std::string& fault);
+
 // What writing a value did: the edit, or nothing and why.
 struct LabelWrite {
   bool written = false;

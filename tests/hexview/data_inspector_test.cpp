@@ -42,7 +42,7 @@ TEST(DataInspector, ReadsEveryTypeInBothPanesAndMarksWhereTheyDiffer) {
       {"f64", {"0.1250001192092895", None()}, false},
       {"f64be", {"-5.486121452835854e+303", None()}, false},
       {"bits", {"11111110", "11111110"}, false},
-      {"text", {".......?B", "...."}, true},
+      {"text", {".......?B", "...."}, true, false},
   };
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << rows[i].name;
@@ -52,7 +52,7 @@ TEST(DataInspector, PastAPanesEndThereIsNoReading) {
   const std::vector<InspectorRow> rows = InspectorRows(BufferOf({1, 2}), BufferOf({}), 1);
   EXPECT_EQ(rows[0], (InspectorRow{"u8", {"2", None()}, false}));
   EXPECT_EQ(rows[2], (InspectorRow{"u16", {None(), None()}, false}));
-  EXPECT_EQ(rows.back(), (InspectorRow{"text", {".", None()}, false}));
+  EXPECT_EQ(rows.back(), (InspectorRow{"text", {".", None()}, false, false}));
 }
 
 struct WriteCase {

@@ -1,11 +1,14 @@
 // The page's grids and scroll bar, bundled after page.js and elements.js into the same module.
 // ---- the grids: cells, typing, keys, wheel -------------------------------------
 
+// A cell's text in `pane`: the editor's while it is open there.
+const cellText = (pane, index) => (editor && editor.pane === pane ? editor.text : shown.panes[pane].cells[index]);
+
 // After a typed character: the cell shows the editor's text, yellow as the core decides for texts.
 async function typedIntoCell() {
   const { column, row } = shown.selected;
   const index = row * kColumns + column;
-  const texts = [0, 1].map((pane) => (editor && editor.pane === pane ? editor.text : shown.panes[pane].cells[index]));
+  const texts = [0, 1].map((pane) => cellText(pane, index));
   const { result } = await send("IsHighlighted", [texts[0], texts[1], column, row]);
   shown.yellow = shown.yellow.slice(0, index) + (result ? "1" : "0") + shown.yellow.slice(index + 1);
   paintCells();
@@ -27,8 +30,7 @@ async function typeKey(pane, code) {
   const { column, row } = shown.selected;
   const index = row * kColumns + column;
   if (code === kEnter) {
-    const text = editor && editor.pane === pane ? editor.text : shown.panes[pane].cells[index];
-    const answer = await send("Commit", [pane, text], true);
+    const answer = await send("Commit", [pane, cellText(pane, index)], true);
     const kept = editor;
     shown = answer.snapshot;
     editor = kept ? null : { pane, ...(await send("BeginCellEdit", [shown.panes[pane].cells[index]])).result };
@@ -50,10 +52,9 @@ const kStepScroll = [kScroll.lineUp, kScroll.lineDown, kScroll.pageUp, kScroll.p
 
 // A key in a grid: a page step where the core says so, else a move of the selected cell (the
 // selection extended with Shift) or a typed key.
-async function gridKey(pane, key, extend) {
+async function gridKey(pane, key, extend, control = false) {
   if (key in kGridKeys) {
-    // Ctrl combinations are the page's shortcuts; they do not reach here.
-    const step = (await send("PageStepOfKey", [kGridKeys[key], false, shown.selected.row])).result;
+    const step = (await send("PageStepOfKey", [kGridKeys[key], control, shown.selected.row])).result;
     if (step >= 0) return scroll(kStepScroll[step], kScroll.end);
   }
   const { column, row } = shown.selected;
@@ -74,10 +75,10 @@ grids.forEach((grid, pane) => {
     if (cell) queued(selectCell)(pane, Number(cell.dataset.index), event.shiftKey);
   });
   grid.addEventListener("keydown", (event) => {
-    const ends = { Home: kScroll.top, End: kScroll.bottom }[event.key];
-    if (event.ctrlKey && !event.altKey && !event.metaKey && ends !== undefined) {
+    // Ctrl+Home and Ctrl+End go to the core's key rule; the other Ctrl keys are the page's shortcuts.
+    if (event.ctrlKey && !event.altKey && !event.metaKey && (event.key === "Home" || event.key === "End")) {
       event.preventDefault();
-      return queued(scroll)(ends, kScroll.end); // the first page, the last one
+      return queued(gridKey)(pane, event.key, false, true);
     }
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     event.preventDefault();

@@ -72,7 +72,9 @@ function fillLabelForm(draft) {
   for (const [field, id] of Object.entries(labelForm)) $(id).value = draft[field];
 }
 
-const formDraft = () => Object.fromEntries(Object.entries(labelForm).map(([field, id]) => [field, $(id).value.trim()]));
+// Blanks around the texts are left out, as the window leaves them out, but for the comment's.
+const formDraft = () =>
+  Object.fromEntries(Object.entries(labelForm).map(([field, id]) => [field, field === "comment" ? $(id).value : $(id).value.trim()]));
 
 // After the labels changed: the page's marks and tooltips, and the rows.
 function labelsChanged(result, done) {
