@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <charconv>
-#include <cstring>
 
 #include "base/real_text.h"
 
@@ -11,12 +10,6 @@ namespace pkb {
 namespace {
 
 constexpr int kByteBits = 8;
-
-std::uint64_t WidthMask(int width) {
-  return width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (kByteBits * width)) - 1;
-}
-
-std::uint64_t SignBit(int width) { return std::uint64_t{1} << (kByteBits * width - 1); }
 
 std::int64_t SignExtended(std::uint64_t bits, int width) {
   const std::uint64_t sign = SignBit(width);
@@ -91,8 +84,8 @@ std::optional<std::uint64_t> FloatValueBits(std::string_view text, ValueType typ
 }
 
 ValueBits ValueBitsOf(std::string_view text, ValueType type) {
-  const std::string too_large = "does not fit in " + ValueTypeName(type);
   if (!IsNumberText(text)) return {std::nullopt, "is not a number"};
+  const std::string too_large = "does not fit in " + ValueTypeName(type);
   if (type.is_float) {
     const std::optional<std::uint64_t> bits = FloatValueBits(text, type);
     return {bits, bits ? std::string() : too_large};

@@ -15,6 +15,12 @@
 
 namespace pkb {
 
+// The bits a whole number of `width` bytes holds, and its sign bit.
+[[nodiscard]] constexpr std::uint64_t WidthMask(int width) {
+  return width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
+}
+[[nodiscard]] constexpr std::uint64_t SignBit(int width) { return std::uint64_t{1} << (8 * width - 1); }
+
 enum class ByteOrder { kLittle, kBig };
 
 // The bits of one type as another of the same size (std::bit_cast, which not

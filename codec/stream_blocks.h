@@ -53,14 +53,15 @@ class InputWindow {
   InputWindow& operator=(const InputWindow&) = delete;
   // Waits for a read in flight: read-ahead is for inputs whose reads end.
   ~InputWindow() {
-    if (!reader_.joinable()) return;
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
+    if (reader_.joinable()) {
+      {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+      }
+      changed_.notify_all();
+      reader_.join();
     }
-    changed_.notify_all();
-    reader_.join();
-    // The checksum may still be reading the buffers.
+    // The checksum may still be reading the buffers, with or without a reader thread.
     if (sum_ != nullptr) sum_->WaitForPending(0);
   }
 

@@ -38,8 +38,8 @@ RangeBounds BoundsOf(const ValueRange& range) {
     }
     return bounds;
   }
-  const std::uint64_t mask = type.width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * type.width)) - 1;
-  bounds.bias = type.is_signed ? std::uint64_t{1} << (8 * type.width - 1) : 0;
+  const std::uint64_t mask = WidthMask(type.width);
+  bounds.bias = type.is_signed ? SignBit(type.width) : 0;
   bounds.low = range.low ^ bounds.bias;
   bounds.span = ((range.high ^ bounds.bias) - bounds.low) & mask;
   return bounds;

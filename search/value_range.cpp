@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kRangeMark = "..";
 
-std::uint64_t SignBias(ValueType type) { return type.is_signed ? std::uint64_t{1} << (8 * type.width - 1) : 0; }
+std::uint64_t SignBias(ValueType type) { return type.is_signed ? SignBit(type.width) : 0; }
 
 // Whole numbers in the order of their values, as unsigned numbers.
 std::uint64_t OrderKey(std::uint64_t bits, ValueType type) { return bits ^ SignBias(type); }
@@ -35,10 +35,6 @@ ValueRangeResult ReadValueRange(std::string_view text, ValueType type) {
 }
 
 bool InValueRange(std::uint64_t bits, const ValueRange& range) {
-  if (range.type.is_float) {
-    const double value = FloatOfBits(bits, range.type.width);
-    return value >= FloatOfBits(range.low, range.type.width) && value <= FloatOfBits(range.high, range.type.width);
-  }
   return NotAbove(range.low, bits, range.type) && NotAbove(bits, range.high, range.type);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/checksum_worker.h"
+#include "codec/stream_blocks.h"
 #include "codec/codec.h"
 #include "codec_test_support.h"
 #include "support/codec_reference.h"
@@ -200,6 +201,32 @@ TEST(StreamCodec, CrossesTheDefaultBlocksOfLargeFiles) {
 
 // A read that fails part way reaches the caller, from the second thread too,
 // and the stream stops there.
+// A window left by an exception while its checksum still sums its blocks
+// waits for the sum before its buffers go, with or without a reader thread
+// (the sanitizer build sees a read of freed memory otherwise).
+TEST(StreamWindow, LeftMidStreamWaitsForTheChecksumOfItsBlocks) {
+  struct WriterFailed {};
+  for (const bool read_ahead : {false, true}) {
+    ChecksumWorker checksum;  // outlives the window
+    std::int64_t left = std::int64_t{32} << 20;
+    const StreamReader read = [&](std::uint8_t* into, std::int64_t count) {
+      const std::int64_t piece = std::min(count, left);
+      std::fill_n(into, piece, std::uint8_t{0x5A});
+      left -= piece;
+      return piece;
+    };
+    EXPECT_THROW(
+        {
+          stream_blocks::InputWindow input(read, std::int64_t{8} << 20, 0, read_ahead, &checksum);
+          input.Refill(0);
+          input.Refill(input.filled());
+          throw WriterFailed{};
+        },
+        WriterFailed)
+        << read_ahead;
+  }
+}
+
 TEST(StreamCodec, PassesOnAFailedRead) {
   struct ReadFailed {};
   const Bytes input(3 * 4096 + 100, 0x41);
