@@ -82,8 +82,7 @@ void TMainForm::LabelsBytesChanged() { LabelsWindow->BytesChanged(); }
 void TMainForm::DrawLabelledMark(const StringGrid& grid, std::int64_t address, const CellRect& rect,
                                  QPainter& painter) const {
   const Pane pane = &grid == LeftStringGrid ? Pane::kLeft : Pane::kRight;
-  if (address >= workspace_.Stream(pane).size() || !LabelsWindow->View().HasLabels()) return;
-  if (!LabelsWindow->View().RowHolding(address)) return;
+  if (address >= workspace_.Stream(pane).size() || !LabelsWindow->View().RowHolding(address)) return;
   painter.fillRect(rect.left, rect.bottom - kLabelledMarkHeight, rect.width(), kLabelledMarkHeight, kLabelledMark);
 }
 

@@ -42,7 +42,7 @@ void TMainForm::ShowGrownGap(const ChangedBytes& changed) {
     grid->SetCell(cell.column, cell.row, HexByte(stream.data()[address]));
   }
   // The other grid's bytes there are now compared with these.
-  GridOf(changed.pane == Pane::kLeft ? Pane::kRight : Pane::kLeft)->update();
+  GridOf(Other(changed.pane))->update();
 }
 
 void TMainForm::DrawByteCell(const StringGrid& grid, int column, int row, const CellRect& rect,

@@ -255,12 +255,11 @@ void WatchTools::NarrowClick() {
     window_.modal->ShowMessage(message + "' is not a number");
     return;
   }
-  const auto& snapshots = history_.snapshots();
-  if (snapshots.size() < 2) {
+  if (history_.snapshots().size() < 2) {
     window_.modal->ShowMessage("The value search needs two versions of the watched file");
     return;
   }
-  search_.Narrow(snapshots[snapshots.size() - 2].image, snapshots.back().image, Condition());
+  search_.Narrow(history_.BeforeLatest().image, history_.Latest().image, Condition());
   ListCandidates();
 }
 

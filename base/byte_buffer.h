@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace pkb {
@@ -26,6 +27,7 @@ class ByteBuffer {
   [[nodiscard]] std::int64_t capacity() const { return capacity_; }
   [[nodiscard]] std::uint8_t* data() { return data_; }
   [[nodiscard]] const std::uint8_t* data() const { return data_; }
+  [[nodiscard]] std::span<const std::uint8_t> bytes() const { return {data_, static_cast<std::size_t>(size_)}; }
 
   // Size and position 0; the memory is kept for the next use.
   void Clear();

@@ -24,8 +24,6 @@ namespace pkb::cli {
 
 namespace {
 
-ImageBytes BytesOf(const ByteBuffer& buffer) { return {buffer.data(), static_cast<std::size_t>(buffer.size())}; }
-
 std::string NameOfFile(const std::string& path) { return path == "-" ? "standard input" : path; }
 
 // --- labels ----------------------------------------------------------------
@@ -113,7 +111,7 @@ int Labels(const ParsedArguments& parsed) {
   const auto [first, last] = LabelsPicked(*layout, only);
   std::int64_t past_the_end = 0;
   {
-    LeafPrinter printer(BytesOf(image), format, only);
+    LeafPrinter printer(image.bytes(), format, only);
     layout->Walk(printer, first, last);
     if (!only.empty() && printer.shown() == 0) throw PlatformError("no label is called " + only);
     past_the_end = printer.past_the_end();

@@ -21,8 +21,6 @@ ByteBuffer ImageOfInput(const std::string& path, bool decode) {
   return image;
 }
 
-ImageBytes BytesOf(const ByteBuffer& buffer) { return {buffer.data(), static_cast<std::size_t>(buffer.size())}; }
-
 void AppendEnumJson(std::string& out, const char* key, const ChangedLeaf& change, const LeafValue& value) {
   if (!value.present || change.leaf.shape->kind != LeafKind::kScalar) return;
   if (const EnumName* name = EnumNameOf(change.leaf.label(), value.pattern)) {
@@ -68,12 +66,12 @@ int DiffByLabels(const ParsedArguments& parsed) {
   const ByteBuffer first = ImageOfInput(parsed.positional[0], decode);
   const ByteBuffer second = ImageOfInput(parsed.positional[1], decode);
   const bool json = parsed.Has(kJsonFlag);
-  const std::vector<ChangedLeaf> changed = ChangedLeaves(*layout, BytesOf(first), BytesOf(second));
+  const std::vector<ChangedLeaf> changed = ChangedLeaves(*layout, first.bytes(), second.bytes());
   {
     OutputText output;
     for (const ChangedLeaf& change : changed) PrintChange(output, change, json);
   }
-  const std::vector<ByteRun> runs = UnaccountedRuns(changed, BytesOf(first), BytesOf(second));
+  const std::vector<ByteRun> runs = UnaccountedRuns(changed, first.bytes(), second.bytes());
   for (const ByteRun& run : runs) PrintRun(run, json);
   const bool sizes_differ = PrintSizes(parsed.positional[0], parsed.positional[1], {first.size(), second.size()}, json);
   return changed.empty() && runs.empty() && !sizes_differ ? kSuccess : kNegative;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/hex_text.h"
 #include "labels/json_text.h"
 #include "search/pattern.h"
 
@@ -34,14 +35,6 @@ void AppendQuoted(std::string& out, ImageBytes text) {
     }
   }
   out += '"';
-}
-
-void AppendHexPairs(std::string& out, ImageBytes bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (const std::uint8_t byte : bytes) {
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0x0F];
-  }
 }
 
 // The number a scalar leaf's value is: its bits' field, or the whole value.
@@ -172,7 +165,7 @@ void AppendLeafText(std::string& out, const Leaf& leaf, const LeafValue& value) 
       return;
     case LeafKind::kBytes:
     case LeafKind::kCompound:
-      AppendHexPairs(out, value.bytes);
+      out += HexBytes(value.bytes);
       return;
   }
 }
@@ -199,7 +192,7 @@ void AppendLeafJsonValue(std::string& out, const Leaf& leaf, const LeafValue& va
     case LeafKind::kBytes:
     case LeafKind::kCompound:
       out += '"';
-      AppendHexPairs(out, value.bytes);
+      out += HexBytes(value.bytes);
       out += '"';
       return;
   }

@@ -10,8 +10,6 @@ namespace pkb {
 
 namespace {
 
-ImageBytes BytesOf(const ByteBuffer& image) { return {image.data(), static_cast<std::size_t>(image.size())}; }
-
 [[noreturn]] void RefuseValue(const NamedValue& named, const std::string& fault) {
   throw RecipeRefusal(named.name + "=" + named.value + ": " + fault);
 }
@@ -41,7 +39,7 @@ std::vector<std::string> NotHeld(const LeafLayout& layout, const std::vector<Nam
 void WriteValues(const LeafLayout& layout, const std::vector<NamedValue>& sets, const std::string& file_name,
                  ByteBuffer& image) {
   for (const NamedValue& set : sets) {
-    const PlannedEdit planned = PlanLeafWrite(layout.LeafAt(set.leaf), set.value, BytesOf(image));
+    const PlannedEdit planned = PlanLeafWrite(layout.LeafAt(set.leaf), set.value, image.bytes());
     if (planned.past_the_end) throw RecipeRefusal(file_name + ": " + set.name + " " + planned.fault + "; nothing written");
     if (!planned.edit) RefuseValue(set, planned.fault);
     std::memcpy(image.data() + planned.edit->offset, planned.edit->bytes.data(), planned.edit->bytes.size());
@@ -54,7 +52,7 @@ RecipeResult ApplyRecipe(const LeafLayout& layout, const std::vector<NamedValue>
                          const std::vector<NamedValue>& expects, ByteBuffer file, const std::string& file_name) {
   OpenedImage opened = ImageOf(std::move(file));
   CheckKind(layout, file_name, opened);
-  RecipeResult result{{}, NotHeld(layout, expects, file_name, BytesOf(opened.image))};
+  RecipeResult result{{}, NotHeld(layout, expects, file_name, opened.image.bytes())};
   WriteValues(layout, sets, file_name, opened.image);
   if (!opened.packed_as) {
     result.bytes = std::move(opened.image);

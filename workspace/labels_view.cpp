@@ -73,8 +73,6 @@ struct LabelsView::Loaded {
 
 namespace {
 
-ImageBytes BytesOf(const ByteBuffer& buffer) { return {buffer.data(), static_cast<std::size_t>(buffer.size())}; }
-
 // "u16", "u8 bits 3-5", "text 32".
 std::string TypeText(const Label& label) {
   std::string text = label.type;
@@ -186,8 +184,8 @@ LabelRow LabelsView::Row(std::int64_t row) const {
   if (row < 0 || row >= RowCount()) return cells;
   const LeafLayout& layout = Shown()->layout;
   const Leaf leaf = layout.LeafAt(row);
-  const LeafValue left = ReadLeaf(leaf, BytesOf(workspace_.Stream(Pane::kLeft)));
-  const LeafValue right = ReadLeaf(leaf, BytesOf(workspace_.Stream(Pane::kRight)));
+  const LeafValue left = ReadLeaf(leaf, workspace_.Stream(Pane::kLeft).bytes());
+  const LeafValue right = ReadLeaf(leaf, workspace_.Stream(Pane::kRight).bytes());
   cells.cells[kLabelName] = layout.LeafName(row);
   cells.cells[kLabelOffset] = HexOffset(leaf.offset);
   cells.cells[kLabelType] = TypeText(leaf.label());
@@ -201,7 +199,7 @@ LabelRow LabelsView::Row(std::int64_t row) const {
 
 std::string LabelsView::RecordsText(RecordFormat format) const {
   if (!Shown()) return {};
-  return LeafRecordsText(Shown()->layout, BytesOf(workspace_.Stream(ShownPane())), format);
+  return LeafRecordsText(Shown()->layout, workspace_.Stream(ShownPane()).bytes(), format);
 }
 
 std::optional<std::int64_t> LabelsView::RowHolding(std::int64_t offset) const {
@@ -297,7 +295,7 @@ void LabelsView::Remove(std::int64_t row) {
 LabelWrite LabelsView::Write(std::int64_t row, Pane pane, std::string_view typed) {
   if (row < 0 || row >= RowCount()) return {};
   const Leaf leaf = Shown()->layout.LeafAt(row);
-  const ImageBytes image = BytesOf(workspace_.Stream(pane));
+  const ImageBytes image = workspace_.Stream(pane).bytes();
   // A value the leaf holds already writes nothing: a text keeps the bytes after its NUL.
   if (LeafHolds(leaf, typed, image).holds.value_or(false)) return {};
   const PlannedEdit planned = PlanLeafWrite(leaf, typed, image);

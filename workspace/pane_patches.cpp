@@ -9,10 +9,6 @@ namespace pkb {
 
 namespace {
 
-std::span<const std::uint8_t> SpanOf(const ByteBuffer& bytes) {
-  return {bytes.data(), static_cast<std::size_t>(bytes.size())};
-}
-
 // The kind of a pane's files: the trailer's for a packed one, the name's
 // for one the codec decoded.
 std::optional<PackedKind> KindOfPane(const OpenedImage& image, const PaneDocument& document) {
@@ -75,7 +71,7 @@ ViewChange ApplyPatchToPane(Workspace& workspace, Pane pane, const ByteBuffer& p
   if (!result)
     throw PatchError(PatchError::Fault::kBroken,
                      "The packed result does not decode to the patched image; the pane is as it was");
-  ViewChange change = workspace.ReplaceImage(pane, SpanOf(*result));
+  ViewChange change = workspace.ReplaceImage(pane, result->bytes());
   if (!applied.base_checked && note) note(kIpsNotCheckedMessage);
   return change;
 }
