@@ -45,10 +45,18 @@ OutputFile OpenOutput(const std::string& path) {
   return path == "-" ? OutputFile::ToDescriptor(STDOUT_FILENO) : OutputFile(path);
 }
 
+void WriteWhole(const std::string& path, const ByteBuffer& bytes) {
+  OutputFile output = OpenOutput(path);
+  output.Write(bytes.data(), bytes.size());
+  output.Commit();
+}
+
+std::string InputName(const std::string& path) { return NameOf(path, "standard input"); }
+
 OutputFile OpenOutputOf(const std::string& path, const InputFile& input, const std::string& input_name) {
   OutputFile output = OpenOutput(path);
   if (output.WritesInPlaceOver(input))
-    throw PlatformError(NameOf(path, "standard output") + " is the input " + NameOf(input_name, "standard input") +
+    throw PlatformError(NameOf(path, "standard output") + " is the input " + InputName(input_name) +
                         " itself and would be written in place while it is read; name another output");
   return output;
 }

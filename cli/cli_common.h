@@ -59,6 +59,10 @@ void WriteStandardOutput(std::string_view text);
 [[nodiscard]] InputFile OpenInput(const std::string& path);
 // The file through the one write path, or standard output for "-".
 [[nodiscard]] OutputFile OpenOutput(const std::string& path);
+// All of `bytes` written to `path` (as OpenOutput opens it) and committed.
+void WriteWhole(const std::string& path, const ByteBuffer& bytes);
+// An input's name in messages: "standard input" for "-".
+[[nodiscard]] std::string InputName(const std::string& path);
 // The same for the output made from `input` (named `input_name`): refused
 // with a PlatformError, before a byte is written, when the output would be
 // written in place over the input itself, through whatever name.

@@ -91,7 +91,7 @@ int Decode(const ParsedArguments& arguments) {
     image.Commit();
     // Written all the same, as the window decodes any file; the user is told.
     if (const std::optional<std::string> warning = DecodeWarning(decoded.end))
-      PrintError(DecodeNoteText(input == kStandardStream ? "standard input" : input, *warning));
+      PrintError(DecodeNoteText(InputName(input), *warning));
   });
 }
 

@@ -24,8 +24,6 @@ namespace pkb::cli {
 
 namespace {
 
-std::string NameOfFile(const std::string& path) { return path == "-" ? "standard input" : path; }
-
 // --- labels ----------------------------------------------------------------
 
 // Prints each leaf it is shown, and counts those past the end.
@@ -119,7 +117,7 @@ int Labels(const ParsedArguments& parsed) {
   if (past_the_end == 0) return kSuccess;
   std::cout.flush();
   PrintError(std::to_string(past_the_end) + (past_the_end == 1 ? " value lies" : " values lie") + " past the end of " +
-             NameOfFile(file) + " (" + std::to_string(image.size()) + " bytes)");
+             InputName(file) + " (" + std::to_string(image.size()) + " bytes)");
   return kNegative;
 }
 
@@ -207,7 +205,7 @@ struct ChangedFile {
 ChangedFile ChangeFile(const LeafLayout& layout, const SetArguments& arguments, const std::string& path,
                        std::vector<std::string>& failed) {
   try {
-    RecipeResult changed = ApplyRecipe(layout, arguments.sets, arguments.expects, ReadInput(path), NameOfFile(path));
+    RecipeResult changed = ApplyRecipe(layout, arguments.sets, arguments.expects, ReadInput(path), InputName(path));
     failed.insert(failed.end(), changed.not_held.begin(), changed.not_held.end());
     return {path, std::move(changed.bytes)};
   } catch (const RecipeRefusal& refusal) {
@@ -217,9 +215,7 @@ ChangedFile ChangeFile(const LeafLayout& layout, const SetArguments& arguments, 
 
 void WriteChanged(const SetArguments& arguments, const ChangedFile& changed) {
   const std::string target = arguments.in_place ? changed.path : arguments.output.value_or("-");
-  OutputFile output = OpenOutput(target);
-  output.Write(changed.bytes.data(), changed.bytes.size());
-  output.Commit();
+  WriteWhole(target, changed.bytes);
 }
 
 // Every file is read, checked and changed before any is written.

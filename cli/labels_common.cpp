@@ -12,7 +12,7 @@ std::unique_ptr<LeafLayout> ReadLabelsFile(const std::string& path) {
   LabelsReading reading =
       ReadLabels(std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(bytes.size())));
   if (!reading.labels)
-    throw PlatformError((path == "-" ? std::string("standard input") : path) + ":" +
+    throw PlatformError(InputName(path) + ":" +
                         std::to_string(reading.fault.line) + ": " + reading.fault.message);
   return std::make_unique<LeafLayout>(std::move(*reading.labels));
 }

@@ -29,14 +29,6 @@ OpenedImage ReadImage(const std::string& path, const ParsedArguments& parsed) {
   return ImageOf(ReadInput(path), parsed.Has("--plain"));
 }
 
-void WriteFile(const std::string& path, const ByteBuffer& bytes) {
-  OutputFile output = OpenOutput(path);
-  output.Write(bytes.data(), bytes.size());
-  output.Commit();
-}
-
-std::string NameOf(const std::string& path) { return path == kStandardStream ? "standard input" : path; }
-
 // The exit status a refusal ends the command with.
 int StatusOf(const PatchError& error) {
   return error.fault() == PatchError::Fault::kWrongBase ? kNegative : kFailure;
@@ -65,7 +57,7 @@ int Create(const ParsedArguments& parsed) {
   try {
     const ByteBuffer patch = CreateFilePatch(*format, ReadInput(parsed.positional[0]), ReadInput(target_path),
                                              parsed.Has("--plain"), kTool);
-    WriteFile(output.value_or(target_path == kStandardStream ? kStandardStream
+    WriteWhole(output.value_or(target_path == kStandardStream ? kStandardStream
                                                               : target_path + FormatExtension(*format)),
               patch);
   } catch (const PatchError& error) {
@@ -95,14 +87,14 @@ struct CheckedPatch {
 std::optional<CheckedPatch> ReadPatch(const std::string& path) {
   ByteBuffer bytes = ReadInput(path);
   if (!FormatOfPatch(bytes)) {
-    PrintError(NameOf(path) + ": not a BPS, IPS or text patch");
+    PrintError(InputName(path) + ": not a BPS, IPS or text patch");
     return std::nullopt;
   }
   try {
     PatchSummary summary = SummaryOfPatch(bytes);
     return CheckedPatch{std::move(bytes), std::move(summary)};
   } catch (const PatchError& error) {
-    PrintError(NameOf(path) + ": " + error.what());
+    PrintError(InputName(path) + ": " + error.what());
     return std::nullopt;
   }
 }
@@ -126,7 +118,7 @@ void PrintOutcome(const ParsedArguments& parsed, const std::string& file, const 
   if (parsed.Has(kJsonFlag))
     lines << outcome.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
   else
-    lines << NameOf(file) << ": " << (result == "patched" ? "" : result + ": ") << detail << '\n';
+    lines << InputName(file) << ": " << (result == "patched" ? "" : result + ": ") << detail << '\n';
 }
 
 // Reads FILE, applies the patch, packs a packed one again and writes it;
@@ -141,7 +133,7 @@ int ApplyToFile(const ParsedArguments& parsed, const CheckedPatch& patch, const 
     return StatusOf(error);
   }
   const std::string output = OutputOf(parsed, file);
-  WriteFile(output, patched.bytes);
+  WriteWhole(output, patched.bytes);
   std::string detail = output == file && file != kStandardStream ? "patched in place" : "patched into " + output;
   if (output == kStandardStream) detail = "patched onto standard output";
   if (patched.packed_as) detail += ", packed and checked";
@@ -233,7 +225,7 @@ int Info(const ParsedArguments& parsed) {
     if (json)
       PrintJson({{"file", *source_path}, {"result", "refused"}, {"detail", error.what()}});
     else
-      std::cout << NameOf(*source_path) << ": " << error.what() << '\n';
+      std::cout << InputName(*source_path) << ": " << error.what() << '\n';
     return StatusOf(error);
   }
   return kSuccess;
@@ -265,7 +257,7 @@ int Merge(const ParsedArguments& parsed) {
     try {
       targets.push_back(ApplyPatch(patch->bytes, source.image).target);
     } catch (const PatchError& error) {
-      PrintError(NameOf(name) + ": " + error.what() + "; nothing written");
+      PrintError(InputName(name) + ": " + error.what() + "; nothing written");
       return StatusOf(error);
     }
   }
@@ -287,7 +279,7 @@ int Merge(const ParsedArguments& parsed) {
     return kNegative;
   }
   try {
-    WriteFile(*output, CreatePatch(*format, source.image, *merged.target, PatchMetadata(source.packed_as, kTool)));
+    WriteWhole(*output, CreatePatch(*format, source.image, *merged.target, PatchMetadata(source.packed_as, kTool)));
   } catch (const PatchError& error) {
     PrintError(error.what());
     return kFailure;
