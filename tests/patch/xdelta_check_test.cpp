@@ -1,5 +1,6 @@
 // Our patches against a delta tool no one here wrote: on the same pairs, the
-// target our patch gives is the one its own patch gives.
+// target our patch gives is the one its own patch gives, and our BPS patch is
+// of a size with its patch (bench/patch_vs_xdelta.sh times and sizes both).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,10 +37,14 @@ TEST(XdeltaCheck, OurPatchesAndItsGiveTheSameTargets) {
       ASSERT_TRUE(Succeeds("xdelta3 -f -e -S none -A -s '" + from + "' '" + to + "' '" + theirs + "'"));
       ASSERT_TRUE(Succeeds("xdelta3 -f -d -s '" + from + "' '" + theirs + "' '" + out + "'"));
       const Bytes their_target = TempFolder::Read(out);
+      const std::size_t their_size = TempFolder::Read(theirs).size();
       for (const PatchFormat format : {PatchFormat::kBps, PatchFormat::kIps, PatchFormat::kText}) {
         const ByteBuffer ours = CreatePatch(format, BufferOf(source), BufferOf(target), "{}");
         EXPECT_EQ(BytesOf(ApplyPatch(ours, BufferOf(source)).target), their_target)
             << FormatName(format) << ' ' << static_cast<int>(edit) << ' ' << round;
+        if (format == PatchFormat::kBps)
+          EXPECT_LE(static_cast<std::size_t>(ours.size()), 2 * their_size + 64)
+              << static_cast<int>(edit) << ' ' << round;
       }
       EXPECT_EQ(their_target, target);
     }
