@@ -1,6 +1,8 @@
 // Debian's chromium, headless, driven by playwright-core: nothing is
 // downloaded, and the browser itself is kept from reaching the network.
+import { existsSync, readdirSync } from "node:fs";
 import { createRequire } from "node:module";
+import { join } from "node:path";
 
 // playwright-core is pinned by the page's package lock, in web/.
 const { chromium } = createRequire(new URL("../../web/package.json", import.meta.url))("playwright-core");
@@ -67,3 +69,14 @@ export async function until(page, condition, argument, timeout = 30_000) {
 }
 // Whether the page has answered its last command (for until).
 export const idle = () => !document.body.classList.contains("busy");
+
+// The file `name` once Firefox has finished downloading it into `downloads`: its path.
+export async function downloaded(downloads, name, timeout = 30_000) {
+  const saved = join(downloads, name);
+  const end = Date.now() + timeout;
+  while (!(existsSync(saved) && readdirSync(downloads).every((file) => !file.endsWith(".part")))) {
+    if (Date.now() > end) throw new Error(`no download of ${name}: ${readdirSync(downloads)}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return saved;
+}

@@ -5,13 +5,13 @@
 // the exported lists what pkbrle-cli prints for the same files.
 // Run: node --test copy.test.mjs with PKBRLE_PAGE and PKBRLE_CLI set.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
-import { idle, launch, launchFirefox, openPage, until } from "./browser.mjs";
+import { downloaded, idle, launch, launchFirefox, openPage, until } from "./browser.mjs";
 
 const cli = process.env.PKBRLE_CLI;
 const pageUrl = pathToFileURL(process.env.PKBRLE_PAGE).href;
@@ -394,12 +394,7 @@ test("firefox: Export... of Compare Map Elements downloads what pkbrle-cli print
   await until(page, () => document.querySelector("#ExportListDlg").open);
   await page.evaluate(() => (document.querySelector("#ExportNameEdit").value = "firefox.md"));
   await page.click("#ExportListOKBtn");
-  const saved = join(downloads, "firefox.md");
-  const end = Date.now() + 30_000;
-  while (!(existsSync(saved) && readdirSync(downloads).every((file) => !file.endsWith(".part")))) {
-    if (Date.now() > end) throw new Error(`no download of firefox.md: ${readdirSync(downloads)}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+  const saved = await downloaded(downloads, "firefox.md");
   assert.equal(readFileSync(saved, "utf8"), cliOutput("diff", "--elements", "LEFT.SV4DECODED", "RIGHT.SV4DECODED", "--format", "markdown"));
   assert.deepEqual(problems, []);
   await page.close();

@@ -3,13 +3,13 @@
 // Run: node --test firefox.test.mjs with PKBRLE_PAGE and PKBRLE_CLI set.
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
-import { idle, launchFirefox, openPage, until } from "./browser.mjs";
+import { downloaded, idle, launchFirefox, openPage, until } from "./browser.mjs";
 import { addressRowOffsets, filledShare, kWindowSizes } from "./layout.mjs";
 import { checkPanelPlaces } from "./panels.mjs";
 
@@ -85,12 +85,7 @@ test("from disk in firefox: open two saves, decode, a yellow difference, edit an
   await until(page, () => !document.querySelector("#DecodeLeftBtn").disabled && !document.body.classList.contains("busy"));
   const name = await page.$eval("#EditLeftFileName", (box) => box.value);
   await page.click("#SaveLeftBtn");
-  const saved = join(downloads, name);
-  const end = Date.now() + 30_000;
-  while (!(existsSync(saved) && readdirSync(downloads).every((file) => !file.endsWith(".part")))) {
-    if (Date.now() > end) throw new Error(`no download of ${name}: ${readdirSync(downloads)}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+  const saved = await downloaded(downloads, name);
   const expected = join(work, "expected.sv4");
   execFileSync(cli, ["encode", "--kind", "sv4", join(work, "left.img"), "-o", expected]);
   assert.deepEqual(readFileSync(saved), readFileSync(expected));

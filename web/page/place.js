@@ -44,6 +44,10 @@ function roomsAround(view, frame) {
   ].filter((room) => room.width > 0 && room.height > 0);
 }
 
+// Whether `slot` lies wholly inside `room`.
+const insideRoom = (slot, room) => slot.left >= room.left && slot.top >= room.top &&
+  rectRight(slot) <= rectRight(room) + 0.01 && rectBottom(slot) <= rectBottom(room) + 0.01;
+
 // The first place of `size` in the rooms clear of the `placed` panels: in a
 // room's first column from the top, then in the next column, and so on.
 function slotFor(rooms, size, placed) {
@@ -53,9 +57,7 @@ function slotFor(rooms, size, placed) {
     for (const left of lefts) {
       for (const top of tops) {
         const slot = { left, top, ...size };
-        const inside = left >= room.left && top >= room.top && rectRight(slot) <= rectRight(room) + 0.01 &&
-          rectBottom(slot) <= rectBottom(room) + 0.01;
-        if (inside && clearOf(slot, placed)) return slot;
+        if (insideRoom(slot, room) && clearOf(slot, placed)) return slot;
       }
     }
   }
@@ -93,8 +95,7 @@ function grown(rooms, panels, places) {
   const steps = (least, wanted) => Array.from({ length: 21 }, (_, n) => Math.round(wanted - ((wanted - least) * n) / 20));
   return places.map((place, n) => {
     const others = places.filter((_, other) => other !== n);
-    const inRoom = (slot) => rooms.some((room) => slot.left >= room.left && slot.top >= room.top &&
-      rectRight(slot) <= rectRight(room) + 0.01 && rectBottom(slot) <= rectBottom(room) + 0.01);
+    const inRoom = (slot) => rooms.some((room) => insideRoom(slot, room));
     let best = place;
     for (const width of steps(place.width, Math.max(place.width, panels[n].wanted.width))) {
       for (const height of steps(place.height, Math.max(place.height, panels[n].wanted.height))) {
