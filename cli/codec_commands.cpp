@@ -130,7 +130,6 @@ TrailerCheck ReadTrailer(const std::string& file) {
 // In the words the window shows on a packed file's name box.
 std::string VerdictText(const TrailerCheck& check) { return pkb::CheckTrailer(check.trailer, check.checksum).text; }
 
-const char* KindWord(PackedKind kind) { return kind == PackedKind::kTrackDesign ? "td4" : "sv4"; }
 
 Json VerdictJson(const std::string& file, const TrailerCheck& check) {
   Json verdict{{"file", file}};
@@ -139,7 +138,7 @@ Json VerdictJson(const std::string& file, const TrailerCheck& check) {
     return verdict;
   }
   verdict["result"] = check.kind ? "ok" : "mismatch";
-  if (check.kind) verdict["kind"] = KindWord(*check.kind);
+  if (check.kind) verdict["kind"] = std::string(KindName(*check.kind));
   verdict["trailer"] = *check.trailer;
   if (!check.kind)
     verdict["expected"] = {{"sv4", TrailerFor(check.checksum, PackedKind::kSavedGame)},

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/byte_buffer.h"
 #include "base/progress.h"
@@ -18,6 +19,11 @@
 namespace pkb {
 
 enum class PackedKind { kTrackDesign, kSavedGame };
+
+// The kind's word: "td4", "sv4".
+[[nodiscard]] constexpr std::string_view KindName(PackedKind kind) {
+  return kind == PackedKind::kTrackDesign ? "td4" : "sv4";
+}
 
 // The trailer holds the checksum of the packet stream minus this constant for
 // a track design and plus it for a saved game, modulo 2^32.

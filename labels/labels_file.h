@@ -98,7 +98,4 @@ struct MergedLabels {
 };
 [[nodiscard]] MergedLabels MergeLabels(const LabelsFile& ours, const LabelsFile& theirs);
 
-// "sv4", "td4".
-[[nodiscard]] std::string_view KindName(PackedKind kind);
-
 }  // namespace pkb

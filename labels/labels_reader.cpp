@@ -351,7 +351,6 @@ const LabelType* LabelsFile::FindType(std::string_view name) const {
   return found == types.end() ? nullptr : &*found;
 }
 
-std::string_view KindName(PackedKind kind) { return kind == PackedKind::kTrackDesign ? "td4" : "sv4"; }
 
 LabelsReading ReadLabels(std::string_view text) {
   LabelList list;

@@ -99,8 +99,8 @@ const char* FormatExtension(PatchFormat format) {
 }
 
 std::string PatchMetadata(std::optional<PackedKind> kind, const std::string& tool) {
-  const char* word = !kind ? "plain" : *kind == PackedKind::kTrackDesign ? "td4" : "sv4";
-  return std::string("{\"kind\":\"") + word + "\",\"tool\":" + JsonString(tool) + '}';
+  const std::string_view word = kind ? KindName(*kind) : "plain";
+  return std::string("{\"kind\":\"").append(word) + "\",\"tool\":" + JsonString(tool) + '}';
 }
 
 ByteBuffer CreatePatch(PatchFormat format, const ByteBuffer& source, const ByteBuffer& target,

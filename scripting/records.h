@@ -30,7 +30,7 @@ typename Tree::Object VerdictOf(Tree& tree, std::optional<std::uint32_t> trailer
   }
   const std::optional<PackedKind> kind = KindOfTrailer(*trailer, checksum);
   tree.Set(verdict, "result", std::string(kind ? "ok" : "mismatch"));
-  if (kind) tree.Set(verdict, "kind", std::string(KindWord(*kind)));
+  if (kind) tree.Set(verdict, "kind", std::string(KindName(*kind)));
   tree.Set(verdict, "trailer", std::int64_t{*trailer});
   if (!kind) {
     typename Tree::Object expected = tree.NewObject();

@@ -38,7 +38,6 @@ std::optional<PackedKind> KindOfWord(std::string_view word) {
 
 std::string InvalidKindText(std::string_view word) { return "invalid kind '" + std::string(word) + "' (td4 or sv4)"; }
 
-const char* KindWord(PackedKind kind) { return kind == PackedKind::kTrackDesign ? "td4" : "sv4"; }
 
 std::vector<FileMatch> Matches(std::span<const std::uint8_t> pattern, const ByteBuffer& left, const ByteBuffer& right,
                                std::int64_t start, bool all) {

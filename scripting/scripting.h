@@ -25,7 +25,6 @@ namespace pkb::scripting {
 [[nodiscard]] std::optional<PackedKind> KindOfWord(std::string_view word);
 // The refusal of a word that is no kind, in the command line's words.
 [[nodiscard]] std::string InvalidKindText(std::string_view word);
-[[nodiscard]] const char* KindWord(PackedKind kind);
 
 // A match and the image that holds it: 0 for the left one, 1 for the right.
 struct FileMatch {

@@ -42,9 +42,10 @@ TEST(XdeltaCheck, OurPatchesAndItsGiveTheSameTargets) {
         const ByteBuffer ours = CreatePatch(format, BufferOf(source), BufferOf(target), "{}");
         EXPECT_EQ(BytesOf(ApplyPatch(ours, BufferOf(source)).target), their_target)
             << FormatName(format) << ' ' << static_cast<int>(edit) << ' ' << round;
-        if (format == PatchFormat::kBps)
+        if (format == PatchFormat::kBps) {
           EXPECT_LE(static_cast<std::size_t>(ours.size()), 2 * their_size + 64)
               << static_cast<int>(edit) << ' ' << round;
+        }
       }
       EXPECT_EQ(their_target, target);
     }
