@@ -264,18 +264,14 @@ void WatchTools::NarrowClick() {
 }
 
 std::string WatchTools::StartFrom(const ValueRange& range) {
+  const WatchStart start = WatchStartOf(range, !history_.snapshots().empty());
+  if (!start.value) return start.fault;
   const ValueType type = range.type;
-  if (range.low != range.high) return "Value Changes start from one value, not a range";
-  if (!IsWatchValueType(type)) return "Value Changes follow whole numbers of 1, 2 or 4 bytes, little-endian";
-  if (history_.snapshots().empty()) return "The value search needs a version of a watched file (File > Watch File...)";
-  std::uint8_t bytes[4] = {};
-  WriteValueBits(bytes, type, range.low);
-  const std::int64_t value = ReadValue(bytes, type);
   const auto width = std::find(std::begin(kWidths), std::end(kWidths), type.width);
   ValueWidthBox->setCurrentIndex(static_cast<int>(width - std::begin(kWidths)));
   ValueSignedBox->setChecked(type.is_signed);
   search_ = ValueSearch(type);
-  search_.Start(history_.Latest().image, value);
+  search_.Start(history_.Latest().image, *start.value);
   ListCandidates();
   ValueChangesItemClick();
   return {};

@@ -247,4 +247,14 @@ std::vector<std::int64_t> ValueSearch::Candidates(std::int64_t limit) const {
   return offsets;
 }
 
+WatchStart WatchStartOf(const ValueRange& range, bool has_version) {
+  if (range.low != range.high) return {std::nullopt, "Value Changes start from one value, not a range"};
+  if (!IsWatchValueType(range.type))
+    return {std::nullopt, "Value Changes follow whole numbers of 1, 2 or 4 bytes, little-endian"};
+  if (!has_version) return {std::nullopt, "The value search needs a version of a watched file (File > Watch File...)"};
+  std::uint8_t bytes[4] = {};
+  WriteValueBits(bytes, range.type, range.low);
+  return {ReadValue(bytes, range.type), {}};
+}
+
 }  // namespace pkb

@@ -12,6 +12,7 @@
 
 #include "base/byte_buffer.h"
 #include "base/value_type.h"
+#include "search/value_range.h"
 
 namespace pkb {
 
@@ -76,5 +77,14 @@ class ValueSearch {
   std::int64_t offsets_ = 0;         // offsets the bits cover
   std::vector<std::uint64_t> bits_;  // bit i of word w: offset 64w + i is a candidate
 };
+
+// Where a Find Value query starts the value search: its one value as a number
+// of its type; nothing, and why, for a range, a type the search does not
+// follow, or no version to start from.
+struct WatchStart {
+  std::optional<std::int64_t> value;
+  std::string fault;
+};
+[[nodiscard]] WatchStart WatchStartOf(const ValueRange& range, bool has_version);
 
 }  // namespace pkb

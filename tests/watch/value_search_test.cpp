@@ -135,5 +135,20 @@ TEST(ValueSearch, ReadsLittleEndianValuesOfEachType) {
   EXPECT_EQ(ValueTypeName(kU32), "u32");
 }
 
+// A Find Value query starts the search from its one value, read in its own type.
+TEST(WatchStartOf, TakesOneWholeValueAndRefusesTheRest) {
+  const ValueType s16{2, true};
+  const auto start = [](std::string_view text, ValueType type, bool has_version) {
+    return WatchStartOf(*ReadValueRange(text, type).range, has_version);
+  };
+  EXPECT_EQ(start("-5", s16, true).value, std::optional<std::int64_t>(-5));
+  EXPECT_EQ(start("0xFFFB", ValueType{2}, true).value, std::optional<std::int64_t>(0xFFFB));
+  EXPECT_EQ(start("1..3", s16, true).fault, "Value Changes start from one value, not a range");
+  EXPECT_EQ(start("5", ValueType{2, false, ByteOrder::kBig}, true).fault,
+            "Value Changes follow whole numbers of 1, 2 or 4 bytes, little-endian");
+  EXPECT_EQ(start("5", ValueType{8}, true).fault, "Value Changes follow whole numbers of 1, 2 or 4 bytes, little-endian");
+  EXPECT_EQ(start("5", s16, false).fault, "The value search needs a version of a watched file (File > Watch File...)");
+}
+
 }  // namespace
 }  // namespace pkb
