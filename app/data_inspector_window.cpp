@@ -9,6 +9,7 @@
 #include "base/hex_text.h"
 #include "hexview/data_inspector.h"
 #include "hexview/page_model.h"
+#include "widgets/controls.h"
 
 namespace pkb::ui {
 
@@ -16,14 +17,13 @@ namespace {
 
 constexpr int kWindowWidth = 560;
 constexpr int kWindowHeight = 480;
-const QColor kDiffering(255, 255, 0);  // the yellow of differing cells in the grids
 
 // A reading there is can be typed over, but for the text.
 QTableWidgetItem* ReadingItem(const std::optional<std::string>& text, bool differ, bool typed_into) {
   auto* item = new QTableWidgetItem(text ? QString::fromStdString(*text) : QString());
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                  (text && typed_into ? Qt::ItemIsEditable : Qt::NoItemFlags));
-  if (differ) item->setBackground(QBrush(kDiffering));
+  if (differ) item->setBackground(QBrush(kDifferingYellow));
   return item;
 }
 

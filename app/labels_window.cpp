@@ -16,12 +16,12 @@
 #include <sstream>
 
 #include "base/numbers.h"
+#include "widgets/controls.h"
 
 namespace pkb::ui {
 
 namespace {
 
-const QColor kYellow(255, 255, 0);  // as the grids mark differing bytes
 constexpr int kWindowWidth = 680;
 constexpr int kWindowHeight = 520;
 const char* const kColumnTitles[kLabelsColumns] = {"Name", "Offset", "Type", "Left", "Right", "Comment"};
@@ -32,12 +32,6 @@ QString QText(const std::string& text) { return QString::fromStdString(text); }
 int RowsShown(const LabelsView& view) { return static_cast<int>(std::min<std::int64_t>(view.RowCount(), INT_MAX)); }
 
 bool IsValueColumn(int column) { return column == kLabelLeft || column == kLabelRight; }
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // Where a file named on the command line is, wherever the program starts next time.
 std::string FullPath(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
@@ -89,7 +83,7 @@ class LabelsModel : public QAbstractTableModel {
         return IsValueColumn(index.column()) ? QText(row.typed[index.column() == kLabelLeft ? 0 : 1])
                                              : QText(row.cells[static_cast<std::size_t>(index.column())]);
       case Qt::BackgroundRole:
-        return row.differing && IsValueColumn(index.column()) ? QVariant(kYellow) : QVariant();
+        return row.differing && IsValueColumn(index.column()) ? QVariant(kDifferingYellow) : QVariant();
       default:
         return {};
     }

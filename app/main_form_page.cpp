@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 #include "base/hex_text.h"
 #include "hexview/page_model.h"
+#include "widgets/controls.h"
 #include "widgets/fonts.h"
 
 namespace pkb::ui {
@@ -14,7 +15,6 @@ constexpr int kByteTextInset = 2;     // byte text from the cell's top-left corn
 constexpr int kNumberTextInsetX = 3;  // column numbers and addresses
 constexpr int kNumberTextInsetY = 4;
 const QColor kWhite(255, 255, 255);
-const QColor kYellow(255, 255, 0);
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void TMainForm::DrawByteCell(const StringGrid& grid, int column, int row, const 
   QColor fill = kWhite;
   if (IsCellHighlighted(LeftStringGrid->Cell(column, row), RightStringGrid->Cell(column, row), address,
                         workspace_.Stream(Pane::kLeft).size(), workspace_.Stream(Pane::kRight).size())) {
-    fill = kYellow;
+    fill = kDifferingYellow;
     canvas.Rectangle(rect, fill, fill);
   }
   // Both grids draw in the window's font, whatever font the grid's editor has.

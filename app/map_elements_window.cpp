@@ -14,12 +14,12 @@
 
 #include "base/hex_text.h"
 #include "hexview/page_model.h"
+#include "widgets/controls.h"
 
 namespace pkb::ui {
 
 namespace {
 
-const QColor kYellow(255, 255, 0);  // as the grids mark differing bytes
 const QColor kRejected(200, 0, 0);
 
 QString QText(const std::string& text) { return QString::fromStdString(text); }
@@ -57,7 +57,7 @@ class MapElementsModel : public QAbstractTableModel {
       case Qt::ForegroundRole:
         return cell.rejected ? QVariant(kRejected) : QVariant();
       case Qt::BackgroundRole:
-        return cell.differing ? QVariant(kYellow) : QVariant();
+        return cell.differing ? QVariant(kDifferingYellow) : QVariant();
       default:
         return {};
     }
@@ -82,12 +82,6 @@ namespace {
 
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 560;
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QTableView* MakeElementTable(QWidget* parent, MapElementsModel* model) {
   auto* table = Named(new QTableView(parent), "ElementTable");
@@ -267,7 +261,7 @@ void TMapElementsWindow::FillEditor() {
     FieldEditor->setItem(row, kValueColumn, value);
     FieldEditor->setItem(row, kVerdictColumn, verdict);
     if (field.differing)
-      for (int column = 0; column < kEditorColumns; ++column) FieldEditor->item(row, column)->setBackground(kYellow);
+      for (int column = 0; column < kEditorColumns; ++column) FieldEditor->item(row, column)->setBackground(kDifferingYellow);
   }
   filling_ = false;
   StatusLabel->setText(QText(view_.StatusText()));

@@ -20,6 +20,7 @@
 #include "base/hex_text.h"
 #include "base/numbers.h"
 #include "watch/candidate_records.h"
+#include "widgets/controls.h"
 #include "widgets/modal_interaction.h"
 #include "widgets/placement.h"
 
@@ -31,12 +32,6 @@ namespace {
 constexpr std::int64_t kListedCandidates = 1000;
 const char* const kRules[] = {"changed by", "increased", "decreased", "same", "equals"};
 constexpr int kWidths[] = {1, 2, 4};
-
-template <typename Control>
-Control* Named(Control* control, const char* name) {
-  control->setObjectName(QString::fromLatin1(name));
-  return control;
-}
 
 std::int64_t SteadyMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -2,6 +2,7 @@
 // its tests know it by) and its exact place in client pixels.
 #pragma once
 
+#include <QColor>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -13,6 +14,16 @@ class QPushButton;
 class QWidget;
 
 namespace pkb::ui {
+
+// The yellow of the bytes that differ, in the grids and in every list that marks a difference.
+inline const QColor kDifferingYellow(255, 255, 0);
+
+// Names `control` (for a layout to place); returns it.
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
 
 // Names and places `control`; returns it.
 template <typename Control>
